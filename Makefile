@@ -1,31 +1,39 @@
-# Thin front over CMake. `make run` and `make test` install what is missing first.
+# Thin front over CMake. `make run`, `make demo` and `make test` install what is missing first; under
+# sudo only that installing runs as root, and the build, the tests and the program run as the user
+# who called sudo (scripts/as-caller).
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 ARGS ?=
+AS_CALLER = bash $(CURDIR)/scripts/as-caller
 
-.PHONY: deps configure build run test bench check-asan check-asan-ci fuzz clean
+.PHONY: deps configure build run demo test bench check-asan check-asan-ci fuzz clean
 
 deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev >/dev/null
+	@$(AS_CALLER) cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev >/dev/null
 
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@$(AS_CALLER) cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@bash scripts/install-callback-handler $(BUILD_DIR)/src/platform/vantor-lumo-callback
-	@$(BUILD_DIR)/src/vantor-lumo $(ARGS)
+	@$(AS_CALLER) bash scripts/install-callback-handler $(BUILD_DIR)/src/platform/vantor-lumo-callback
+	@$(AS_CALLER) $(BUILD_DIR)/src/vantor-lumo $(ARGS)
+
+# The window on a fresh sample store of made-up apps, signed in to loopback fakes of the services,
+# in a private folder that goes when the window closes.
+demo: build
+	@$(AS_CALLER) env BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/demo
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && $(AS_CALLER) ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@bash bench/run
+	@$(AS_CALLER) bash bench/run
 
 # Leaks kept by third-party libraries for the whole process; a finding in the project's own code
 # still fails its test.

@@ -14,7 +14,6 @@
 #include "app/ui/snapshot/SnapshotRequest.h"
 #include "app/ui/snapshot/SnapshotStates.h"
 #include "app/ui/components/ImageLoader.h"
-#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/settings/SettingsWindow.h"
 #include "base/AppFolders.h"
@@ -184,10 +183,11 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
     timer->start(100);
 }
 
-// Says why the window can't open, on the terminal and in a dialog; the process's exit status.
-int refuseToStart(const std::string& text) {
+// Says why the window can't open, on the terminal and, unless nobody is there to close it (a
+// pictured window), in a dialog; the process's exit status.
+int refuseToStart(const std::string& text, bool pictured) {
     std::fprintf(stderr, "%s\n", text.c_str());
-    QMessageBox::critical(nullptr, QStringLiteral("Vantor Lumo"), QString::fromStdString(text));
+    if (!pictured) QMessageBox::critical(nullptr, QStringLiteral("Vantor Lumo"), QString::fromStdString(text));
     return 1;
 }
 
@@ -196,11 +196,7 @@ int refuseToStart(const std::string& text) {
 extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc, char** argv) {
     QApplication application(argc, argv);
     lumo::quitOnEndSignals(application);
-    QApplication::setOrganizationName(QStringLiteral("Vantor"));
-    QApplication::setApplicationName(QStringLiteral("Vantor Lumo"));
-    QApplication::setApplicationVersion(QStringLiteral(LUMO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("vantor-lumo"));
-    QApplication::setWindowIcon(lumo::ProgramIcon::icon());
+    lumo::LumoApp::nameApplication();
     lumo::Appearance::shared().install();
     // Galleries opened again after a restart show without decoding their images again.
     const std::string thumbnails = lumo::AppFolders::caches() + "/Thumbnails";
@@ -215,13 +211,14 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
     }
     lumo::LumoApp app;
     lumo::MainWindow* window = nullptr;
+    const bool pictured = std::holds_alternative<lumo::SnapshotRequest>(snapshot);
     try {
         window = &app.showMainWindow();
     } catch (const lumo::StoreError& error) {
         // Already a whole sentence naming the file and what to do.
-        return refuseToStart(error.description());
+        return refuseToStart(error.description(), pictured);
     } catch (const std::exception& error) {
-        return refuseToStart(std::string("Can't open Lumo's database: ") + error.what());
+        return refuseToStart(std::string("Can't open Lumo's database: ") + error.what(), pictured);
     }
     if (std::getenv("LUMO_REPORT_FIRST_FRAME")) reportFirstFrame(*window);
     if (const auto* request = std::get_if<lumo::SnapshotRequest>(&snapshot))

@@ -175,6 +175,21 @@ TEST(WorkSizeSummary, WritesTheLinesAgentsRead) {
                   "App text still to translate: de 1,234, ja 600 words.",
                   "Word counts are estimates: the code check can miss text or list text that never shows."}));
 
+    // Words are grouped; counts of texts and terms never are.
+    WorkSize large;
+    large.appText = Part{"App text Xcode extracts", 25'000, 1234};
+    large.hardCoded = Part{"Text in the code (needs a code change)", 4'321, 1500};
+    large.keptInEnglish = 1200;
+    large.keywords = 1100;
+    const auto largeSummary = std::async(std::launch::async, [&large] { return large.summary(); }).get();
+    EXPECT_EQ(std::vector<std::string>(largeSummary.begin() + 1, largeSummary.begin() + 5),
+              (std::vector<std::string>{
+                  "- App text Xcode extracts: 25,000 words in 1234 texts. Agents can translate these now.",
+                  "- Text in the code (needs a code change): 4,321 words in 1500 texts. These show in English in "
+                  "every language until the code is changed (get_code_fix_brief).",
+                  "- 1200 texts kept in English on purpose (not counted).",
+                  "- Keywords: 1100 terms, researched per country rather than translated (not counted)."}));
+
     WorkSize empty;
     empty.hardCoded = Part{"Text in the code (needs a code change)", 0, 0};
     empty.languages = {{"de", 0}};

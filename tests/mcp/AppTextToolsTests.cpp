@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <stop_token>
 #include <thread>
+#include <unicode/locid.h>
 
 namespace lumo {
 namespace {
@@ -312,6 +313,33 @@ TEST_F(AppTextToolsTest, GetStringsSearchesSourceTranslationAndDrafts) {
     EXPECT_EQ(call("get_strings", json::object()), error("Unexpected data: Missing language"));
 }
 
+// The search folds case as the user's language does, in full: ß as ss, and the Turkish dotted İ.
+TEST_F(AppTextToolsTest, GetStringsSearchFoldsCaseInTheUsersLocale) {
+    write(catalog, R"({"sourceLanguage": "de", "version": "1.0", "strings": {
+        "Straße": {}, "İstanbul": {}, "Inn": {}}})");
+    useCatalog();
+    const struct {
+        const char* locale;
+        const char* search;
+        std::vector<std::string> keys;
+    } cases[] = {{"en_US", "strasse", {"Straße"}},
+                 {"de_DE", "STRASSE", {"Straße"}},
+                 {"tr_TR", "istanbul", {"İstanbul"}},
+                 {"tr_TR", "inn", {}},
+                 {"en_US", "inn", {"Inn"}}};
+    const icu::Locale before = icu::Locale::getDefault();
+    for (const auto& c : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(c.locale), status);
+        std::vector<std::string> keys;
+        for (const auto& row : rows(call("get_strings", {{"language", "fr"}, {"search", c.search}})))
+            keys.push_back(row["key"]);
+        EXPECT_EQ(keys, c.keys) << c.locale << " " << c.search;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(before, status);
+}
+
 TEST_F(AppTextToolsTest, SubmitStringsSavesWhatPassesAndSaysWhatToFix) {
     useCatalog();
     saveDraft("de", "Done", "Fast fertig");
@@ -333,7 +361,7 @@ TEST_F(AppTextToolsTest, SubmitStringsSavesWhatPassesAndSaysWhatToFix) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
               (std::vector<std::string>{
                   "Saved 2 for the owner to review.", "Rejected 6:",
-                  "Save: back_translation must contain the English meaning", "Each translation needs key and value.",
+                  "Save: back_translation must contain the English meaning", "strings[2].key must be a string, not 7.",
                   "Gone: not in this language's translatable strings",
                   "%lld photos: This text has plural or device forms. Translate it in Xcode; Lumo kept the existing "
                   "forms.",
@@ -357,10 +385,35 @@ TEST_F(AppTextToolsTest, SubmitStringsRefusesTheSourceLanguageAndMalformedLists)
     EXPECT_EQ(call("submit_strings", {{"language", "en-GB"}, {"strings", one}}),
               error("Unexpected data: en is the source language."));
     EXPECT_TRUE(call("submit_strings", {{"language", "de"}, {"strings", {one[0], "Save"}}}).isError);
-    EXPECT_EQ(call("submit_strings", {{"language", "de"}}), (ToolAnswer{"Saved 0 for the owner to review.", false}));
+    EXPECT_EQ(call("submit_strings", {{"language", "de"}}), error("Unexpected data: Missing strings"));
     EXPECT_TRUE(store.stringDrafts("app").empty());
     EXPECT_EQ(store.appSetting("app", AppTextDraftSource::settingKey("de", "Done")), std::nullopt);
     EXPECT_EQ(store.appSetting("app", AppTextDraftSource::settingKey("en", "Done")), std::nullopt);
+}
+
+// An agent never reads a call that saved nothing as done, and learns which member it sent wrong.
+TEST_F(AppTextToolsTest, SubmitStringsThatSavesNothingFailsWithTheReasons) {
+    useCatalog();
+    EXPECT_EQ(call("submit_strings", {{"language", "de"}, {"strings", json::array()}}),
+              error("Unexpected data: strings is empty: send each translation as an object with key, value and "
+                    "back_translation."));
+    const json rejected = {
+        {{"key", "Done"}, {"value", 3}, {"back_translation", "Done"}},
+        {{"key", ""}, {"value", "Fertig"}, {"back_translation", "Done"}},
+        {{"key", "Done"}, {"back_translation", "Done"}},
+        {{"key", "Done"}, {"value", "Fertig"}, {"back_translation", "Done"}, {"keep_as_is", false}},
+        {{"key", "Gone"}, {"value", "Weg"}, {"back_translation", "Gone"}},
+    };
+    EXPECT_EQ(call("submit_strings", {{"language", "de"}, {"strings", rejected}}),
+              error("Nothing saved: every translation was rejected. Fix them and send them again.\n"
+                    "Rejected 5:\n"
+                    "strings[0].value must be a string, not 3.\n"
+                    "strings[1]: the key is empty. Send each string's key as get_strings gives it.\n"
+                    "strings[2]: each translation needs key and value.\n"
+                    "strings[3].keep_as_is must be a string, not a boolean.\n"
+                    "Gone: not in this language's translatable strings"));
+    EXPECT_TRUE(store.stringDrafts("app").empty());
+    EXPECT_EQ(store.appSetting("app", AppTextDraftSource::settingKey("de", "Done")), std::nullopt);
 }
 
 // A catalog would take any text as a language, and the owner's write would put it into the catalog.

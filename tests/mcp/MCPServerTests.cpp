@@ -171,7 +171,7 @@ TEST_F(MCPServerTest, InitializeAnswersAProtocolVersionThisServerSpeaks) {
                               json(20250618), json(nullptr)})
         EXPECT_EQ(version({{"protocolVersion", other}}), "2025-11-25") << other;
     EXPECT_EQ(version(json::object()), "2025-11-25");
-    const auto result = reply(on, R"({"id":1,"method":"initialize","params":[]})")["result"];
+    const auto result = reply(on, R"({"id":1,"method":"initialize"})")["result"];
     EXPECT_EQ(result["serverInfo"], (json{{"name", "vantor-lumo"}, {"version", "0.1.0"}}));
     EXPECT_EQ(result["capabilities"],
               json::parse(R"({"tools":{"listChanged":false},"prompts":{"listChanged":false}})"));
@@ -269,6 +269,34 @@ TEST_F(MCPServerTest, ToolFailuresAreEnvelopesNeverJSONRPCErrors) {
         EXPECT_EQ(result["content"][0]["text"], missing) << params;
         EXPECT_EQ(result["isError"], true) << params;
     }
+}
+
+// Positional or other non-object params, read as empty, would run a call without what the client
+// meant to send ("arguments": ["chess"] answering "Missing app_id").
+TEST_F(MCPServerTest, ParamsAndArgumentsThatAreNotObjectsAreRefusedByName) {
+    auto& on = server();
+    const std::vector<std::pair<std::string, json>> refused = {
+        {R"({"id":1,"method":"initialize","params":[]})",
+         errorReply(-32602, "Invalid params: \"params\" must be an object, not an array.", 1)},
+        {R"({"id":"p","method":"ping","params":"x"})",
+         errorReply(-32602, "Invalid params: \"params\" must be an object, not a string.", "p")},
+        {R"({"id":2,"method":"tools/call","params":7})",
+         errorReply(-32602, "Invalid params: \"params\" must be an object, not 7.", 2)},
+        {R"({"id":3,"method":"prompts/get","params":{"name":"lumo-app-text","arguments":["de"]}})",
+         errorReply(-32602, "Invalid params: \"arguments\" must be an object, not an array.", 3)},
+    };
+    for (const auto& [line, expected] : refused)
+        EXPECT_EQ(reply(on, line), expected) << line;
+    EXPECT_EQ(reply(on, R"({"id":4,"method":"ping","params":null})")["result"], json::object());
+    EXPECT_FALSE(on.handle(R"({"method":"notifications/initialized","params":[]})")) << "a notification gets no reply";
+
+    const std::string arguments = "Unexpected data: \"arguments\" must be an object, not ";
+    const std::string how = " Send the tool's arguments as an object, as tools/list describes them.";
+    EXPECT_EQ(callResult(on, "get_listing", {"chess"}),
+              (json{{"content", {{{"type", "text"}, {"text", arguments + "an array." + how}}}}, {"isError", true}}));
+    EXPECT_EQ(callResult(on, "list_apps", "all")["content"][0]["text"], arguments + "a string." + how);
+    EXPECT_EQ(callResult(on, "get_listing", nullptr)["content"][0]["text"], "Unexpected data: Missing app_id")
+        << "null arguments are none";
 }
 
 TEST_F(MCPServerTest, RunRestrictionsRefuseBeforeTheToolRuns) {

@@ -323,3 +323,45 @@ TEST_F(ProposeListingTool, KeywordNotesKeepTheirTextMembers) {
         propose(draft("en-US", {{"name", "Habit"}, {"keyword_notes", {{{"term", "a"}, {"sounds", 3}}}}})),
         error("Unexpected data: keyword_notes[0].sounds must be a string, not 3."));
 }
+
+TEST_F(ProposeListingTool, ACallThatWouldChangeNothingIsRefusedAndStoresNothing) {
+    const auto approvedID = approve(listing("de-DE", {{"name", "Gewohnheit"}, {"subtitle", "Ziele"}}));
+    ASSERT_FALSE(propose(draft("de-DE", {{"description", "Ein Text."}})).isError);
+    const std::string refusal = "Unexpected data: Nothing to save for de-DE: send at least one of name, subtitle, "
+                                "keywords, promotional_text, description or whats_new.";
+    const json planner = {
+        {{"term", "planner"}, {"reason", "searched_in_english"}, {"why", "People search it so."}}};
+    const std::vector<json> calls = {
+        draft("de-DE", {}),
+        draft("de-DE", {{"name", ""}, {"subtitle", ""}, {"keywords", ""}, {"promotional_text", ""},
+                        {"description", ""}, {"whats_new", ""}}),
+        draft("de-DE", {{"keyword_notes", {{{"term", "ziel"}, {"meaning", "goal"}}}}, {"english_ok", planner}}),
+    };
+    for (const auto& arguments : calls)
+        EXPECT_EQ(propose(arguments), error(refusal)) << arguments.dump();
+    const auto open = stored();
+    ASSERT_EQ(open.size(), 1u) << "the open draft is not replaced";
+    EXPECT_EQ(open[0].id, approvedID + 1);
+    EXPECT_TRUE(exceptions().empty()) << "a refused call keeps no exception either";
+}
+
+TEST_F(ProposeListingTool, ADraftNeverReplacesItsAuthorsOpenDraftWithLess) {
+    ASSERT_FALSE(propose(draft("en-US", {{"name", "Habit"}, {"subtitle", "Daily goals"}, {"keywords", "streak"}}))
+                     .isError);
+    EXPECT_EQ(propose(draft("en-US", {{"subtitle", "Goals every day"}})),
+              error("Unexpected data: Not saved: it would replace your draft #1 for en-US, which also has the name, "
+                    "keywords. Send those again with your change, so nothing of that draft is lost."));
+    EXPECT_EQ(store.proposal(1)->status, "draft");
+
+    EXPECT_FALSE(propose(draft("en-US", {{"subtitle", "Goals every day"}}), "codex").isError)
+        << "another agent's draft replaces nothing";
+    EXPECT_FALSE(
+        propose(draft("en-US", {{"name", "Habit"}, {"subtitle", "Goals every day"}, {"keywords", "streak,habit"}}))
+            .isError);
+    EXPECT_EQ(store.proposal(1)->status, "replaced");
+
+    // Fields carried from the approved draft count: the saved draft has them.
+    approve(listing("en-GB", {{"name", "Habit"}, {"keywords", "streak"}}));
+    ASSERT_FALSE(propose(draft("en-GB", {{"name", "Habit"}, {"subtitle", "Goals"}})).isError);
+    EXPECT_FALSE(propose(draft("en-GB", {{"subtitle", "Daily goals"}})).isError);
+}

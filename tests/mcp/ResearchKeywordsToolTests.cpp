@@ -4,6 +4,7 @@
 #include "fakes/FakeAppleAds.h"
 #include "fakes/TestKeys.h"
 #include "mcp/KeywordToolFixture.h"
+#include "store/SQLite.h"
 
 #include <regex>
 
@@ -188,6 +189,26 @@ TEST_F(ResearchKeywords, WhenEveryCheckFailsTheCallFailsAndSavesNothing) {
                           "todo: failed \u2014 Apple returned 503. Store search failed for \"todo\".",
                           true}));
     EXPECT_TRUE(trackedTerms().empty());
+}
+
+// A save that fails after its check ran keeps the check's line and says what happened to the save.
+TEST_F(ResearchKeywords, ChecksThatRanButCouldNotBeSavedKeepTheirLines) {
+    saveApp("a", 1, {}, "Lumo");
+    lumo::SQLite(temp.file("Lumo.sqlite"))
+        .exec("CREATE TRIGGER locked BEFORE INSERT ON keywords WHEN NEW.term = 'todo' "
+              "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    const std::string refusal = "\u00b7 not saved \u2014 Unexpected data: database is locked";
+    const auto partly = lines({{"country", "us"}, {"terms", {"notizen", "todo"}}, {"app_id", "a"}, {"save", true}});
+    ASSERT_EQ(partly.size(), 2u);
+    EXPECT_EQ(partly[0], "notizen [saved]" + notizenLine);
+    EXPECT_EQ(partly[1], "todo [not saved]" + todoLine + " " + refusal);
+    EXPECT_EQ(trackedTerms(), Lines{"notizen"});
+
+    const auto none = call("research_keywords", {{"country", "us"}, {"terms", {"todo"}}, {"app_id", "a"}, {"save", true}});
+    EXPECT_TRUE(none.isError);
+    EXPECT_TRUE(none.text.starts_with("Checked the terms in US, but none could be saved, so none is tracked: "
+                                      "Unexpected data: database is locked\ntodo [not saved]: rank #3 of 3 "))
+        << none.text;
 }
 
 TEST_F(ResearchKeywords, InAnEnglishCountryEverythingIsSavedAndExceptionsAreStillKept) {

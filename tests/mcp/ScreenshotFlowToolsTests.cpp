@@ -66,6 +66,22 @@ TEST_F(ScreenshotFlowTool, AcceptedTextsJoinTheStoredListSorted) {
     EXPECT_EQ(setting("acceptedTextHints"), "\nApp/Home.swift:3\na\nb") << "the empty text is an empty line";
 }
 
+TEST_F(ScreenshotFlowTool, AFolderThatIsNotThereIsNamedAndNotKept) {
+    EXPECT_TRUE(call("screenshot_flow", {{"app_id", "a"}}).text.starts_with("Ready now: "))
+        << "the app's own folder, not there yet, is no typo";
+    const auto missing = temp.file("shots-typo");
+    const auto answer = call("screenshot_flow", {{"app_id", "a"}, {"folder", missing}});
+    EXPECT_TRUE(answer.text.starts_with("There is no folder at " + missing +
+                                        ", so it isn't kept as the app's screenshot folder. Check the path, or "
+                                        "create the folder first.\nReady now: app-text, words\n{"))
+        << answer.text;
+    EXPECT_FALSE(setting("screenshotFolder"));
+
+    fs::create_directories(missing);
+    EXPECT_TRUE(call("screenshot_flow", {{"app_id", "a"}, {"folder", missing}}).text.starts_with("Ready now: "));
+    EXPECT_EQ(setting("screenshotFolder"), missing);
+}
+
 // A refused call stores nothing: not the canvases, the folder or the accepted texts.
 TEST_F(ScreenshotFlowTool, ARefusedCallStoresNothing) {
     const struct {

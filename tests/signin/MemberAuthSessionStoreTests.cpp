@@ -6,6 +6,7 @@
 #include "signin/MemberAuthError.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace lumo;
 using lumo::testing::ManualClock;

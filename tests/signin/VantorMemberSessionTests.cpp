@@ -5,6 +5,7 @@
 #include "signin/VantorMemberSession.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace lumo;
 

@@ -1,8 +1,10 @@
 #include "base/LumoError.h"
+#include "mcp/MCPServer.h"
 #include "store/AgentActivity.h"
 #include "store/StoreFixture.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 using lumo::AgentActivity;
@@ -128,41 +130,25 @@ TEST(AgentActivityStep, FollowsTheToolTableThenTheLanguage) {
     }
 }
 
-TEST(AgentActivityLabels, AreTheFixedTexts) {
+// The window's activity bar tells calls apart by their labels: no tool of the catalog may read like
+// another, or like a tool name.
+TEST(AgentActivityLabels, EveryToolOfTheCatalogHasALabelOfItsOwn) {
+    std::map<std::string, std::string> toolOfLabel;
+    for (const auto& tool : lumo::MCPServer::toolCatalog()) {
+        const std::string label = AgentActivity::label(tool.name);
+        EXPECT_FALSE(label.empty()) << tool.name;
+        EXPECT_EQ(label.find('_'), std::string::npos) << tool.name << ": " << label;
+        EXPECT_TRUE(label.front() >= 'A' && label.front() <= 'Z') << tool.name << ": " << label;
+        const auto [other, added] = toolOfLabel.emplace(label, tool.name);
+        EXPECT_TRUE(added) << tool.name << " and " << other->second << " both read \"" << label << "\"";
+    }
+    EXPECT_EQ(toolOfLabel.size(), 47u);
+}
+
+// A tool without a label of its own reads as its name: blanks for underscores, a capital first.
+TEST(AgentActivityLabels, AToolWithoutALabelReadsAsItsName) {
     const std::pair<const char*, const char*> labels[] = {
-        {"release_plan", "Read the release plan"},
-        {"get_price_suggestions", "Read price suggestions"},
-        {"propose_listing", "Wrote a listing draft"},
-        {"get_proposals", "Read listing drafts"},
-        {"submit_review", "Reviewed"},
-        {"get_review_queue", "Read the review queue"},
-        {"research_keywords", "Researched keywords"},
-        {"suggest", "Read App Store suggestions"},
-        {"competitor_words", "Read competitors' words"},
-        {"get_audit", "Scored the listing"},
-        {"get_board", "Read keyword ranks"},
-        {"drop_keyword", "Stopped tracking a keyword"},
-        {"propose_purchase_text", "Wrote purchase text"},
-        {"get_strings", "Read app text"},
-        {"submit_strings", "Translated app text"},
-        {"app_text_status", "Checked app text"},
-        {"get_work_size", "Sized the work"},
-        {"get_code_fix_brief", "Read the code-change brief"},
-        {"set_string_catalog", "Linked the app's text"},
-        {"screenshot_flow", "Checked the screenshot steps"},
-        {"propose_screenshot_copy", "Wrote screenshot words"},
-        {"get_screenshot_copy", "Read screenshot words"},
-        {"file_captures", "Filed app captures"},
-        {"check_screenshots", "Checked screenshots"},
-        {"review_screenshots", "Reviewed screenshots"},
-        {"render_screenshots", "Rendered screenshots"},
-        {"screenshot_brief", "Read the screenshot brief"},
-        {"get_app_context", "Read the app's context"},
-        {"get_listing", "Read the live listing"},
-        {"track_app", "Started tracking an app"},
-        // Tools without an entry: blanks for underscores and a capital first character.
-        {"watch_competitor", "Watch competitor"},
-        {"list_apps", "List apps"},
+        {"made_up_tool", "Made up tool"},
         {"_x", " x"},
         {"\xc3\xa9tat_du_jeu", "\xc3\x89tat du jeu"},
         {"", ""},

@@ -4,7 +4,7 @@
 #include "fakes/ManualClock.h"
 
 using namespace lumo;
-using Point = LumoStore::TrendPoint;
+using Point = TrendPoint;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // live listing (english-connected, and english-draft: the whole step), the overview's visibility card
 // (visibility-connected), the competitors' screenshots (screenshots-competitors-connected, and the
 // whole card: screenshots-competitors-whole-connected) and
-// Settings' account tab signed in (settings-account-connected). The real main window runs over the
-// sample store with every remote service a loopback fake answering with the store's data, so
-// nothing leaves this machine.
+// Settings' account tab signed in (settings-account-connected); with NAME, only that picture. The
+// real main window runs over the sample store with every remote service a loopback fake answering
+// with the store's data, so nothing leaves this machine.
 #include "SampleFakes.h"
 #include "SampleStore.h"
 #include "StatePictures.h"
@@ -14,7 +14,6 @@
 #include "app/model/sync/VantorSync.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/ui/window/MainWindow.h"
-#include "app/ui/components/AppIcon.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
@@ -39,6 +38,8 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -82,7 +83,12 @@ struct Pictures {
     lumo::AppModel& model;
     lumo::MainWindow& window;
     QString out;
+    // The one picture asked for; none: all of them.
+    std::optional<std::string> only;
     bool failed = false;
+    int written = 0;
+
+    bool wanted(const char* name) const { return !only || *only == name; }
 
     void fail(const std::string& problem) {
         std::fprintf(stderr, "%s\n", problem.c_str());
@@ -93,6 +99,7 @@ struct Pictures {
     // model holds what the step reads from the fakes; a picture of an error instead fails the run.
     void step(lumo::Step step, const char* name, const std::function<bool()>& connected,
               const char* part = nullptr) {
+        if (!wanted(name)) return;
         model.setStep(step);
         if (!settled(model))
             return fail(std::string("The window didn't settle in ") + std::to_string(settleSeconds) +
@@ -104,9 +111,12 @@ struct Pictures {
         write(window, name);
     }
 
-    // The part of the shown step pictured whole, taller than the window. The window is scrolled
+    // The part of the step pictured whole, taller than the window. The window is scrolled
     // through it first, as images load only once they are in view.
-    template <typename Part> void whole(const char* name) {
+    template <typename Part> void whole(lumo::Step step, const char* name) {
+        if (!wanted(name)) return;
+        model.setStep(step);
+        if (!settled(model)) return fail(std::string("The window didn't settle for ") + name + ".");
         auto* part = window.findChild<Part*>();
         if (!part || !part->isVisible())
             return fail(std::string("Nothing on screen to picture whole for ") + name + ".");
@@ -133,14 +143,21 @@ struct Pictures {
     void write(QWidget& widget, const char* name) {
         if (!lumo::statepictures::writeLightAndDark(widget, model, out, QString::fromLatin1(name)))
             failed = true;
+        ++written;
+    }
+
+    // The exit status.
+    int status() {
+        if (only && written == 0) fail("There's no picture named \"" + *only + "\".");
+        return failed ? 1 : 0;
     }
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: lumo-connected-states OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Usage: lumo-connected-states OUTDIR [NAME]\n");
         return 2;
     }
     // A development key named in the environment would take App Store Connect away from the fakes.
@@ -164,9 +181,7 @@ int main(int argc, char** argv) {
     const std::string database = scratch.filePath("Lumo.sqlite").toStdString();
     lumo::sample::writeSampleStore(database, static_cast<double>(std::time(nullptr) / 3600 * 3600));
     const lumo::sample::SampleFakes fakes(database);
-    const lumo::ImageLoader::Fetch images = fakes.imageFetch();
-    lumo::ImageLoader::shared().setFetch(images);
-    lumo::IconCache::shared().setFetch([images](const std::string& url) { return images(url, {}); });
+    fakes.routeImages();
     QSettings settings(scratch.filePath("settings.ini"), QSettings::IniFormat);
     lumo::AppModel model(fakes.services(settings, database));
 
@@ -192,14 +207,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     Pictures pictures{model, window, out};
+    if (argc == 3) pictures.only = argv[2];
     pictures.step(lumo::Step::pricing, "pricing-connected",
                   [&] { return model.priceSuggestions().contains(lumo::sample::lifetimePurchase.id); });
     // The whole step, taller than a window: the overview, the change bar and every country's row.
-    pictures.whole<lumo::PricingScreen>("pricing-whole-connected");
+    pictures.whole<lumo::PricingScreen>(lumo::Step::pricing, "pricing-whole-connected");
     pictures.step(lumo::Step::english, "english-connected",
                   [&] { return model.listing() && !model.listingError(); });
     // The comparison, the reasons and the ranks of its words.
-    pictures.whole<lumo::MainLanguageScreen>("english-draft");
+    pictures.whole<lumo::MainLanguageScreen>(lumo::Step::english, "english-draft");
     pictures.step(
         lumo::Step::overview, "visibility-connected",
         [&] { return model.visibility() && !model.visibilityError(); }, "visibilityCard");
@@ -207,8 +223,9 @@ int main(int argc, char** argv) {
         lumo::Step::screenshots, "screenshots-competitors-connected",
         [&] { return model.rivalShots().size() > 1 && !model.rivalShotsError(); }, "screenshotsCompetitors");
     // Every competitor the card shows, with their screenshots.
-    pictures.whole<lumo::CompareShots>("screenshots-competitors-whole-connected");
+    pictures.whole<lumo::CompareShots>(lumo::Step::screenshots, "screenshots-competitors-whole-connected");
 
+    if (!pictures.wanted("settings-account-connected")) return pictures.status();
     lumo::SettingsWindow settingsWindow(model);
     settingsWindow.showTab(lumo::SettingsTab::account);
     settingsWindow.show();
@@ -216,5 +233,5 @@ int main(int argc, char** argv) {
     if (!model.vantor().session() || !model.asc() || model.appleProblem())
         pictures.fail("Settings' account tab isn't signed in and connected: " + pictures.problem() + ".");
     pictures.write(settingsWindow, "settings-account-connected");
-    return pictures.failed ? 1 : 0;
+    return pictures.status();
 }

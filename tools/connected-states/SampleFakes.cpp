@@ -1,11 +1,14 @@
 #include "SampleFakes.h"
 
+#include "LoopbackOnlyHTTPClient.h"
+#include "NoAgentStarter.h"
 #include "SamplePricing.h"
 #include "SampleSales.h"
 #include "SampleScreenshots.h"
 #include "SampleStore.h"
 #include "StoreImages.h"
 #include "account/VantorAccount.h"
+#include "app/ui/components/AppIcon.h"
 #include "asc/ASCCredentials.h"
 #include "base/Clock.h"
 #include "base/CurlHTTPClient.h"
@@ -81,7 +84,7 @@ void SampleFakes::serveAccount() {
 // The busiest app's live listing (the texts its main-language draft was written against), its one
 // purchase, and Apple's analytics reports already running for it.
 void SampleFakes::serveAppStoreConnect() {
-    testing::ScriptedApp::listing(api_, busiestASCID, "2.6", {liveMainListing()});
+    testing::ScriptedApp::listing(api_, busiestASCID, preparedVersion, {liveMainListing()});
     testing::ScriptedApp::purchases(
         api_, busiestASCID,
         {FakeAppStoreConnect::resource("inAppPurchases", lifetimePurchase.id,
@@ -139,6 +142,8 @@ void SampleFakes::serveAppStore(const std::filesystem::path& storeFolder) {
 AppModel::Services SampleFakes::services(QSettings& settings, const std::string& databasePath) const {
     AppModel::Services services = AppModel::Services::production(settings);
     services.databasePath = databasePath;
+    services.http = std::make_shared<LoopbackOnlyHTTPClient>(services.http);
+    services.agentPrograms.starter = std::make_shared<NoAgentStarter>();
     services.secrets = secrets_;
     services.environment = [](const std::string&) { return std::optional<std::string>(); };
     services.servers = {service_.baseURL(), service_.baseURL()};
@@ -158,6 +163,12 @@ ImageLoader::Fetch SampleFakes::imageFetch() const {
             return std::optional<std::string>();
         return ImageLoader::download(base + parsed->path, limits);
     };
+}
+
+void SampleFakes::routeImages() const {
+    const ImageLoader::Fetch images = imageFetch();
+    ImageLoader::shared().setFetch(images);
+    IconCache::shared().setFetch([images](const std::string& url) { return images(url, {}); });
 }
 
 } // namespace lumo::sample

@@ -31,11 +31,13 @@ public:
     explicit SampleFakes(const std::filesystem::path& databasePath);
 
     // Services over the store at `databasePath` that reach only these fakes, with a member session
-    // kept in an in-memory secret store.
+    // kept in an in-memory secret store; they start no agent program.
     AppModel::Services services(QSettings& settings, const std::string& databasePath) const;
     // Loads the store's images from the public App Store fake: an https address of its image host is
     // read from the loopback server; any other address is refused.
     ImageLoader::Fetch imageFetch() const;
+    // Has the window's images and app icons loaded through `imageFetch`.
+    void routeImages() const;
 
 private:
     void serveAccount();

@@ -1,6 +1,7 @@
 #include "SamplePricing.h"
 
 #include "SampleStore.h"
+#include "base/NumberText.h"
 #include "fakes/FakeAppStoreConnect.h"
 #include "fakes/FakeWorldBank.h"
 #include "pricing/WorldBank.h"
@@ -74,8 +75,8 @@ json ref(const std::string& type, const std::string& id) {
 json point(const std::string& id, double price, const std::string& territory) {
     json resource =
         FakeAppStoreConnect::resource("inAppPurchasePricePoints", id,
-                                      {{"customerPrice", std::to_string(price)},
-                                       {"proceeds", std::to_string(std::round(price * 70) / 100)}});
+                                      {{"customerPrice", NumberText::decimal(price)},
+                                       {"proceeds", NumberText::decimal(std::round(price * 70) / 100)}});
     resource["relationships"] = {{"territory", ref("territories", territory)}};
     return resource;
 }

@@ -2,6 +2,7 @@
 
 #include "SampleStore.h"
 #include "base/Clock.h"
+#include "base/NumberText.h"
 #include "base/UTCDays.h"
 #include "fakes/FakeAppStoreConnect.h"
 #include "fakes/GzipFixture.h"
@@ -26,7 +27,7 @@ std::string reportText(const std::vector<SalesRow>& rows) {
         const std::string us =
             row.date.substr(5, 2) + "/" + row.date.substr(8, 2) + "/" + row.date.substr(0, 4);
         text += "APPLE\t" + row.sku + "\tChess Clock Studio\t" + std::to_string(row.units) + "\t" +
-                std::to_string(row.proceeds) + "\t" + us + "\t" + row.country + "\t" + row.currency + "\t" +
+                NumberText::decimal(row.proceeds) + "\t" + us + "\t" + row.country + "\t" + row.currency + "\t" +
                 row.appleID + "\t" + row.productType + "\t" + row.parent.value_or("") + "\t" +
                 row.version.value_or("") + "\n";
     }

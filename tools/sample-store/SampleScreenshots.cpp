@@ -151,7 +151,8 @@ void sampleDrawScene(QPainter& painter, const QRectF& screen, int scene) {
     }
 }
 
-// The headline over a coloured backdrop, the app's screen in a device frame rising from the bottom.
+// The headline and the line under it over a coloured backdrop, the app's screen in a device frame
+// rising from the bottom.
 void sampleDrawFinished(QPainter& painter, const SampleScreenshot& shot, const SampleDeviceShape& shape) {
     const QColor backdrop = sampleBackdrop(shot.scene);
     QLinearGradient gradient(0, 0, 0, shot.height);
@@ -159,11 +160,17 @@ void sampleDrawFinished(QPainter& painter, const SampleScreenshot& shot, const S
     gradient.setColorAt(1, backdrop.darker(120));
     painter.fillRect(QRect(0, 0, shot.width, shot.height), gradient);
     const double margin = shot.width * 0.08;
+    const double words = shot.height * (shape.frameTop - 0.07); // the band above the frame
+    const QRectF headline(margin, shot.height * 0.04, shot.width - 2 * margin, words * 0.68);
+    const QRectF subheadline(margin, headline.bottom(), shot.width - 2 * margin, words * 0.32);
     painter.setPen(Qt::white);
     painter.setFont(sampleFont(shot.width * (shape.tablet ? 0.06 : 0.092), QFont::Bold));
-    const QRectF headline(margin, shot.height * 0.05, shot.width - 2 * margin,
-                          shot.height * (shape.frameTop - 0.09));
-    painter.drawText(headline, Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(shot.headline));
+    painter.drawText(headline, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap,
+                     QString::fromStdString(shot.headline));
+    painter.setPen(QColor(0xFF, 0xFF, 0xFF, 0xE0));
+    painter.setFont(sampleFont(shot.width * (shape.tablet ? 0.032 : 0.05), QFont::DemiBold));
+    painter.drawText(subheadline, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     QString::fromStdString(shot.subheadline));
 
     const double frameWidth = shot.width * shape.frameWidth;
     const QRectF frame((shot.width - frameWidth) / 2, shot.height * shape.frameTop, frameWidth,
@@ -237,7 +244,7 @@ std::vector<SampleScreenshot> sampleScreenshots() {
                 shots.push_back({std::filesystem::path(locale.locale) / shape.id /
                                      sampleFileName(scene + 1).toStdString(),
                                  shape.width, shape.height, locale.headlines[static_cast<std::size_t>(scene)],
-                                 scene});
+                                 locale.subheadline, scene});
     }
     const SampleDeviceShape& phone = sampleDeviceShapes.front();
     for (int scene = 0; scene < sampleSceneCount; ++scene)
@@ -245,6 +252,7 @@ std::vector<SampleScreenshot> sampleScreenshots() {
                              QStringLiteral("capture-%1.png").arg(scene + 1).toStdString(),
                          phone.width,
                          phone.height,
+                         {},
                          {},
                          scene});
     return shots;

@@ -25,8 +25,9 @@ struct SampleScreenshot {
     std::filesystem::path file; // inside the folder: <locale>/<device>/NN.png or captures/...
     int width = 0;
     int height = 0;
-    std::string headline; // empty for a raw capture
-    int scene = 0;        // which of the app's screens it shows
+    std::string headline;    // empty for a raw capture
+    std::string subheadline; // the line under it
+    int scene = 0;           // which of the app's screens it shows
 };
 
 // The busiest app's screenshot folder: three languages of finished screenshots on an iPhone and an

@@ -4,6 +4,7 @@
 #include "SampleStore.h"
 
 #include "SampleAgent.h"
+#include "SampleListings.h"
 #include "SampleScreenshots.h"
 #include "base/LocaleData.h"
 #include "base/UTCDays.h"
@@ -47,10 +48,13 @@ constexpr const char* chessSKU = "CHESSCLOCKPRO";
 constexpr const char* claudeAgent = "Lumo Claude Code";
 constexpr const char* codexAgent = "Lumo Codex";
 
-class FixedClock : public Clock {
+// The store's time as the writer moves it, so each record is stamped when it happened: a draft
+// before its review, a replaced draft before its successor.
+class SampleClock : public Clock {
 public:
-    explicit FixedClock(double now) : now_(now) {}
+    explicit SampleClock(double now) : now_(now) {}
     double now() const override { return now_; }
+    void set(double now) { now_ = now; }
 
 private:
     double now_;
@@ -69,10 +73,37 @@ const std::array<const char*, 10> firstWords{"chess",  "game",  "blitz", "tourna
                                              "bullet", "rapid", "speed", "match",      "club"};
 const std::array<const char*, 5> lastWords{"clock", "timer", "countdown", "stopwatch", "time control"};
 
-const std::array<const char*, 12> rivalNames{"Blitz Master Timer", "ChessTime Deluxe", "Game Clock Classic",
-                                             "Tournament Timer",   "Board Game Timer", "Quick Chess Clock",
-                                             "Speed Chess",        "Club Clock",       "Move Timer",
-                                             "Fischer Clock",      "Tabletop Timer",   "Knight Clock"};
+// The apps a search in each tracked app's field lists beside it: a recipe search lists recipe apps.
+struct SampleField {
+    const char* appID;
+    int64_t firstStoreID;
+    std::array<const char*, 12> rivals;
+};
+
+const std::array<SampleField, 5> fields{{
+    {"chess", 1'500'000'000,
+     {"Blitz Master Timer", "ChessTime Deluxe", "Game Clock Classic", "Tournament Timer", "Board Game Timer",
+      "Quick Chess Clock", "Speed Chess", "Club Clock", "Move Timer", "Fischer Clock", "Tabletop Timer",
+      "Knight Clock"}},
+    {"notes", 1'500'000'100,
+     {"Quick Notebook", "Jot Pad", "Daily Journal", "Note Stack", "Pocket Notes", "Memo Book", "Idea Jar",
+      "Simple Notes", "Notes Plus", "Paper Journal", "Scribble", "Trail Log"}},
+    {"budget", 1'500'000'200,
+     {"Penny Plan", "Spend Track", "Money Jar", "Budget Daily", "Coin Keeper", "Expense Log", "Save Smart",
+      "Wallet Buddy", "Bill Planner", "Cash Flow", "Thrifty", "Monthly Budget"}},
+    {"sleep", 1'500'000'300,
+     {"Rain Sounds", "Deep Sleep", "Night Noise", "Calm Waves", "Dream Machine", "White Noise Box", "Sleep Timer",
+      "Quiet Night", "Ocean Sleep", "Fan Sounds", "Lullaby", "Soft Static"}},
+    {"recipes", 1'500'000'400,
+     {"Dinner Tonight", "Cook Book", "Meal Prep", "Kitchen Stories", "Recipe Keeper", "Family Cookbook",
+      "Weeknight Meals", "Pantry Chef", "Grocery Plan", "Bake It", "Supper Club", "Spice Box"}},
+}};
+
+const SampleField& fieldOf(const std::string& appID) {
+    for (const SampleField& field : fields)
+        if (appID == field.appID) return field;
+    throw std::logic_error("The sample has no field for " + appID + ".");
+}
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -97,93 +128,13 @@ CurrentPrice price(const std::string& territory, const std::string& currency, do
     return current;
 }
 
-int64_t competitorID(size_t index) {
-    return 1'500'000'000 + static_cast<int64_t>(index);
-}
-
-// The open and approved drafts of other languages in their own words, with English meanings, as
-// the language draft cards show them.
-struct LocalizedDraft {
-    const char* locale;
-    const char* name;
-    const char* subtitle;
-    const char* keywords;
-    std::array<std::pair<const char*, const char*>, 3> words; // term, English meaning
-    const char* rationale = nullptr;
-
-    ListingText listing(const std::string& forLocale) const {
-        ListingText text;
-        text.locale = forLocale;
-        text.name = name;
-        text.subtitle = subtitle;
-        text.keywords = keywords;
-        text.sourceASO = liveMainListing().asoFields();
-        return text;
-    }
-
-    std::vector<Proposal::ProposedKeyword> proposedKeywords() const {
-        std::vector<Proposal::ProposedKeyword> proposed;
-        for (const auto& [term, meaning] : words)
-            proposed.push_back({term, meaning, std::nullopt, meaning});
-        return proposed;
-    }
-};
-
-const std::array<LocalizedDraft, 8> localizedDrafts{{
-    {"de-DE",
-     "Schachuhr Pro",
-     "Blitz- und Turnier-Schachuhr",
-     "schachuhr,blitzschach,bedenkzeit,turnier,fischer,bronstein,zeitkontrolle,brettspiel,uhr,timer",
-     {{{"schachuhr", "chess clock"}, {"bedenkzeit", "thinking time"}, {"blitzschach", "blitz chess"}}},
-     "Germans search \"Schachuhr\" far more than \"Chess Clock\", so it leads the name. \"Bedenkzeit\" is "
-     "how club players name the time each side has, and \"Blitzschach\" is the word for the fast games the "
-     "app is mostly used for. \"Zeitkontrolle\" and \"Brettspiel\" fill the rest of the field with words "
-     "German players type; English words such as timer stay only where Germans use them too."},
-    {"fr-FR",
-     "Pendule d'échecs Pro",
-     "Blitz, rapide et tournois",
-     "pendule,echecs,blitz,rapide,tournoi,fischer,bronstein,chronometre,minuteur,jeu",
-     {{{"pendule d'échecs", "chess clock"}, {"partie rapide", "rapid game"}, {"minuteur", "timer"}}}},
-    {"ko",
-     "체스 시계 Pro",
-     "블리츠와 토너먼트 타이머",
-     "체스시계,체스,타이머,블리츠,토너먼트,대국,시간제한",
-     {{{"체스 시계", "chess clock"}, {"대국", "match"}, {"시간제한", "time limit"}}}},
-    {"nl-NL",
-     "Schaakklok Pro",
-     "Snelschaak- en toernooiklok",
-     "schaakklok,schaken,snelschaak,toernooi,timer,bedenktijd,fischer,bordspel",
-     {{{"schaakklok", "chess clock"}, {"snelschaak", "speed chess"}, {"bedenktijd", "thinking time"}}}},
-    {"fi",
-     "Shakkikello Pro",
-     "Pikashakki ja turnausajastin",
-     "shakkikello,shakki,pikashakki,ajastin,turnaus,kello,fischer,lautapeli",
-     {{{"shakkikello", "chess clock"}, {"pikashakki", "speed chess"}, {"ajastin", "timer"}}}},
-    {"no",
-     "Sjakkur Pro",
-     "Lynsjakk og turneringsur",
-     "sjakkur,sjakk,lynsjakk,turnering,tidtaker,klokke,fischer,brettspill",
-     {{{"sjakkur", "chess clock"}, {"lynsjakk", "blitz chess"}, {"tidtaker", "timer"}}}},
-    {"zh-Hans",
-     "国际象棋棋钟 Pro",
-     "快棋与比赛计时器",
-     "棋钟,国际象棋,计时器,快棋,比赛,围棋,象棋",
-     {{{"棋钟", "chess clock"}, {"快棋", "rapid chess"}, {"计时器", "timer"}}}},
-    {"zh-Hant",
-     "西洋棋棋鐘 Pro",
-     "快棋與比賽計時器",
-     "棋鐘,西洋棋,計時器,快棋,比賽,圍棋,象棋",
-     {{{"棋鐘", "chess clock"}, {"快棋", "rapid chess"}, {"計時器", "timer"}}}},
-}};
-
-const LocalizedDraft* localizedDraft(const std::string& locale) {
-    for (const LocalizedDraft& draft : localizedDrafts)
-        if (locale == draft.locale) return &draft;
-    return nullptr;
+int64_t competitorID(const SampleField& field, size_t index) {
+    return field.firstStoreID + static_cast<int64_t>(index);
 }
 
 struct Writer {
     LumoStore& store;
+    SampleClock& clock;
     double now;
     std::filesystem::path folder; // beside the database: the app's own files
     std::mt19937 random{seed};
@@ -226,14 +177,17 @@ struct Writer {
     // A search's first ten results: ten different apps, the app itself among them where it ranks.
     KeywordCheck::TopApps topApps(const std::string& term, const TrackedApp& app, std::optional<int64_t> rank) {
         std::vector<KeywordCheck::TopApp> apps;
+        const SampleField& field = fieldOf(app.id);
         int rival = uniform(0, 11);
         while (apps.size() < 10) {
             if (rank == static_cast<int64_t>(apps.size()) + 1) {
                 apps.push_back(topApp(*app.storeID, app.name, "Vantor Sample Apps", term));
                 continue;
             }
-            const int pick = rival++ % 12;
-            apps.push_back(topApp(competitorID(pick), rivalNames[pick], "Sample Studio " + std::to_string(pick), term));
+            const auto pick = static_cast<size_t>(rival++ % 12);
+            apps.push_back(topApp(competitorID(field, pick), field.rivals[pick],
+                                  "Sample Studio " + std::to_string(field.firstStoreID / 100 % 10) + std::to_string(pick),
+                                  term));
         }
         return KeywordCheck::TopApps(std::move(apps));
     }
@@ -407,32 +361,26 @@ struct Writer {
 
     void rivals() {
         std::vector<Rival> watched;
-        for (int i = 0; i < 4; ++i)
-            watched.push_back(Rival{competitorID(i), rivalNames[i]});
+        const SampleField& chess = fieldOf(busiestApp);
+        for (size_t i = 0; i < 4; ++i)
+            watched.push_back(Rival{competitorID(chess, i), chess.rivals[i]});
         store.setAppSetting(busiestApp, Rivals::settingKey, Rivals::encode(watched), now);
     }
 
-    ListingText listingFor(const std::string& locale, int variant) {
-        if (const LocalizedDraft* localized = localizedDraft(locale)) return localized->listing(locale);
-        ListingText text;
-        text.locale = locale;
-        text.name = "Chess Clock Pro";
-        text.subtitle = variant % 2 ? std::optional<std::string>("Blitz and tournament timer")
-                                    : std::optional<std::string>("Game clock for every board");
-        text.keywords = "chess,clock,timer,blitz,bullet,rapid,tournament,fischer,bronstein,delay";
-        text.promotionalText = "New themes for club nights.";
+    static const SampleListing& listingOf(const std::string& locale) {
+        if (const SampleListing* listing = sampleListing(locale)) return *listing;
+        throw std::logic_error("The sample has no listing draft for " + locale + ".");
+    }
+
+    // A language's draft; the earlier one an agent replaced still lacked the last keyword.
+    static ListingText listingFor(const std::string& locale, bool earlier = false) {
+        ListingText text = listingOf(locale).listing();
+        if (earlier && text.keywords) text.keywords = text.keywords->substr(0, text.keywords->rfind(','));
         return text;
     }
 
-    std::vector<Proposal::ProposedKeyword> keywordsFor(const std::string& locale) {
-        if (const LocalizedDraft* localized = localizedDraft(locale)) return localized->proposedKeywords();
-        return {{"chess clock", std::nullopt, std::nullopt, "chess clock"},
-                {"blitz timer", std::nullopt, std::nullopt, "blitz timer"}};
-    }
-
-    std::string rationaleFor(const std::string& locale) {
-        if (const LocalizedDraft* localized = localizedDraft(locale); localized && localized->rationale)
-            return localized->rationale;
+    static std::string rationaleFor(const std::string& locale) {
+        if (const char* rationale = listingOf(locale).rationale) return rationale;
         const std::string language = LocaleData::languageName(locale).value_or("this language");
         return "Leads with the words people search for in " + language +
                ", keeping the name short enough to read in full under the icon.";
@@ -456,6 +404,7 @@ struct Writer {
             {"speed clock", std::nullopt, std::nullopt, "speed clock"},
             {"game stopwatch", std::nullopt, std::nullopt, "game stopwatch"},
             {"match timer", std::nullopt, std::nullopt, "match timer"}};
+        clock.set(now - 6 * 3600);
         store.addProposal(
             busiestApp, text,
             "\"Game timer\" in the name and \"chess timer\" in the subtitle cover the searches the app "
@@ -465,36 +414,58 @@ struct Writer {
             keywords, claudeAgent);
     }
 
-    // Twenty languages at every status. As with real agents, a draft is approved only by an
-    // independent review, through the review tool; the owner rejects drafts and uploads approved ones,
-    // and a draft is replaced only by its writer's newer draft of the language.
+    // Twenty languages at every status, written half an hour apart two days ago, each reviewed ten
+    // minutes after it was written. As with real agents, a draft is approved only by an independent
+    // review, through the review tool; the owner rejects drafts and uploads approved ones, and a draft
+    // is replaced only by its writer's newer draft of the language.
     void listingDrafts() {
         const std::array<const char*, 5> statuses{"draft", "approved", "rejected", "replaced", "uploaded"};
         for (size_t i = 0; i < draftLocales.size(); ++i) {
             const std::string locale = draftLocales[i];
+            const double written = now - 2 * day + static_cast<double>(i) * 1800;
             SampleAgent& writer = i % 3 ? claude : codex;
             SampleAgent& reviewer = i % 3 ? codex : claude;
-            const Proposal proposal = store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i)),
-                                                        rationaleFor(locale), keywordsFor(locale), writer.name());
             const std::string status = statuses[i % statuses.size()];
-            nlohmann::json verdict = {{"proposal_id", proposal.id},
-                                      {"back_translation", "Chess Clock Pro: blitz and tournament timer"}};
+            clock.set(written);
+            const SampleListing& words = listingOf(locale);
+            const Proposal proposal = store.addProposal(busiestApp, listingFor(locale, status == "replaced"),
+                                                        rationaleFor(locale), words.proposedKeywords(), writer.name());
+            nlohmann::json verdict = {{"proposal_id", proposal.id}, {"back_translation", liveMainListing().name.value()}};
             if (status == "draft" && i % 4 == 0) {
                 verdict["verdict"] = "flag";
                 verdict["note"] = "The subtitle runs long on small screens.";
             } else if (status == "approved" || status == "uploaded") {
                 verdict["verdict"] = "ok";
             }
-            if (verdict.contains("verdict")) reviewer.review(busiestApp, {verdict}, now - (i + 1) * 3600);
+            if (verdict.contains("verdict")) reviewer.review(busiestApp, {verdict}, written + 600);
+            clock.set(written + 1200);
             if (status == "replaced")
-                store.addProposal(busiestApp, listingFor(locale, static_cast<int>(i) + 1),
-                                  rationaleFor(locale), keywordsFor(locale), writer.name());
+                store.addProposal(busiestApp, listingFor(locale), rationaleFor(locale), words.proposedKeywords(),
+                                  writer.name());
             else if (status == "rejected" || status == "uploaded")
                 store.decideProposal(proposal.id, status);
         }
     }
 
+    // Finnish and Polish went live with 2.5: reviewed and uploaded ten days before it, so its analysis
+    // has new-language countries to set against the rest.
+    void languagesOfTheLastRelease() {
+        const double uploadDay = now - 34 * day;
+        for (const char* locale : {"fi", "pl"}) {
+            clock.set(uploadDay);
+            const SampleListing& words = listingOf(locale);
+            const Proposal proposal = store.addProposal(busiestApp, words.listing(), rationaleFor(locale),
+                                                        words.proposedKeywords(), claude.name());
+            codex.review(busiestApp,
+                         {{{"proposal_id", proposal.id}, {"verdict", "ok"}, {"back_translation", "Chess Clock Pro"}}},
+                         uploadDay + 600);
+            clock.set(uploadDay + 1200);
+            store.decideProposal(proposal.id, "uploaded");
+        }
+    }
+
     void purchaseTexts() {
+        clock.set(now - 5 * 3600);
         // Each language in its own words: locale, name, description.
         const std::array<std::array<const char*, 3>, 4> texts{{
             {"de-DE", "Pro für immer", "Alle Uhren, Themen und Turniermodi."},
@@ -550,30 +521,37 @@ struct Writer {
     }
 
     void stringDrafts() {
-        // Each language's drafts of the same five interface texts, in its own words.
+        // Each language's drafts of the same five interface texts, in its own words, and the one
+        // draft of each that the reviewer flagged, with why.
         struct LanguageTexts {
             const char* language;
             std::array<const char*, 5> values;
+            std::size_t flagged;
+            const char* note;
         };
         const std::array<const char*, 5> keys{"Start", "Pause", "Settings", "Increment", "New game"};
         const std::array<LanguageTexts, 4> languages{{
-            {"de", {"Start", "Pause", "Einstellungen", "Inkrement", "Neues Spiel"}},
-            {"fr", {"Démarrer", "Pause", "Réglages", "Incrément", "Nouvelle partie"}},
-            {"ja", {"開始", "一時停止", "設定", "加算時間", "新しい対局"}},
-            {"es", {"Iniciar", "Pausa", "Ajustes", "Incremento", "Nueva partida"}},
+            {"de", {"Start", "Pause", "Einstellungen", "Inkrement", "Neues Spiel"}, 2, "Too long for the button."},
+            {"fr", {"Démarrer", "Pause", "Réglages", "Incrément", "Nouvelle partie"}, 4, "Too long for the button."},
+            {"ja", {"開始", "一時停止", "設定", "加算時間", "新しい対局"}, 3,
+             "Players say 秒加算 for the seconds added each move."},
+            {"es", {"Iniciar", "Pausa", "Ajustes", "Incremento", "Nueva partida"}, 0,
+             "The other buttons say Empezar; keep to one word."},
         }};
-        for (size_t l = 0; l < languages.size(); ++l) {
-            const LanguageTexts& texts = languages[l];
+        clock.set(now - 4 * 3600);
+        for (const LanguageTexts& texts : languages) {
             std::vector<StringDraft> drafts;
             for (size_t k = 0; k < keys.size(); ++k)
                 drafts.push_back(StringDraft{texts.language, keys[k], texts.values[k], keys[k], claude.name()});
             store.saveStringDrafts(busiestApp, texts.language, drafts);
             nlohmann::json verdicts = nlohmann::json::array();
-            for (size_t k = 0; k < keys.size(); k += 2) {
+            for (size_t k = 0; k < keys.size(); ++k) {
                 nlohmann::json verdict = {{"language", texts.language}, {"key", keys[k]}, {"verdict", "ok"}};
-                if ((l + k) % 3 == 0) {
+                if (k == texts.flagged) {
                     verdict["verdict"] = "flag";
-                    verdict["note"] = "Too long for the button.";
+                    verdict["note"] = texts.note;
+                } else if (k % 2) {
+                    continue; // not reviewed yet
                 }
                 verdicts.push_back(std::move(verdict));
             }
@@ -648,26 +626,37 @@ struct Writer {
                             plan.toJSON().dump(), now);
     }
 
+    // The last eighteen hours of the agents' calls, as their servers logged them.
     void agentActivity() {
         struct Call {
             const char* tool;
-            const char* step;
-            const char* summary;
+            const char* appID;
+            nlohmann::json arguments;
         };
         const std::array<Call, 6> calls{{
-            {"add_keywords", "languages", "Added 4 keywords in Germany"},
-            {"propose_listing", "languages", "Drafted the French listing"},
-            {"submit_review", "review", "Reviewed the Japanese listing"},
-            {"save_screenshot_copy", "screenshots", "Wrote the German screenshot words"},
-            {"save_string_drafts", "appText", "Translated 12 interface texts into Spanish"},
-            {"suggest_prices", "pricing", "Suggested prices for India and Turkey"},
+            {"research_keywords", busiestApp,
+             {{"country", "de"}, {"terms", {"schachuhr", "blitzschach", "bedenkzeit", "turnieruhr"}}}},
+            {"propose_listing", busiestApp, {{"locale", "fr-FR"}}},
+            {"submit_review", busiestApp, {{"proposal_id", 14}, {"reviews", {1}}}},
+            {"propose_screenshot_copy", busiestApp, {{"locale", "de-DE"}}},
+            {"get_board", "notes", {{"country", "gb"}}},
+            {"get_price_suggestions", busiestApp, nlohmann::json::object()},
         }};
         for (int i = 0; i < 36; ++i) {
             const Call& call = calls[i % calls.size()];
-            AgentActivity::record(store, i % 2 ? claudeAgent : codexAgent, call.tool,
-                                  i % 5 == 4 ? std::optional<std::string>("notes")
-                                             : std::optional<std::string>(busiestApp),
-                                  call.summary, i % 11 != 10, call.step, now - (36 - i) * 1800);
+            nlohmann::json arguments = call.arguments;
+            arguments["app_id"] = call.appID;
+            const bool ok = i % 11 != 10;
+            const std::optional<std::string> error =
+                ok ? std::nullopt : std::optional<std::string>("Apple returned 503. Try again in a minute.");
+            const auto locale = arguments.contains("locale") ? std::optional(arguments["locale"].get<std::string>())
+                                                              : std::nullopt;
+            const auto country = arguments.contains("country")
+                                     ? std::optional(arguments["country"].get<std::string>())
+                                     : std::nullopt;
+            AgentActivity::record(store, i % 2 ? claudeAgent : codexAgent, call.tool, call.appID,
+                                  AgentActivity::summaryFor(call.tool, arguments, error), ok,
+                                  AgentActivity::stepFor(call.tool, locale, country, "en-US"), now - (36 - i) * 1800);
         }
     }
 
@@ -688,46 +677,25 @@ struct Writer {
     void write() {
         std::vector<std::string> chessCountries(countries.begin(), countries.end());
         chessKeywords(app(busiestApp, "Chess Clock Pro", busiestStoreID, busiestASCID, chessCountries, now - 400 * day));
+        languagesOfTheLastRelease();
+        clock.set(now);
         releasesAndSales();
         visibility();
         rivals();
         listingDrafts();
         mainLanguageDraft();
         purchaseTexts();
+        clock.set(now);
         screenshotWords();
         screenshotImages();
         stringDrafts();
         stringCatalog();
+        clock.set(now);
         prices();
         otherApps();
         agentActivity();
     }
 };
-
-} // namespace
-
-namespace {
-
-// Finnish and Polish went live with 2.5: reviewed and uploaded ten days before it, so its analysis
-// has new-language countries to set against the rest.
-void writeLanguagesOfTheLastRelease(const std::string& path, double now) {
-    const FixedClock uploadDay(now - 34 * day);
-    LumoStore store(path, uploadDay);
-    SampleAgent reviewer{store, codexAgent, "openai"};
-    for (const char* locale : {"fi", "pl"}) {
-        ListingText text;
-        text.locale = locale;
-        text.name = "Chess Clock Pro";
-        text.keywords = "chess,clock,timer,blitz";
-        const Proposal proposal =
-            store.addProposal(busiestApp, text, "Adds the language for its storefront.", {}, claudeAgent);
-        reviewer.review(
-            busiestApp,
-            {{{"proposal_id", proposal.id}, {"verdict", "ok"}, {"back_translation", "Chess Clock Pro"}}},
-            uploadDay.now());
-        store.decideProposal(proposal.id, "uploaded");
-    }
-}
 
 } // namespace
 
@@ -737,9 +705,10 @@ std::vector<CurrentPrice> lifetimePrices() {
 }
 
 std::vector<Rival> competitors() {
+    const SampleField& chess = fieldOf(busiestApp);
     std::vector<Rival> all;
-    for (size_t i = 0; i < rivalNames.size(); ++i)
-        all.push_back(Rival{competitorID(i), rivalNames[i]});
+    for (size_t i = 0; i < chess.rivals.size(); ++i)
+        all.push_back(Rival{competitorID(chess, i), chess.rivals[i]});
     return all;
 }
 
@@ -757,13 +726,10 @@ ListingText liveMainListing() {
 }
 
 void writeSampleStore(const std::string& path, double now) {
-    {
-        const FixedClock clock(now);
-        LumoStore store(path, clock);
-        Writer writer{store, now, std::filesystem::absolute(path).parent_path()};
-        store.transaction([&] { writer.write(); });
-    }
-    writeLanguagesOfTheLastRelease(path, now);
+    SampleClock clock(now);
+    LumoStore store(path, clock);
+    Writer writer{store, clock, now, std::filesystem::absolute(path).parent_path()};
+    store.transaction([&] { writer.write(); });
 }
 
 } // namespace lumo::sample

@@ -18,6 +18,8 @@ constexpr const char* busiestApp = "chess";
 constexpr int64_t busiestStoreID = 1'450'000'001;
 constexpr const char* busiestASCID = "6440000001";
 constexpr const char* vendorNumber = "85012345";
+// The version after the live 2.5, which App Store Connect holds in preparation.
+constexpr const char* preparedVersion = "2.6";
 
 // The busiest app's one in-app purchase, whose price changes and saved plan the store holds.
 struct Purchase {

@@ -1,8 +1,16 @@
 // Checks of the sample store as written: it holds what a real store holds after a year of checks,
 // drafts and reviews, since the pictures, the benches and the window's work on it are judged by it.
 #include "SampleStore.h"
+#include "base/SmallFile.h"
+#include "base/Text.h"
 #include "fakes/TempFolder.h"
+#include "mcp/MCPServer.h"
+#include "publish/VersionNumber.h"
+#include "research/LocalWords.h"
+#include "screenshots/ScreenshotBrief.h"
 #include "screenshots/ScreenshotCopy.h"
+#include "screenshots/ScreenshotPlanner.h"
+#include "store/AgentActivity.h"
 #include "store/AgentFamily.h"
 #include "store/LumoStore.h"
 
@@ -10,6 +18,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -52,6 +62,28 @@ protected:
     static void TearDownTestSuite() { folder_.reset(); }
 
     LumoStore store{folder_->file("Lumo.sqlite")};
+
+    // A tool's answer from the real program's server over the store, as an agent reads it.
+    static std::string callProgram(const std::string& tool, const nlohmann::json& arguments) {
+        const std::string requests = folder_->file("requests.jsonl");
+        std::ofstream(requests)
+            << nlohmann::json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", nlohmann::json::object()}}
+                   .dump()
+            << "\n"
+            << nlohmann::json{{"jsonrpc", "2.0"},
+                              {"id", 2},
+                              {"method", "tools/call"},
+                              {"params", {{"name", tool}, {"arguments", arguments}}}}
+                   .dump()
+            << "\n";
+        const std::string replies = folder_->file("replies.jsonl");
+        const std::string command = "LUMO_DB='" + folder_->file("Lumo.sqlite") + "' HOME='" + folder_->file("") +
+                                    "' timeout -k 5 300 '" LUMO_BINARY "' --mcp <'" + requests + "' >'" + replies +
+                                    "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0) return "the server failed";
+        const auto lines = Text::split(readSmallFile(replies).value_or(""), '\n');
+        return lines.size() < 2 ? "no answer" : nlohmann::json::parse(lines[1])["result"]["content"][0]["text"];
+    }
 
     // Every check of every keyword of the app, each keyword's oldest first.
     std::vector<std::vector<KeywordCheck>> checkHistories(const std::string& appID) {
@@ -165,11 +197,15 @@ TEST_F(SampleStoreCheck, UploadedDraftsWereReviewedAndReplacedOnesHaveASuccessor
             if (draft.status == "uploaded" && draft.locale != app.primaryLocale &&
                 !approvedByItsReviews(Review::proposalSubject(draft.id), draft.createdBy, app.id))
                 offences.note(where + "uploaded without an independent review");
-            const bool succeeded = std::any_of(drafts.begin(), drafts.end(), [&](const Proposal& later) {
-                return later.id > draft.id && later.locale == draft.locale &&
-                       later.createdBy == draft.createdBy;
+            // Its successor is the writer's next draft of the language, written later.
+            const auto successor = std::find_if(drafts.rbegin(), drafts.rend(), [&](const Proposal& later) {
+                return later.id > draft.id && later.locale == draft.locale && later.createdBy == draft.createdBy;
             });
-            if (draft.status == "replaced" && !succeeded) offences.note(where + "replaced by nothing");
+            if (draft.status == "replaced" && successor == drafts.rend()) offences.note(where + "replaced by nothing");
+            if (draft.status == "replaced" && successor != drafts.rend() && successor->createdAt <= draft.createdAt)
+                offences.note(where + "replaced by #" + std::to_string(successor->id) + ", written no later");
+            for (const Review& review : store.reviews(app.id, Review::proposalSubject(draft.id)))
+                if (review.createdAt <= draft.createdAt) offences.note(where + "reviewed before it was written");
         }
     }
     EXPECT_TRUE(offences.none()) << offences;
@@ -178,7 +214,7 @@ TEST_F(SampleStoreCheck, UploadedDraftsWereReviewedAndReplacedOnesHaveASuccessor
 }
 
 TEST_F(SampleStoreCheck, TheTopTenCountDriftsWithoutLeaps) {
-    const std::vector<LumoStore::TrendPoint> trend = store.rankTrend(busiestApp);
+    const std::vector<TrendPoint> trend = store.rankTrend(busiestApp);
     ASSERT_GT(trend.size(), 40u);
     for (size_t i = 1; i < trend.size(); ++i)
         EXPECT_LE(std::abs(trend[i].top10 - trend[i - 1].top10), trend[i].checked / 20)
@@ -215,6 +251,107 @@ TEST_F(SampleStoreCheck, KeywordsNearTheTopAreNotAllInTheTopTenAndCrossItWeekByW
         before = &week;
     }
     EXPECT_GT(counts.size(), 1u) << "the top-10 count stands still at " << *counts.begin();
+}
+
+// Outside English each draft is in its own language: it passes the local-word rule the agents'
+// drafts meet, and the screenshots' set-up shows its own subtitle, never the English one.
+TEST_F(SampleStoreCheck, DraftsOutsideEnglishAreWrittenInTheirLanguage) {
+    Offences offences;
+    const TrackedApp app = *store.app(busiestApp);
+    const std::vector<Proposal> drafts =
+        store.proposals(busiestApp, {"draft", "approved", "rejected", "replaced", "uploaded"});
+    std::set<std::string> englishSubtitles;
+    for (const Proposal& draft : drafts)
+        if (LocalWords::languageCode(draft.locale) == "en" && draft.listing.subtitle)
+            englishSubtitles.insert(*draft.listing.subtitle);
+    const auto english = LocalWords::englishTerms(store, busiestApp);
+    const auto names = LocalWords::names(store, busiestApp);
+    int checked = 0;
+    for (const Proposal& draft : drafts) {
+        const std::string language = LocalWords::languageCode(draft.locale);
+        if (language == "en") continue;
+        ++checked;
+        std::vector<std::string> words;
+        if (draft.listing.subtitle) words.push_back(*draft.listing.subtitle);
+        for (const std::string& term : Text::listItems(draft.listing.keywords.value_or("")))
+            words.push_back(term);
+        for (const LocalWords::Flag& flag :
+             LocalWords::flags(words, language, english, names, LocalWords::exceptions(store, busiestApp, language)))
+            offences.note(draft.locale + " #" + std::to_string(draft.id) + ": \"" + flag.term + "\" is English");
+    }
+    for (const auto& language :
+         ScreenshotPlanner::brief(app, {liveMainListing()}, store.proposals(busiestApp, {"draft", "approved", "uploaded"}),
+                                  {"iphone"}, "framed", std::nullopt)
+             .languages)
+        if (language.locale != app.primaryLocale && LocalWords::languageCode(language.locale) != "en" &&
+            language.subtitle && englishSubtitles.contains(*language.subtitle))
+            offences.note(language.locale + ": the set-up shows the English subtitle " + *language.subtitle);
+    EXPECT_TRUE(offences.none()) << offences;
+    EXPECT_GT(checked, 15);
+}
+
+// A search lists apps of the searching app's own field: no rival turns up for two apps.
+TEST_F(SampleStoreCheck, EachAppsSearchesListAppsOfItsOwnField) {
+    std::map<int64_t, std::string> appOfRival;
+    Offences offences;
+    for (const TrackedApp& app : store.apps())
+        for (const std::vector<KeywordCheck>& checks : checkHistories(app.id))
+            for (const KeywordCheck& check : checks)
+                for (const KeywordCheck::TopApp& top : check.topApps) {
+                    if (top.id == app.storeID) continue;
+                    const auto [listed, added] = appOfRival.emplace(top.id, app.id);
+                    if (!added && listed->second != app.id)
+                        offences.note(top.name + " is ahead in searches of both " + listed->second + " and " + app.id);
+                }
+    EXPECT_TRUE(offences.none()) << offences;
+}
+
+// A reviewer's note fits the draft it flags: "too long" only where the draft outgrows its source.
+TEST_F(SampleStoreCheck, AReviewersFlagFitsTheStringItFlags) {
+    int flagged = 0;
+    for (const StringDraft& draft : store.stringDrafts(busiestApp))
+        for (const Review& review : store.reviews(busiestApp, Review::stringSubject(draft.language, draft.key))) {
+            if (review.isOK()) continue;
+            ++flagged;
+            if (review.note && review.note->starts_with("Too long")) {
+                EXPECT_GT(Text::graphemeCount(draft.value), Text::graphemeCount(draft.key))
+                    << draft.language << " " << draft.key << " \u2192 " << draft.value << ": " << *review.note;
+            }
+        }
+    EXPECT_GT(flagged, 0);
+}
+
+// Releases, the version sent and the version in preparation tell one story: 2.5 went out and is
+// live, and App Store Connect prepares the next one.
+TEST_F(SampleStoreCheck, TheVersionInPreparationFollowsTheLiveOne) {
+    const std::vector<Release> releases = store.releases(busiestApp);
+    ASSERT_FALSE(releases.empty());
+    const auto newest = std::max_element(releases.begin(), releases.end(),
+                                         [](const Release& a, const Release& b) { return a.liveAt < b.liveAt; });
+    EXPECT_EQ(store.appSetting(busiestApp, "uploadedVersion"), newest->version);
+    EXPECT_TRUE(VersionNumber::isLower(newest->version, preparedVersion)) << newest->version;
+}
+
+// The agents' activity reads as their servers log it: tools of the catalog, summaries and steps as
+// the server writes them, apps that are tracked.
+TEST_F(SampleStoreCheck, AgentActivityIsWhatTheServersLog) {
+    std::set<std::string> tools;
+    for (const auto& tool : MCPServer::toolCatalog())
+        tools.insert(tool.name);
+    const auto rows = store.agentActivity(std::nullopt, 100);
+    ASSERT_GT(rows.size(), 10u);
+    for (const AgentActivity& row : rows) {
+        EXPECT_TRUE(tools.contains(row.tool)) << row.tool;
+        EXPECT_TRUE(row.summary.starts_with(AgentActivity::label(row.tool))) << row.tool << ": " << row.summary;
+        EXPECT_TRUE(row.appID && store.app(*row.appID)) << row.tool;
+        EXPECT_NE(row.step, "review") << row.tool;
+    }
+}
+
+// The finished images show the words they were made from: the review an agent runs finds nothing to fix.
+TEST_F(SampleStoreCheck, TheFinishedScreenshotsPassTheirOwnReview) {
+    const std::string answer = callProgram("review_screenshots", {{"app_id", busiestApp}});
+    EXPECT_TRUE(answer.starts_with("All 18 images pass.")) << answer.substr(0, 2000);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // Writes pictures of the ship step to OUTDIR, in light and dark: ship-nothing-approved (a listing
 // with no approved draft), ship-reading (App Store Connect being read), ship-uploading (a run
-// halfway through the plan) and ship-saved-prices (two saved price plans above the drafts). The model is
-// filled in process from a scratch store: no account, no network; the run is the model's progress and
-// uploading app set by hand.
+// halfway through the plan) and ship-saved-prices (two saved price plans above the drafts). They show
+// the sample store's busiest app preparing the version after its live one, with the sample's texts.
+// The model is filled in process from a scratch store: no account, no network; the run is the
+// model's progress and uploading app set by hand.
+#include "SampleListings.h"
+#include "SampleStore.h"
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/Theme.h"
@@ -19,12 +22,12 @@
 
 namespace {
 
-lumo::ListingText shipStatesText(const std::string& locale, const std::string& subtitle) {
-    lumo::ListingText text;
-    text.locale = locale;
-    text.name = "Trail Journal";
-    text.subtitle = subtitle;
-    text.keywords = "hiking,trail,map,journal";
+namespace sample = lumo::sample;
+
+// A language's texts as App Store Connect holds them for the version in preparation.
+lumo::ListingText shipStatesText(const std::string& locale) {
+    lumo::ListingText text = locale == "en-US" ? sample::liveMainListing() : sample::sampleListing(locale)->listing();
+    text.sourceASO.reset();
     text.appInfoLocalizationID = "ai-" + locale;
     text.versionLocalizationID = "vl-" + locale;
     return text;
@@ -32,31 +35,32 @@ lumo::ListingText shipStatesText(const std::string& locale, const std::string& s
 
 lumo::ASCListing shipStatesListing() {
     lumo::ASCListing listing;
-    listing.app = {"9001", "Trail Journal", "com.example.trail", "en-US", std::nullopt};
-    listing.version =
-        lumo::ASCVersion{"v1", "IOS", "2.4", "PREPARE_FOR_SUBMISSION", std::nullopt, std::nullopt};
+    listing.app = {sample::busiestASCID, "Chess Clock Pro", "com.vantor.sample.chess", "en-US", std::nullopt};
+    listing.version = lumo::ASCVersion{"v1", "IOS", sample::preparedVersion, "PREPARE_FOR_SUBMISSION", std::nullopt,
+                                       std::nullopt};
     listing.appInfoID = "info1";
     for (const char* locale : {"en-US", "de-DE", "fr-FR", "ja"})
-        listing.languages.push_back(shipStatesText(locale, "Hikes you remember"));
+        listing.languages.push_back(shipStatesText(locale));
     return listing;
 }
 
+// Approved drafts of four languages, each changing the subtitle.
 std::vector<lumo::Proposal> shipStatesDrafts() {
     std::vector<lumo::Proposal> proposals;
     int64_t id = 0;
-    for (const auto& [locale, subtitle] :
-         std::initializer_list<std::pair<const char*, const char*>>{{"en-US", "Every hike, mapped and kept"},
-                                                                    {"de-DE", "Jede Wanderung festgehalten"},
-                                                                    {"fr-FR", "Chaque randonnée, gardée"},
-                                                                    {"es-ES", "Cada ruta, guardada"}}) {
+    for (const auto& [locale, subtitle] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"en-US", "Blitz and bullet chess timer"},
+             {"de-DE", "Schachuhr für Blitzschach"},
+             {"fr-FR", "Pendule pour parties rapides"},
+             {"es-ES", "Partidas rápidas y torneos"}}) {
         lumo::Proposal proposal;
         proposal.id = ++id;
-        proposal.appID = "trail";
+        proposal.appID = sample::busiestApp;
         proposal.locale = locale;
         proposal.status = "approved";
         proposal.listing.locale = locale;
         proposal.listing.subtitle = subtitle;
-        if (std::string(locale) == "es-ES") proposal.listing.name = "Trail Journal";
+        if (std::string(locale) == "es-ES") proposal.listing.name = sample::sampleListing(locale)->name;
         proposals.push_back(std::move(proposal));
     }
     return proposals;
@@ -77,9 +81,9 @@ int main(int argc, char** argv) {
     lumo::AppModel model(
         lumo::statepictures::offlineServices(settings, scratch.filePath("Lumo.sqlite").toStdString()));
     lumo::TrackedApp app;
-    app.id = "trail";
-    app.name = "Trail Journal";
-    app.ascID = "9001";
+    app.id = sample::busiestApp;
+    app.name = "Chess Clock Pro";
+    app.ascID = sample::busiestASCID;
     app.primaryLocale = "en-US";
     model.store().saveApp(app);
     model.reloadApps();
@@ -113,14 +117,14 @@ int main(int argc, char** argv) {
     model.setUploadProgress(std::nullopt);
     model.setUploadingAppID(std::nullopt);
     model.setBusy(std::nullopt);
-    lumo::SavedPricePlan coins;
-    coins.productID = "trail.pro";
-    coins.chosen = {{"DEU", "p-de"}, {"IND", "p-in"}, {"TUR", "p-tr"}};
-    lumo::SavedPricePlan yearly;
-    yearly.productID = "trail.yearly";
-    yearly.chosen = {{"BRA", "p-br"}};
-    yearly.subscription = true;
-    model.setSavedPrices({{"p1", coins}, {"p2", yearly}});
+    lumo::SavedPricePlan lifetime;
+    lifetime.productID = sample::lifetimePurchase.productID;
+    lifetime.chosen = {{"DEU", "p-de"}, {"IND", "p-in"}, {"TUR", "p-tr"}};
+    lumo::SavedPricePlan club;
+    club.productID = "chesspro.club.yearly";
+    club.chosen = {{"BRA", "p-br"}};
+    club.subscription = true;
+    model.setSavedPrices({{sample::lifetimePurchase.id, lifetime}, {"6450000102", club}});
     lumo::statepictures::settle(model);
     picture("ship-saved-prices");
     return steps > 0 ? 0 : 1;

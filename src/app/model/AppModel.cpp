@@ -215,11 +215,6 @@ void AppModel::progressNote(std::string text, QUuid run) {
         Qt::QueuedConnection);
 }
 
-bool AppModel::stepFilter(const std::string& item, const std::set<std::string>& chosen,
-                          const std::vector<std::string>& planned) {
-    return chosen.contains(item) && std::find(planned.begin(), planned.end(), item) == planned.end();
-}
-
 std::shared_ptr<ModelTracker> AppModel::tracker() const {
     PublicStore::Pacing pacing;
     pacing.clock = &schedule_;

@@ -5,19 +5,19 @@
 #include "ads/AdsSuggestion.h"
 #include "ads/AppleAdsVault.h"
 #include "ads/VantorAdsKey.h"
-#include "app/model/agent/AgentPrograms.h"
 #include "app/model/AppStats.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
-#include "app/model/overview/ImpactLists.h"
+#include "app/model/ModelField.h"
 #include "app/model/ScoreCache.h"
 #include "app/model/SelectionIDs.h"
 #include "app/model/SettingsTab.h"
 #include "app/model/Step.h"
+#include "app/model/agent/AgentPrograms.h"
+#include "app/model/overview/ImpactLists.h"
 #include "app/model/ship/UploadPlans.h"
 #include "apptext/AppTextHints.h"
 #include "apptext/AppTextWriteResult.h"
-#include "apptext/StringCatalogCoverage.h"
 #include "apptext/WorkSize.h"
 #include "asc/ASCApp.h"
 #include "asc/ASCContext.h"
@@ -89,105 +89,7 @@ class AppModel : public QObject {
     Q_OBJECT
 public:
     // The observed fields, for `changed`.
-    enum class Field {
-        asc,
-        ascSource,
-        appleProblem,
-        vendorNumber,
-        ads,
-        adsSource,
-        adsKey,
-        adsStatus,
-        appleIdeas,
-        appleIdeasFor,
-        appleIdeasError,
-        appleIdeasLoading,
-        apps,
-        cycles,
-        selectedAppID,
-        step,
-        sidebarQuery,
-        appsFilter,
-        appStats,
-        appScores,
-        lumoWork,
-        downloads30,
-        appImpacts,
-        accountApps,
-        activity,
-        followAgents,
-        lastActivityID,
-        revision,
-        statuses,
-        trend,
-        proposals,
-        reviews,
-        purchaseDrafts,
-        listing,
-        listingError,
-        listingLoading,
-        context,
-        contextError,
-        impact,
-        impactHistory,
-        impactLoading,
-        visibility,
-        visibilityStatus,
-        visibilityLoading,
-        visibilityError,
-        visibilityVantorNote,
-        vantorVisibility,
-        salesStatus,
-        priceSuggestions,
-        savedPrices,
-        pricePlans,
-        pricingStatus,
-        busy,
-        progress,
-        checking,
-        checkProgress,
-        message,
-        builds,
-        attachedBuildID,
-        catalog,
-        catalogError,
-        catalogLoading,
-        catalogChecked,
-        textHints,
-        workSize,
-        acceptedHints,
-        stringWriteProblems,
-        stringDrafts,
-        stringReviewIndex,
-        passedStringDrafts,
-        suggestedProject,
-        rivals,
-        rivalError,
-        rivalShots,
-        rivalShotsKey,
-        rivalShotsLoading,
-        rivalShotsError,
-        showUploadConfirm,
-        shipScreenshots,
-        shotPlan,
-        shotPlanLoading,
-        shotPlanError,
-        shotSkipped,
-        shotFolders,
-        shotRun,
-        uploadingAppID,
-        stoppedUpload,
-        dailyTimer,
-        // The kept derived values (scores, upload plans, language coverage) were worked out anew.
-        derivedValues,
-        priceImpacts,
-        impactDaily,
-        releaseListings,
-        uploadProgress,
-        // The review step's and the impact summary's data were worked out anew.
-        reviewValues,
-    };
-    Q_ENUM(Field)
+    using Field = ModelField;
 
     // The selection of the all-apps view; ids beginning with "vantor:" name web-service products.
     static constexpr const char* allApps = SelectionIDs::allApps;
@@ -301,9 +203,6 @@ public:
     }
     // The downloads around each app's latest release, by app id.
     const std::map<std::string, ReleaseImpact>& appImpacts() const { return appImpacts_; }
-    void setAppImpacts(std::map<std::string, ReleaseImpact> value) {
-        assign(appImpacts_, std::move(value), Field::appImpacts);
-    }
     const std::vector<ASCApp>& accountApps() const { return accountApps_; }
     void setAccountApps(std::vector<ASCApp> value) {
         assign(accountApps_, std::move(value), Field::accountApps);
@@ -319,10 +218,8 @@ public:
     // --- The selected app's data ---
     const std::vector<KeywordStatus>& statuses() const { return statuses_; }
     void setStatuses(std::vector<KeywordStatus> value);
-    const std::vector<LumoStore::TrendPoint>& trend() const { return trend_; }
-    void setTrend(std::vector<LumoStore::TrendPoint> value) {
-        assign(trend_, std::move(value), Field::trend);
-    }
+    const std::vector<TrendPoint>& trend() const { return trend_; }
+    void setTrend(std::vector<TrendPoint> value) { assign(trend_, std::move(value), Field::trend); }
     const std::vector<Proposal>& proposals() const { return proposals_; }
     void setProposals(std::vector<Proposal> value);
     const std::vector<Review>& reviews() const { return reviews_; }
@@ -563,8 +460,6 @@ public:
     // Hooks of the upload run: a progress note counts only while its run is current; a planned
     // item passes when chosen and not yet listed.
     void progressNote(std::string text, QUuid run);
-    static bool stepFilter(const std::string& item, const std::set<std::string>& chosen,
-                           const std::vector<std::string>& planned);
 
     // A new tracker over the model's store and current clients, with its own public-store budget.
     std::shared_ptr<ModelTracker> tracker() const;
@@ -594,9 +489,6 @@ public:
     // kept the same way until the listing, drafts, context, saved prices, screenshot plan or its
     // switches change; none until worked out.
     const std::optional<UploadPlans>& uploadPlans() const { return uploadPlans_; }
-    // The coverage of each language the app text step lists, by the project's language code; kept
-    // the same way until the string source, the string drafts, the listing or the proposals change.
-    const std::map<std::string, StringCatalogCoverage>& languageCoverage() const { return coverage_; }
     // How many times the kept derived values were worked out, each kind counted.
     uint64_t derivedRuns() const { return derivedRuns_; }
     // The review step's and the impact summary's data for the selected app's last release, worked
@@ -712,8 +604,6 @@ public:
     // Keeps the chosen String Catalog, Xcode project or workspace and loads it.
     QCoro::Task<> setStringCatalog(std::string path);
     QCoro::Task<> acceptTextHint(AppTextHints::Example hint);
-    // The app's texts that end in an ellipsis (for the screenshot plan); empty on any failure.
-    QCoro::Task<std::set<std::string>> ellipsisTexts();
 
     // --- Writing translations into the project (AppModelTranslations.cpp) ---
     QCoro::Task<> writeTranslations();
@@ -819,7 +709,7 @@ public:
     QCoro::Task<> loadImpactCard();
 
 Q_SIGNALS:
-    void changed(lumo::AppModel::Field field);
+    void changed(lumo::ModelField field);
     void settingsRequested(lumo::SettingsTab tab);
 
 private:
@@ -846,7 +736,6 @@ private:
     void workOutDerived();
     QCoro::Task<> workOutScores(uint64_t version);
     QCoro::Task<> workOutUploadPlans(uint64_t version);
-    QCoro::Task<> workOutCoverage(uint64_t version);
     // Asks for the review values again after one of their fields changed.
     void noteReviewInput(Field field);
     QCoro::Task<> workOutReviewValues(uint64_t version);
@@ -949,7 +838,7 @@ private:
     int64_t revision_ = 0;
 
     std::vector<KeywordStatus> statuses_;
-    std::vector<LumoStore::TrendPoint> trend_;
+    std::vector<TrendPoint> trend_;
     std::vector<Proposal> proposals_;
     std::vector<Review> reviews_;
     std::vector<PurchaseDraft> purchaseDrafts_;
@@ -1036,15 +925,11 @@ private:
     // for an older version is dropped.
     uint64_t scoreVersion_ = 0;
     uint64_t uploadPlansVersion_ = 0;
-    uint64_t coverageVersion_ = 0;
     std::optional<uint64_t> scoresRunning_;
     std::optional<uint64_t> uploadPlansRunning_;
-    std::optional<uint64_t> coverageRunning_;
-    bool coverageKept_ = false;
     bool derivedQueued_ = false;
     uint64_t derivedRuns_ = 0;
     std::optional<UploadPlans> uploadPlans_;
-    std::map<std::string, StringCatalogCoverage> coverage_;
     uint64_t selectionGeneration_ = 0;
     uint64_t countryWrites_ = 0;
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions

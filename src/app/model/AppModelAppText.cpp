@@ -49,12 +49,14 @@ QCoro::Task<> AppModel::setStringCatalog(std::string path) {
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->inOrder([store, &appID, &path, now] {
-        try {
+    try {
+        co_await workers_->inOrder([store, &appID, &path, now] {
             store->setAppSetting(appID, ScreenshotPlanner::stringCatalogKey, path, now);
-        } catch (const std::exception&) {
-        }
-    });
+        });
+    } catch (const std::exception& error) {
+        setMessage("Couldn't save " + path + " as the app's text; choose it again. " + error.what());
+        co_return;
+    }
     if (!stillSelected(appID, generation)) co_return;
     co_await loadScreenshotFolder();
     if (!stillSelected(appID, generation)) co_return;
@@ -65,37 +67,33 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     const uint64_t generation = selectionGeneration_;
-    std::set<std::string> shown = acceptedHints_;
+    const std::set<std::string> before = acceptedHints_;
+    std::set<std::string> shown = before;
     shown.insert(hint.location());
     setAcceptedHints(shown);
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     const std::string location = hint.location();
     // Merged with the stored set in one transaction, so a hint an agent accepted meanwhile stays.
-    std::optional<std::set<std::string>> merged =
-        co_await workers_->inOrder([store, &appID, &location, now]() -> std::optional<std::set<std::string>> {
-            try {
-                return store->transaction([&] {
-                    std::set<std::string> accepted =
-                        AppTextHints::acceptedKeys(store->appSetting(appID, AppTextHints::acceptedSetting));
-                    accepted.insert(location);
-                    // A std::set is already in ascending byte order.
-                    store->setAppSetting(
-                        appID, AppTextHints::acceptedSetting,
-                        Text::joined(std::vector<std::string>(accepted.begin(), accepted.end()), "\n"), now);
-                    return accepted;
-                });
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
+    try {
+        std::set<std::string> merged = co_await workers_->inOrder([store, &appID, &location, now] {
+            return store->transaction([&] {
+                std::set<std::string> accepted =
+                    AppTextHints::acceptedKeys(store->appSetting(appID, AppTextHints::acceptedSetting));
+                accepted.insert(location);
+                // A std::set is already in ascending byte order.
+                store->setAppSetting(appID, AppTextHints::acceptedSetting,
+                                     Text::joined(std::vector<std::string>(accepted.begin(), accepted.end()), "\n"),
+                                     now);
+                return accepted;
+            });
         });
-    if (merged && stillSelected(appID, generation)) setAcceptedHints(std::move(*merged));
+        if (stillSelected(appID, generation)) setAcceptedHints(std::move(merged));
+    } catch (const std::exception& error) {
+        if (stillSelected(appID, generation)) setAcceptedHints(before);
+        setMessage("Couldn't save " + location + " as fine untranslated; accept it again. " + error.what());
+    }
     setRevision(revision_ + 1);
-}
-
-QCoro::Task<std::set<std::string>> AppModel::ellipsisTexts() {
-    if (!selectedAppID_) co_return std::set<std::string>{};
-    co_return co_await ellipsisTextsOf(*selectedAppID_);
 }
 
 QCoro::Task<std::set<std::string>> AppModel::ellipsisTextsOf(std::string appID) {

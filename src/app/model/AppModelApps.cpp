@@ -1,6 +1,7 @@
 // The list of tracked apps with each app's cycle, work, keyword counts and listing score.
 #include "app/model/AppModel.h"
 #include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "research/Auditor.h"
 #include "store/ListingText.h"
@@ -17,13 +18,16 @@ struct AppModel::AppFigures {
 
 namespace {
 
-// The stored listing snapshot, or the app's name in its primary locale when there is none.
+// The stored listing snapshot, or the app's name in its primary locale when there is none, or it
+// can't be read: the score is then that of an app not loaded yet.
 std::vector<ListingText> appFiguresListings(LumoStore& store, const TrackedApp& app) {
-    try {
-        if (const auto snapshot = store.appSetting(app.id, "listingSnapshot"))
+    auto listings = readOrEmpty<std::optional<std::vector<ListingText>>>(
+        [&]() -> std::optional<std::vector<ListingText>> {
+            const auto snapshot = store.appSetting(app.id, "listingSnapshot");
+            if (!snapshot) return std::nullopt;
             return LumoStore::snapshotListings(*snapshot);
-    } catch (const std::exception&) {
-    }
+        });
+    if (listings) return std::move(*listings);
     ListingText fallback;
     fallback.locale = app.primaryLocale;
     fallback.name = app.name;
@@ -50,22 +54,15 @@ QCoro::Task<> AppModel::reloadApps() {
 QCoro::Task<> AppModel::applyAppFigures(const TrackedApp& app) {
     LumoStore* store = store_.get();
     const double now = schedule_.now();
+    // A figure that can't be read leaves the app's row without it until the next reload.
     AppFigures figures = co_await workers_->run([store, &app, now] {
         AppFigures read;
-        try {
-            read.cycle = store->cycle(app.id, now);
-        } catch (const std::exception&) {
-        }
-        try {
-            read.work = store->work(app.id);
-        } catch (const std::exception&) {
-        }
+        read.cycle = readOrEmpty<std::optional<Cycle>>([&] { return store->cycle(app.id, now); });
+        read.work = readOrEmpty<std::optional<LumoWork>>([&] { return store->work(app.id); });
         std::vector<KeywordStatus> checked;
-        try {
-            for (KeywordStatus& status : store->keywordStatuses(app.id, std::nullopt, 2))
-                if (status.latest() != nullptr) checked.push_back(std::move(status));
-        } catch (const std::exception&) {
-        }
+        for (KeywordStatus& status : readOrEmpty<std::vector<KeywordStatus>>(
+                 [&] { return store->keywordStatuses(app.id, std::nullopt, 2); }))
+            if (status.latest() != nullptr) checked.push_back(std::move(status));
         read.stats = AppStats::of(checked);
         read.score =
             Auditor::summary(checked, appFiguresListings(*store, app), app.primaryLocale, app.storeID).score;

@@ -1,6 +1,7 @@
 // The version being prepared: its builds, attaching one to it (which submits nothing), and taking
 // an in-app purchase out of an unsent review submission so App Store Connect accepts its text again.
 #include "app/model/AppModel.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 
@@ -30,18 +31,13 @@ QCoro::Task<> AppModel::loadBuilds() {
     const uint64_t generation = selectionGeneration_;
     const std::string ascAppID = listing_->app.id;
     const std::string versionID = version->id;
-    std::vector<ASCBuild> builds;
-    try {
-        builds = co_await workers_->run([&asc, &ascAppID] { return asc->builds(ascAppID, buildsShown); });
-    } catch (const std::exception&) {
-    }
+    // Builds Apple doesn't list now are offered at the next listing load; nothing is attached meanwhile.
+    std::vector<ASCBuild> builds = co_await readOrEmpty<std::vector<ASCBuild>>(
+        *workers_, [&asc, &ascAppID] { return asc->builds(ascAppID, buildsShown); });
     if (!stillSelected(appID, generation)) co_return;
     setBuilds(std::move(builds));
-    std::optional<std::string> attached;
-    try {
-        attached = co_await workers_->run([&asc, &versionID] { return asc->versionBuild(versionID); });
-    } catch (const std::exception&) {
-    }
+    std::optional<std::string> attached = co_await readOrEmpty<std::optional<std::string>>(
+        *workers_, [&asc, &versionID] { return asc->versionBuild(versionID); });
     if (stillSelected(appID, generation)) setAttachedBuildID(std::move(attached));
 }
 
@@ -60,11 +56,9 @@ QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
         setMessage("Couldn't attach build " + build.number + ": " + error.what());
         co_return;
     }
-    std::optional<std::string> attached;
-    try {
-        attached = co_await workers_->run([&asc, &version] { return asc->versionBuild(version.id); });
-    } catch (const std::exception&) {
-    }
+    // Unconfirmed, the owner is told to check App Store Connect.
+    const std::optional<std::string> attached = co_await readOrEmpty<std::optional<std::string>>(
+        *workers_, [&asc, &version] { return asc->versionBuild(version.id); });
     if (stillSelected(appID, generation)) setAttachedBuildID(attached);
     setBusy(std::nullopt);
     setMessage(attached == build.id ? "Version " + version.versionString + " now uses build " + build.number +

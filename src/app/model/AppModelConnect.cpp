@@ -48,33 +48,34 @@ QCoro::Task<> AppModel::connectAppStoreConnect() {
     const std::optional<std::string> offered = client->tokens().vendorID();
     if (!offered) co_return;
     LumoStore* store = store_.get();
-    // The owner's own number, or one adopted before, always stays.
-    const bool adopted = co_await workers_->inOrder([store, &offered] {
-        std::optional<std::string> stored;
-        try {
-            stored = store->setting(vendorNumberKey);
-        } catch (const std::exception&) {
-        }
-        if (stored && !stored->empty()) return false;
-        try {
-            store->setSetting(vendorNumberKey, offered);
-        } catch (const std::exception&) {
-        }
-        return true;
-    });
-    if (adopted) setVendorNumber(offered);
+    // The owner's own number, or one adopted before, always stays: read and written in one
+    // transaction, and never written when it couldn't be read.
+    try {
+        const bool adopted = co_await workers_->inOrder([store, &offered] {
+            return store->transaction([&] {
+                const std::optional<std::string> stored = store->setting(vendorNumberKey);
+                if (stored && !stored->empty()) return false;
+                store->setSetting(vendorNumberKey, offered);
+                return true;
+            });
+        });
+        if (adopted) setVendorNumber(offered);
+    } catch (const std::exception& error) {
+        setMessage("Couldn't save the vendor number App Store Connect gave for sales reports. " +
+                   std::string(error.what()));
+    }
 }
 
 QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
     const std::string trimmed = Text::trimmedSpaces(typed);
     const std::optional<std::string> value = trimmed.empty() ? std::nullopt : std::optional(trimmed);
     LumoStore* store = store_.get();
-    co_await workers_->inOrder([store, &value] {
-        try {
-            store->setSetting(vendorNumberKey, value);
-        } catch (const std::exception&) {
-        }
-    });
+    try {
+        co_await workers_->inOrder([store, &value] { store->setSetting(vendorNumberKey, value); });
+    } catch (const std::exception& error) {
+        setMessage(std::string("Couldn't save the vendor number. ") + error.what());
+        co_return;
+    }
     setSalesStatus(std::nullopt);
     co_await readSalesReports();
 }

@@ -1,6 +1,7 @@
 // The languages step's own store work: the app's countries from the presets and the picker, and the
 // history of the keyword whose detail is open.
 #include "app/model/AppModel.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 
 namespace lumo {
@@ -37,16 +38,13 @@ QCoro::Task<> AppModel::saveCountries(std::vector<std::string> countries) {
 QCoro::Task<AppModel::KeywordHistory> AppModel::keywordHistory(TrackedKeyword keyword) {
     LumoStore* store = store_.get();
     // The keyword stays in this frame; the worker reads it by reference while the frame waits.
+    // A history that can't be read shows as none; opening the keyword again reads it again.
     KeywordHistory history = co_await workers_->run([store, &keyword] {
         KeywordHistory read;
-        try {
-            read.checks = store->recentChecks(keyword.id, keywordHistoryChecks);
-        } catch (const std::exception&) {
-        }
-        try {
-            read.apple = store->adsPopularityHistory(keyword.country, keyword.term);
-        } catch (const std::exception&) {
-        }
+        read.checks = readOrEmpty<decltype(read.checks)>(
+            [&] { return store->recentChecks(keyword.id, keywordHistoryChecks); });
+        read.apple = readOrEmpty<decltype(read.apple)>(
+            [&] { return store->adsPopularityHistory(keyword.country, keyword.term); });
         return read;
     });
     co_return history;

@@ -9,6 +9,7 @@
 #include "app/model/ValueTexts.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
+#include "base/Text.h"
 
 namespace lumo {
 
@@ -64,17 +65,24 @@ QCoro::Task<std::optional<std::string>> AppModel::decideProposal(Proposal propos
         co_return std::optional<std::string>(message_);
     }
     if (approve) {
+        std::vector<std::string> untracked;
+        std::string firstError;
         for (const Proposal::ProposedKeyword& keyword : proposal.keywords) {
             // The draft's own app: the owner may have selected another one while the write ran.
             const std::string country = countryForLocale(proposal.locale, trackedApp(apps_, proposal.appID));
-            co_await workers_->run([store, &proposal, &country, &keyword] {
-                try {
+            try {
+                co_await workers_->run([store, &proposal, &country, &keyword] {
                     store->addKeyword(proposal.appID, country, keyword.term, keyword.idea, keyword.meaning,
                                       keyword.sounds, "agent");
-                } catch (const std::exception&) {
-                }
-            });
+                });
+            } catch (const std::exception& error) {
+                if (untracked.empty()) firstError = error.what();
+                untracked.push_back(keyword.term);
+            }
         }
+        if (!untracked.empty())
+            setMessage("The draft is approved, but Lumo couldn't start tracking " + Text::joined(untracked, ", ") +
+                       ". " + firstError);
     }
     if (selectionGeneration_ == generation) co_await loadSelectedApp();
     co_await reloadApps();
@@ -125,12 +133,12 @@ QCoro::Task<> AppModel::recordGoLive(double day) {
     if (!version && stillSelected(appID, generation) && listing_ && listing_->version)
         version = listing_->version->versionString;
     if (!version) version = "Update " + ValueTexts::shortDate(day);
-    co_await workers_->inOrder([store, &appID, &version, day] {
-        try {
-            store->saveRelease(appID, *version, day, "owner", std::nullopt);
-        } catch (const std::exception&) {
-        }
-    });
+    try {
+        co_await workers_->inOrder(
+            [store, &appID, &version, day] { store->saveRelease(appID, *version, day, "owner", std::nullopt); });
+    } catch (const std::exception& error) {
+        setMessage("Couldn't save the go-live day of " + *version + ". " + error.what());
+    }
     if (stillSelected(appID, generation)) co_await loadSelectedApp();
     co_await reloadApps();
 }
@@ -141,12 +149,11 @@ QCoro::Task<> AppModel::snoozeQuestion() {
     const uint64_t generation = selectionGeneration_;
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->inOrder([store, &appID, now] {
-        try {
-            store->snoozeQuestion(appID, snoozeDays, now);
-        } catch (const std::exception&) {
-        }
-    });
+    try {
+        co_await workers_->inOrder([store, &appID, now] { store->snoozeQuestion(appID, snoozeDays, now); });
+    } catch (const std::exception& error) {
+        setMessage(std::string("Couldn't put the question off. ") + error.what());
+    }
     if (stillSelected(appID, generation)) co_await loadSelectedApp();
     co_await reloadApps();
 }
@@ -164,12 +171,16 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
         co_return;
     }
     std::optional<ListingText> seed;
+    std::optional<std::string> unseeded;
     if (const std::shared_ptr<AppStoreConnect> asc = asc_) {
         try {
             const ASCListing listing =
                 co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });
             seed = seedLanguage(listing, app.primaryLocale);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            // The app is tracked all the same; the owner learns why it starts without keywords.
+            unseeded = "Added " + app.name + ", but its listing couldn't be read, so it has no keywords yet. " +
+                       error.what();
         }
     }
     if (seed) {
@@ -186,6 +197,7 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
     co_await reloadApps();
     setSelectedAppID(tracked.id);
     setBusy(std::nullopt);
+    if (unseeded) setMessage(std::move(unseeded));
     if (tracked.storeID) co_await checkKeywords(std::nullopt, false);
 }
 

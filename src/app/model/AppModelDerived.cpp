@@ -1,11 +1,9 @@
-// The selected app's costly derived values: the scores, the two upload plans and the coverage of the
-// app text languages. A change of an input drops the value at once; the values dropped in one turn
+// The selected app's costly derived values: the scores and the two upload plans. A change of an input drops the value at once; the values dropped in one turn
 // of the event loop are worked out together on the worker pool from copies of their inputs, and a
 // result whose inputs changed meanwhile is dropped. Readers never work anything out: a reader that
 // misses asks for the run, and the audit tells "not worked out yet" apart from "no score".
 #include "app/model/AppModel.h"
 #include "app/model/runtime/WorkerPool.h"
-#include "apptext/AppStrings.h"
 
 #include <memory>
 
@@ -113,20 +111,6 @@ void AppModel::noteDerivedInput(Field field) {
     default:
         break;
     }
-    switch (field) {
-    case F::selectedAppID:
-    case F::catalog:
-    case F::stringDrafts:
-    case F::listing:
-    case F::proposals:
-        coverage_.clear();
-        coverageKept_ = false;
-        ++coverageVersion_;
-        queueDerived();
-        break;
-    default:
-        break;
-    }
 }
 
 void AppModel::queueDerived() {
@@ -141,7 +125,6 @@ void AppModel::workOutDerived() {
     if (!selectedApp()) return;
     if (!scoreCache_ && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
     if (!uploadPlans_ && uploadPlansRunning_ != uploadPlansVersion_) workOutUploadPlans(uploadPlansVersion_);
-    if (!coverageKept_ && coverageRunning_ != coverageVersion_) workOutCoverage(coverageVersion_);
 }
 
 // Each frame keeps the copies of the inputs until its worker is done, and the work takes them by
@@ -198,27 +181,6 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
     if (uploadPlansRunning_ == version) uploadPlansRunning_.reset();
     if (version != uploadPlansVersion_) co_return;
     uploadPlans_ = std::move(worked);
-    Q_EMIT changed(Field::derivedValues);
-}
-
-QCoro::Task<> AppModel::workOutCoverage(uint64_t version) {
-    coverageRunning_ = version;
-    const std::shared_ptr<const AppStrings> catalog = catalog_;
-    const std::vector<std::string> languages = appTextRows();
-    std::map<std::string, StringCatalogCoverage> worked;
-    if (catalog) {
-        worked = co_await workers_->run([&catalog, &languages] {
-            std::map<std::string, StringCatalogCoverage> coverage;
-            for (const std::string& language : languages)
-                coverage.emplace(language, AppStrings::coverage(*catalog, language));
-            return coverage;
-        });
-        ++derivedRuns_;
-    }
-    if (coverageRunning_ == version) coverageRunning_.reset();
-    if (version != coverageVersion_) co_return;
-    coverage_ = std::move(worked);
-    coverageKept_ = true;
     Q_EMIT changed(Field::derivedValues);
 }
 

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/ImpactWindow.h"
 #include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 
@@ -42,40 +43,33 @@ AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool loo
         if (!lookUpSKU || !asc_ || !app.ascID) co_return std::nullopt;
         std::shared_ptr<AppStoreConnect> asc = asc_;
         const double now = schedule_.now();
-        sku = co_await workers_->run([store, &asc, &app, now]() -> std::optional<std::string> {
-            std::vector<ASCApp> account;
-            try {
-                account = asc->apps();
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
+        // An account Apple doesn't list now gives no SKU: the impact waits for the next load.
+        sku = co_await workers_->run([&asc, &app]() -> std::optional<std::string> {
+            const auto account = readOrEmpty<std::vector<ASCApp>>([&] { return asc->apps(); });
             const auto found = std::find_if(account.begin(), account.end(), [&](const ASCApp& candidate) {
                 return candidate.id == *app.ascID;
             });
-            if (found == account.end() || !found->sku) return std::nullopt;
-            try {
-                store->setAppSetting(app.id, skuKey, found->sku, now);
-            } catch (const std::exception&) {
-            }
+            if (found == account.end()) return std::nullopt;
             return found->sku;
         });
         if (!sku) co_return std::nullopt;
+        try {
+            co_await workers_->run([store, &app, &sku, now] { store->setAppSetting(app.id, skuKey, sku, now); });
+        } catch (const std::exception& error) {
+            setMessage("Couldn't save the SKU of " + app.name + " for its sales reports. " + error.what());
+        }
     }
     co_return co_await workers_->run(
         [store, &vendor, &sku, &release, nextLiveAt, previousLiveAt]() -> std::optional<ReleaseImpact> {
-            std::set<std::string> fetched;
-            try {
-                fetched = store->fetchedSalesDays(vendor);
-            } catch (const std::exception&) {
-            }
+            // Reports that can't be read give no impact rather than one of no downloads; the next
+            // load measures again.
+            const auto fetched = readOrEmpty<std::set<std::string>>([&] { return store->fetchedSalesDays(vendor); });
             const auto window = ImpactWindow::of(release->liveAt, fetched, nextLiveAt, previousLiveAt);
             if (!window) return std::nullopt;
-            std::vector<SalesRow> rows;
-            try {
-                rows = store->appSalesRows(vendor, *sku, window->firstRowDay, window->lastRowDay);
-            } catch (const std::exception&) {
-            }
-            return ReleaseImpact::compute(release->version, window->liveDay, rows, *sku, window->lastDay,
+            const auto rows = readOrEmpty<std::optional<std::vector<SalesRow>>>(
+                [&] { return store->appSalesRows(vendor, *sku, window->firstRowDay, window->lastRowDay); });
+            if (!rows) return std::nullopt;
+            return ReleaseImpact::compute(release->version, window->liveDay, *rows, *sku, window->lastDay,
                                           window->beforeDays);
         });
 }

@@ -2,6 +2,7 @@
 // the go-live day and the listings that were uploaded, both read on a worker.
 #include "app/model/AppModel.h"
 #include "app/model/overview/ImpactLists.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 
 namespace lumo {
@@ -24,12 +25,9 @@ ImpactLists::Series readImpactDaily(LumoStore& store, const ReleaseImpact& impac
     if (!sku) return {{}, "Lumo doesn't know this app's SKU yet, which sales reports are keyed by"};
     const auto days = ImpactLists::seriesDays(impact);
     if (!days) return {{}, "No sales reports around this update yet"};
-    std::vector<SalesRow> rows;
-    try {
-        rows = store.appSalesRows(vendor, *sku, days->first, days->second);
-    } catch (const std::exception&) {
-        // An unreadable day range draws as no downloads, like days without reports.
-    }
+    // An unreadable day range draws as no downloads, like days without reports.
+    const auto rows = readOrEmpty<std::vector<SalesRow>>(
+        [&] { return store.appSalesRows(vendor, *sku, days->first, days->second); });
     return ImpactLists::dailySeries(impact, rows, *sku);
 }
 

@@ -5,6 +5,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/ListingApp.h"
 #include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "base/Text.h"
@@ -34,18 +35,15 @@ struct ShipSettings {
     std::set<std::string> skipped;
 };
 
+// Settings that can't be read show as off and none skipped, as for an app never shipped from here.
 ShipSettings readShipSettings(LumoStore& store, const std::string& appID) {
     ShipSettings settings;
-    try {
-        settings.ship = store.appSetting(appID, "shipScreenshots") == "1";
-    } catch (const std::exception&) {
-    }
-    try {
-        for (auto& locale : Text::listItems(store.appSetting(appID, "shipScreenshotsSkipped").value_or(""),
-                                            Text::PieceTrim::none))
-            settings.skipped.insert(std::move(locale));
-    } catch (const std::exception&) {
-    }
+    settings.ship = readOrEmpty<std::optional<std::string>>(
+                        [&] { return store.appSetting(appID, "shipScreenshots"); }) == "1";
+    const auto skipped = readOrEmpty<std::optional<std::string>>(
+        [&] { return store.appSetting(appID, "shipScreenshotsSkipped"); });
+    for (auto& locale : Text::listItems(skipped.value_or(""), Text::PieceTrim::none))
+        settings.skipped.insert(std::move(locale));
     return settings;
 }
 
@@ -87,12 +85,13 @@ QCoro::Task<> AppModel::loadListing() {
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     const std::string snapshot = listingSnapshot(listing);
-    co_await workers_->inOrder([store, &app, &snapshot, now] {
-        try {
-            store->setAppSetting(app.id, "listingSnapshot", snapshot, now);
-        } catch (const std::exception&) {
-        }
-    });
+    try {
+        co_await workers_->inOrder(
+            [store, &app, &snapshot, now] { store->setAppSetting(app.id, "listingSnapshot", snapshot, now); });
+    } catch (const std::exception& error) {
+        // Agents read the copy when App Store Connect can't be reached; an old one misleads them.
+        setMessage("Couldn't save the copy of " + app.name + "'s listing that agents read. " + error.what());
+    }
     if (!stillSelected(app.id, generation)) co_return;
     // The audit of this listing scores the app in the app list once the workers have worked it out;
     // until then the app keeps the score it has.

@@ -5,25 +5,11 @@
 #include "app/model/AppModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/overview/TrendChartMarks.h"
-#include "app/model/runtime/WorkerPool.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 
 namespace lumo {
 
-namespace {
-
-// A failed read degrades to an empty list: the load shows what it can and says nothing.
-template <typename List, typename Read> auto readOrEmpty(WorkerPool& workers, Read read) {
-    return workers.run([read = std::move(read)]() -> List {
-        try {
-            return read();
-        } catch (const std::exception&) {
-            return List{};
-        }
-    });
-}
-
-} // namespace
-
+// A list that fails to read shows as empty: the load shows what it can, and the watch reads again.
 QCoro::Task<> AppModel::loadSelectedApp() {
     if (!selectedAppID_ || *selectedAppID_ == allApps || selectedAppID_->starts_with(productPrefix))
         co_return;
@@ -45,7 +31,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     co_await loadScreenshotFolder();
     if (!stillSelected(appID, generation)) co_return;
 
-    auto trend = co_await readOrEmpty<std::vector<LumoStore::TrendPoint>>(
+    auto trend = co_await readOrEmpty<std::vector<TrendPoint>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!stillSelected(appID, generation)) co_return;
     setTrend(TrendChartMarks::throughTomorrow(std::move(trend), schedule_.now()));
@@ -68,12 +54,10 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     if (!stillSelected(appID, generation)) co_return;
     setPurchaseDrafts(std::move(drafts));
 
-    std::optional<Cycle> cycle;
-    try {
-        const double now = schedule_.now();
-        cycle = co_await workers_->run([store, &appID, now] { return store->cycle(appID, now); });
-    } catch (const std::exception&) {
-    }
+    // Without a cycle the overview shows no stage until the next load reads it.
+    const double now = schedule_.now();
+    auto cycle = co_await readOrEmpty<std::optional<Cycle>>(
+        *workers_, [store, &appID, now] { return store->cycle(appID, now); });
     if (!stillSelected(appID, generation)) co_return;
     putCycle(appID, std::move(cycle));
 

@@ -1,14 +1,15 @@
 // The saved price plans of the selected app's in-app purchases and subscriptions, read back from
 // the app's "pricePlan:" settings.
 #include "app/model/AppModel.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 
 namespace lumo {
 
 namespace {
 
-// What the store holds for one purchase: no text when the setting is missing or unreadable, a text
-// without a plan when it is in neither stored form.
+// What the store holds for one purchase: no text when the setting is missing, a text without a plan
+// when it is in neither stored form.
 struct StoredPricePlan {
     bool found = false;
     std::optional<SavedPricePlan> plan;
@@ -44,20 +45,19 @@ QCoro::Task<> AppModel::loadPricePlans(std::string purchaseID) {
                 break;
             }
     LumoStore* store = store_.get();
-    StoredPricePlan stored = co_await workers_->run([store, &appID, &purchaseID, &product] {
-        StoredPricePlan read;
-        try {
+    // A plan that can't be read, like a text in neither form, leaves whatever the purchase had: it
+    // is never shown as deleted.
+    const auto stored = co_await readOrEmpty<std::optional<StoredPricePlan>>(
+        *workers_, [store, &appID, &purchaseID, &product] {
+            StoredPricePlan read;
             const auto text = store->appSetting(appID, SavedPricePlan::settingPrefix + purchaseID);
             read.found = text.has_value();
             if (text) read.plan = SavedPricePlan::fromSetting(*text, product);
-        } catch (const std::exception&) {
-        }
-        return read;
-    });
-    if (!stillSelected(appID, generation)) co_return;
-    // A text in neither form leaves whatever the purchase had.
-    if (stored.found && !stored.plan) co_return;
-    putPricePlan(purchaseID, std::move(stored.plan));
+            return read;
+        });
+    if (!stillSelected(appID, generation) || !stored) co_return;
+    if (stored->found && !stored->plan) co_return;
+    putPricePlan(purchaseID, stored->plan);
 }
 
 } // namespace lumo

@@ -112,12 +112,13 @@ QCoro::Task<> AppModel::savePricePlan(std::string purchaseID, std::map<std::stri
     }
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->inOrder([store, &appID, &purchaseID, &value, now] {
-        try {
+    try {
+        co_await workers_->inOrder([store, &appID, &purchaseID, &value, now] {
             store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, value, now);
-        } catch (const std::exception&) {
-        }
-    });
+        });
+    } catch (const std::exception& error) {
+        setMessage(std::string("Couldn't save the price plan. ") + error.what());
+    }
 }
 
 } // namespace lumo

@@ -51,7 +51,7 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
         Release release;
         std::string appName;
         std::vector<KeywordStatus> statuses;
-        std::vector<LumoStore::TrendPoint> trend;
+        std::vector<TrendPoint> trend;
         std::optional<VisibilityImpact> visibility;
         std::optional<ReleaseImpact> sales;
         bool loading = false;

@@ -5,6 +5,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "research/Competitors.h"
 #include "research/PublicStore.h"
@@ -95,12 +96,9 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     }
     const std::string country = app.countries.empty() ? "us" : app.countries.front();
     std::shared_ptr<ModelTracker> pass = tracker();
-    std::vector<StoreApp> found;
-    try {
-        found = co_await workers_->run(
-            [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
-    } catch (const std::exception&) {
-    }
+    // An app the App Store doesn't give back is refused below with the reason the owner can act on.
+    const std::vector<StoreApp> found = co_await readOrEmpty<std::vector<StoreApp>>(
+        *workers_, [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
     if (found.empty()) {
         if (!stillSelected(app.id, generation)) co_return false;
         setRivalError("No app " + std::to_string(storeID) + " on the " + PlaceNames::countryName(country) +
@@ -206,11 +204,9 @@ QCoro::Task<> AppModel::loadRivalShots(std::string country) {
     LumoStore* store = store_.get();
     std::shared_ptr<ModelTracker> pass = tracker();
     RivalShotsRead read = co_await workers_->run([store, &pass, &app, &country] {
-        std::vector<KeywordStatus> statuses;
-        try {
-            statuses = store->keywordStatuses(app.id, country);
-        } catch (const std::exception&) {
-        }
+        // Without the country's ranks there are no frequent rivals to show, and no error either.
+        const auto statuses =
+            readOrEmpty<std::vector<KeywordStatus>>([&] { return store->keywordStatuses(app.id, country); });
         return readRivalShots(*pass->publicStore, app,
                               Competitors::frequent(statuses, app.storeID, rivalShotsLimit), country);
     });

@@ -2,6 +2,7 @@
 // and the downloads of the last 31 UTC days with each app's latest release impact.
 #include "app/model/AppModel.h"
 #include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "base/UTCDays.h"
@@ -36,34 +37,28 @@ std::map<std::string, int> downloadTotals(const std::vector<SalesRow>& rows) {
     return totals;
 }
 
-// Stores the SKU of each listed app that has none, from the account's app list read once.
-void fillMissingSKUs(LumoStore& store, AppStoreConnect& asc, const std::vector<TrackedApp>& apps, double now) {
+// Stores the SKU of each listed app that has none, from the account's app list read once. A SKU
+// that can't be read counts as missing and one Apple doesn't list now is looked for at the next load;
+// a write that fails is the answer, for the owner.
+std::optional<std::string> fillMissingSKUs(LumoStore& store, AppStoreConnect& asc, const std::vector<TrackedApp>& apps,
+                                           double now) {
     std::vector<const TrackedApp*> missing;
-    for (const TrackedApp& app : apps) {
-        if (!app.ascID) continue;
-        std::optional<std::string> sku;
-        try {
-            sku = store.appSetting(app.id, "sku");
-        } catch (const std::exception&) {
-        }
-        if (!sku) missing.push_back(&app);
-    }
-    if (missing.empty()) return;
-    std::vector<ASCApp> account;
-    try {
-        account = asc.apps();
-    } catch (const std::exception&) {
-        return;
-    }
+    for (const TrackedApp& app : apps)
+        if (app.ascID && !readOrEmpty<std::optional<std::string>>([&] { return store.appSetting(app.id, "sku"); }))
+            missing.push_back(&app);
+    if (missing.empty()) return std::nullopt;
+    const auto account = readOrEmpty<std::vector<ASCApp>>([&] { return asc.apps(); });
     for (const TrackedApp* app : missing) {
         const auto found = std::find_if(account.begin(), account.end(),
                                         [&](const ASCApp& candidate) { return candidate.id == *app->ascID; });
         if (found == account.end() || !found->sku) continue;
         try {
             store.setAppSetting(app->id, "sku", found->sku, now);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            return "Couldn't save the SKU of " + app->name + " for its sales reports. " + error.what();
         }
     }
+    return std::nullopt;
 }
 
 } // namespace
@@ -106,17 +101,25 @@ QCoro::Task<> AppModel::readSalesReports() {
 QCoro::Task<> AppModel::recordReleasesFromSales(std::string vendor) {
     LumoStore* store = store_.get();
     const std::vector<TrackedApp> apps = apps_;
-    const int64_t recorded = co_await workers_->run([store, &apps, &vendor] {
+    struct Recorded {
         int64_t total = 0;
+        std::optional<std::string> failure;
+    };
+    const Recorded recorded = co_await workers_->run([store, &apps, &vendor] {
+        Recorded result;
         for (const TrackedApp& app : apps) {
             try {
-                total += store->recordReleasesFromSales(vendor, app.id);
-            } catch (const std::exception&) {
+                result.total += store->recordReleasesFromSales(vendor, app.id);
+            } catch (const std::exception& error) {
+                if (!result.failure)
+                    result.failure = "Couldn't record the releases the sales reports show for " + app.name + ". " +
+                                     error.what();
             }
         }
-        return total;
+        return result;
     });
-    if (recorded > 0) co_await reloadApps();
+    if (recorded.failure) setMessage(*recorded.failure);
+    if (recorded.total > 0) co_await reloadApps();
 }
 
 QCoro::Task<> AppModel::loadDownloads() {
@@ -127,19 +130,19 @@ QCoro::Task<> AppModel::loadDownloads() {
     if (vendorNumber_) {
         const std::string vendor = *vendorNumber_;
         const double now = schedule_.now();
+        // Reports that can't be read count no downloads until the next reading.
         std::map<std::string, int> totals = co_await workers_->run([store, &vendor, now] {
-            std::vector<SalesRow> rows;
-            try {
-                rows = store->salesRows(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
-            } catch (const std::exception&) {
-            }
-            return downloadTotals(rows);
+            return downloadTotals(readOrEmpty<std::vector<SalesRow>>([&] {
+                return store->salesRows(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
+            }));
         });
         setDownloads30(std::move(totals));
         if (asc_) {
             const std::shared_ptr<AppStoreConnect> asc = asc_;
             const std::vector<TrackedApp> apps = apps_;
-            co_await workers_->run([store, &asc, &apps, now] { fillMissingSKUs(*store, *asc, apps, now); });
+            const auto failure =
+                co_await workers_->run([store, &asc, &apps, now] { return fillMissingSKUs(*store, *asc, apps, now); });
+            if (failure) setMessage(*failure);
         }
     }
     const std::vector<TrackedApp> apps = apps_;

@@ -75,13 +75,14 @@ QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
         const std::string appID = *selectedAppID_;
         LumoStore* store = store_.get();
         const double now = schedule_.now();
-        co_await workers_->inOrder([store, &appID, ship, now] {
-            try {
+        try {
+            co_await workers_->inOrder([store, &appID, ship, now] {
                 store->setAppSetting(appID, "shipScreenshots", ship ? std::optional<std::string>("1") : std::nullopt,
                                      now);
-            } catch (const std::exception&) {
-            }
-        });
+            });
+        } catch (const std::exception& error) {
+            setMessage(std::string("Couldn't save whether screenshots go with the upload. ") + error.what());
+        }
     }
     // The switch was another app's: the app selected now keeps its own switch and plan.
     if (generation != selectionGeneration_) co_return;
@@ -110,12 +111,12 @@ QCoro::Task<> AppModel::setShotSkipped(std::string locale, bool include) {
     const std::string appID = *selectedAppID_;
     LumoStore* store = store_.get();
     const double now = schedule_.now();
-    co_await workers_->inOrder([store, &appID, &value, now] {
-        try {
-            store->setAppSetting(appID, "shipScreenshotsSkipped", value, now);
-        } catch (const std::exception&) {
-        }
-    });
+    try {
+        co_await workers_->inOrder(
+            [store, &appID, &value, now] { store->setAppSetting(appID, "shipScreenshotsSkipped", value, now); });
+    } catch (const std::exception& error) {
+        setMessage("Couldn't save whether " + locale + "'s screenshots go with the upload. " + error.what());
+    }
 }
 
 QCoro::Task<> AppModel::refreshShotPlan() {

@@ -3,9 +3,9 @@
 // records that a run is under way ("uploadRun", held live by an UploadRunLock, so a run cut off is
 // recognised later and a run under way in another window is not taken for one), sends the
 // steps until the first failure, marks what went out, settles the sent price plans, ships the
-// screenshots and reports in one sentence. It cannot be stopped part-way; its store writes are
-// best-effort, except that a failed "uploaded" mark is named in the outcome, and so is a draft left
-// unmarked because another writer changed it while the run sent it.
+// screenshots and reports in one sentence. It cannot be stopped part-way; a store write
+// that fails doesn't stop it, but the outcome names what wasn't recorded, a failed "uploaded" mark,
+// and a draft left unmarked because another writer changed it while the run sent it.
 #include "app/model/AppModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/ScreenshotGallery.h"
@@ -78,11 +78,14 @@ std::string changedDraftsNote(const std::vector<std::string>& drafts) {
            ". Check them and upload again.";
 }
 
-// A best-effort store write of the run: a failure is ignored and the run goes on.
-void uploadQuietly(const std::function<void()>& write) {
+// A store write of the run's own bookkeeping: a failure doesn't stop the run, and the outcome names
+// what wasn't recorded.
+void recordOrNote(UploadRunState& run, std::string what, const std::function<void()>& write) {
     try {
         write();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (run.unrecorded.empty()) run.firstUnrecordedError = error.what();
+        run.unrecorded.push_back(std::move(what));
     }
 }
 
@@ -128,7 +131,8 @@ QCoro::Task<> AppModel::upload() {
     // is this run's, not a cut-off one.
     std::unique_ptr<UploadRunLock> live = co_await workers_->run([store, &appID, &started, &run] {
         auto lock = std::make_unique<UploadRunLock>(store->path(), appID);
-        uploadQuietly([&] { store->setAppSetting(appID, runRecordKey, started, run.startedAt); });
+        recordOrNote(run, "that the upload was under way",
+                     [&] { store->setAppSetting(appID, runRecordKey, started, run.startedAt); });
         return lock;
     });
 
@@ -154,7 +158,8 @@ QCoro::Task<> AppModel::upload() {
     if (!run.result.done.empty() && run.snapshot.versionString) {
         const double now = schedule_.now();
         co_await workers_->run([store, &appID, &run, now] {
-            uploadQuietly([&] { store->setAppSetting(appID, "uploadedVersion", *run.snapshot.versionString, now); });
+            recordOrNote(run, "the version sent",
+                         [&] { store->setAppSetting(appID, "uploadedVersion", *run.snapshot.versionString, now); });
         });
     }
     co_await markUploadedDrafts(run, UploadRun::sentProposals(run.snapshot.proposals, run.plan, run.result),
@@ -167,14 +172,16 @@ QCoro::Task<> AppModel::upload() {
 
     setBusy(std::nullopt);
     const double finished = schedule_.now();
-    co_await workers_->run([store, &appID, finished] {
-        uploadQuietly([&] { store->setAppSetting(appID, runRecordKey, std::nullopt, finished); });
+    co_await workers_->run([store, &appID, &run, finished] {
+        recordOrNote(run, "that the upload ended (it may show as stopped part-way)",
+                     [&] { store->setAppSetting(appID, runRecordKey, std::nullopt, finished); });
     });
     live.reset();
     uploadRunAppID_.reset();
     setUploadingAppID(std::nullopt);
     std::string outcome = UploadRun::outcome(run.plan, run.result, screenshotNote);
     if (run.markingFailures > 0) outcome += UploadRun::markingNote(run.markingFailures, run.firstMarkingError);
+    if (!run.unrecorded.empty()) outcome += UploadRun::unrecordedNote(run.unrecorded, run.firstUnrecordedError);
     outcome += changedDraftsNote(run.changedDrafts);
     setMessage(outcome);
     co_await loadSelectedApp();
@@ -218,6 +225,7 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
             });
             run.pricesBefore.emplace(purchaseID, std::move(prices));
         } catch (const std::exception&) {
+            // A read, not a write: the plan is sent all the same, and only its change goes unrecorded.
         }
     }
     co_return true;
@@ -268,7 +276,7 @@ QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
         if (const auto before = run.pricesBefore.find(purchaseID); before != run.pricesBefore.end()) {
             const double readAt = schedule_.now();
             co_await workers_->run([&, &purchaseID = purchaseID, &pricePlan = pricePlan] {
-                uploadQuietly([&] {
+                recordOrNote(run, "the price change of " + pricePlan.productID, [&] {
                     const std::vector<CurrentPrice> after = uploadPricesNow(*asc, purchaseID, pricePlan);
                     store->recordPriceChanges(PriceChange::changes(appID, purchaseID, pricePlan.productID,
                                                                    std::nullopt, before->second, after,
@@ -287,8 +295,9 @@ QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
             }
         }
         const double now = schedule_.now();
-        co_await workers_->run([store, &appID, &purchaseID = purchaseID, &stored, now] {
-            uploadQuietly([&] { store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now); });
+        co_await workers_->run([store, &run, &appID, &purchaseID = purchaseID, &pricePlan = pricePlan, &stored, now] {
+            recordOrNote(run, "the prices left to send for " + pricePlan.productID,
+                         [&] { store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now); });
         });
         if (stillSelected(appID, run.generation)) putPricePlan(purchaseID, std::move(rest));
     }

@@ -6,6 +6,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/ship/UploadRun.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "base/ISO8601.h"
 #include "publish/UploadPlanner.h"
@@ -20,14 +21,6 @@ namespace {
 constexpr const char* uploadRunKey = "uploadRun";
 constexpr const char* everythingSent =
     "The last upload stopped part-way, but App Store Connect already has everything it was sending.";
-
-template <typename List, typename Read> List recordsListOrEmpty(Read read) {
-    try {
-        return read();
-    } catch (const std::exception&) {
-        return List{};
-    }
-}
 
 } // namespace
 
@@ -59,34 +52,42 @@ QCoro::Task<> AppModel::loadUploadRun() {
     const std::optional<UploadPlan> plan = uploadPlan(currentPricePlans());
     if (!plan) co_return;
     const auto [proposals, drafts] = UploadPlanner::sentDrafts(proposals_, purchaseDrafts_, *plan);
-    co_await workers_->run([store, &proposals = proposals, &drafts = drafts] {
+    struct Marking {
+        int failures = 0;
+        std::string firstError;
+    };
+    const Marking marking = co_await workers_->run([store, &proposals = proposals, &drafts = drafts] {
         // Read again and marked in one transaction: a draft another writer changed since this window
         // loaded it (edited, approved anew) is not the text App Store Connect holds.
-        const auto markQuietly = [store](const std::function<void()>& mark) {
+        Marking result;
+        const auto mark = [store, &result](const std::function<void()>& change) {
             try {
-                store->transaction(mark);
-            } catch (const std::exception&) {
+                store->transaction(change);
+            } catch (const std::exception& error) {
+                if (result.failures++ == 0) result.firstError = error.what();
             }
         };
         for (const Proposal& proposal : proposals)
-            markQuietly([&] {
+            mark([&] {
                 if (UploadRun::stillAsSent(proposals, store->proposal(proposal.id)))
                     store->decideProposal(proposal.id, "uploaded", std::nullopt);
             });
         for (const PurchaseDraft& draft : drafts)
-            markQuietly([&] {
+            mark([&] {
                 if (UploadRun::stillAsSent(drafts, store->purchaseDraft(draft.id)))
                     store->setPurchaseDraftStatus(draft.id, "uploaded");
             });
+        return result;
     });
+    if (marking.failures > 0)
+        setMessage("The last upload stopped part-way." + UploadRun::markingNote(marking.failures, marking.firstError));
     if (!proposals.empty() || !drafts.empty()) {
         const std::vector<std::string> open{"draft", "approved"};
-        auto reloadedProposals = co_await workers_->run([store, &appID, &open] {
-            return recordsListOrEmpty<std::vector<Proposal>>([&] { return store->proposals(appID, open); });
-        });
-        auto reloadedDrafts = co_await workers_->run([store, &appID, &open] {
-            return recordsListOrEmpty<std::vector<PurchaseDraft>>([&] { return store->purchaseDrafts(appID, open); });
-        });
+        // Lists that can't be read show as empty until the watch reads them again.
+        auto reloadedProposals = co_await readOrEmpty<std::vector<Proposal>>(
+            *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
+        auto reloadedDrafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
+            *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
         if (!stillSelected(appID, generation)) co_return;
         setProposals(std::move(reloadedProposals));
         setPurchaseDrafts(std::move(reloadedDrafts));
@@ -96,12 +97,12 @@ QCoro::Task<> AppModel::loadUploadRun() {
     const std::optional<UploadPlan> left = uploadPlan(currentPricePlans());
     if (!left || !left->steps.empty() || !screenshotsSettled()) co_return;
     const double now = schedule_.now();
-    co_await workers_->inOrder([store, &appID, now] {
-        try {
-            store->setAppSetting(appID, uploadRunKey, std::nullopt, now);
-        } catch (const std::exception&) {
-        }
-    });
+    try {
+        co_await workers_->inOrder([store, &appID, now] { store->setAppSetting(appID, uploadRunKey, std::nullopt, now); });
+    } catch (const std::exception& error) {
+        setMessage(std::string(everythingSent) + " Couldn't clear its record, so it shows again. " + error.what());
+        co_return;
+    }
     if (!stillSelected(appID, generation)) co_return;
     setStoppedUpload(std::nullopt);
     setMessage(everythingSent);

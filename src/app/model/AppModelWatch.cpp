@@ -5,6 +5,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/overview/TrendChartMarks.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "store/AgentActivity.h"
 
@@ -27,12 +28,10 @@ QCoro::Task<> AppModel::watchAgents(QPointer<AppModel> self) {
     const std::stop_token modelGone = self->quit_.get_token();
     co_await self->pollAgentActivity();
     if (!self) co_return;
-    int64_t lastVersion = 0;
-    try {
-        LumoStore* store = self->store_.get();
-        lastVersion = co_await self->workers_->run([store] { return store->dataVersion(); });
-    } catch (const std::exception&) {
-    }
+    LumoStore* store = self->store_.get();
+    // Unread, the first tick that reads it counts as a change and reloads.
+    int64_t lastVersion =
+        co_await readOrEmpty<int64_t>(*self->workers_, [store] { return store->dataVersion(); });
     if (!self) co_return;
     bool pending = false;
     double lastReload = -1e300;
@@ -40,19 +39,16 @@ QCoro::Task<> AppModel::watchAgents(QPointer<AppModel> self) {
         co_await schedule.sleep(watchTick, modelGone);
         if (!self || modelGone.stop_requested()) co_return;
         bool changedTick = false;
-        try {
-            LumoStore* store = self->store_.get();
-            const int64_t version = co_await self->workers_->run([store] { return store->dataVersion(); });
-            if (!self) co_return;
-            if (version != lastVersion) {
-                co_await self->pollAgentActivity();
-                if (!self) co_return;
-                lastVersion = version;
-                changedTick = true;
-            }
-        } catch (const std::exception&) {
-        }
+        // A tick that can't read the counter sees no change; the next one looks again.
+        const auto version = co_await readOrEmpty<std::optional<int64_t>>(
+            *self->workers_, [store] { return store->dataVersion(); });
         if (!self) co_return;
+        if (version && *version != lastVersion) {
+            co_await self->pollAgentActivity();
+            if (!self) co_return;
+            lastVersion = *version;
+            changedTick = true;
+        }
         const double now = schedule.now();
         const bool due = (changedTick || pending) && now - lastReload >= watchReloadGap && !self->busy_;
         if (due) {
@@ -90,68 +86,52 @@ QCoro::Task<> AppModel::pollAgentActivity() {
 }
 
 QCoro::Task<> AppModel::reloadFromStore() {
-    try {
-        LumoStore* store = store_.get();
-        std::vector<TrackedApp> apps = co_await workers_->run([store] { return store->apps(); });
-        setApps(std::move(apps));
-    } catch (const std::exception&) {
-    }
+    LumoStore* store = store_.get();
+    // A list that can't be read stays as it was until the next change.
+    auto apps = co_await readOrEmpty<std::optional<std::vector<TrackedApp>>>(
+        *workers_, [store] { return store->apps(); });
+    if (apps) setApps(std::move(*apps));
     if (!selectedAppID_ || *selectedAppID_ == allApps) co_return;
     const std::string appID = *selectedAppID_;
     co_await reloadSelectedLists(appID, selectionGeneration_);
 }
 
-// Each read that fails leaves its value as it was; a read that arrives after the selection
-// changed is dropped.
+// Each list that fails to read stays as it was; a read that arrives after the selection changed is
+// dropped.
 QCoro::Task<> AppModel::reloadSelectedLists(const std::string& appID, uint64_t generation) {
     LumoStore* store = store_.get();
     const std::vector<std::string> open{"draft", "approved"};
-    try {
-        auto read =
-            co_await workers_->run([store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
-        if (!stillSelected(appID, generation)) co_return;
-        if (read != statuses_) setStatuses(std::move(read));
-    } catch (const std::exception&) {
-    }
-    try {
-        auto read = co_await workers_->run([store, &appID] { return store->rankTrend(appID); });
-        if (!stillSelected(appID, generation)) co_return;
-        setTrend(TrendChartMarks::throughTomorrow(std::move(read), schedule_.now()));
-    } catch (const std::exception&) {
-    }
-    try {
-        auto read = co_await workers_->run([store, &appID, &open] { return store->proposals(appID, open); });
-        if (!stillSelected(appID, generation)) co_return;
-        if (read != proposals_) setProposals(std::move(read));
-    } catch (const std::exception&) {
-    }
-    try {
-        auto read = co_await workers_->run([store, &appID] { return store->reviews(appID); });
-        if (!stillSelected(appID, generation)) co_return;
-        if (read != reviews_) setReviews(std::move(read));
-    } catch (const std::exception&) {
-    }
+    using Statuses = std::vector<KeywordStatus>;
+    auto statuses = co_await readOrEmpty<std::optional<Statuses>>(
+        *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
+    if (!stillSelected(appID, generation)) co_return;
+    if (statuses && *statuses != statuses_) setStatuses(std::move(*statuses));
+    auto trend = co_await readOrEmpty<std::optional<std::vector<TrendPoint>>>(
+        *workers_, [store, &appID] { return store->rankTrend(appID); });
+    if (!stillSelected(appID, generation)) co_return;
+    if (trend) setTrend(TrendChartMarks::throughTomorrow(std::move(*trend), schedule_.now()));
+    auto proposals = co_await readOrEmpty<std::optional<std::vector<Proposal>>>(
+        *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
+    if (!stillSelected(appID, generation)) co_return;
+    if (proposals && *proposals != proposals_) setProposals(std::move(*proposals));
+    auto reviews = co_await readOrEmpty<std::optional<std::vector<Review>>>(
+        *workers_, [store, &appID] { return store->reviews(appID); });
+    if (!stillSelected(appID, generation)) co_return;
+    if (reviews && *reviews != reviews_) setReviews(std::move(*reviews));
     co_await loadRivals();
     if (!stillSelected(appID, generation)) co_return;
-    try {
-        auto read =
-            co_await workers_->run([store, &appID, &open] { return store->purchaseDrafts(appID, open); });
-        if (!stillSelected(appID, generation)) co_return;
-        setPurchaseDrafts(std::move(read));
-    } catch (const std::exception&) {
-    }
-    try {
-        auto read = co_await workers_->run([store, &appID] { return store->stringDrafts(appID); });
-        if (!stillSelected(appID, generation)) co_return;
-        if (read != stringDrafts_) setStringDrafts(std::move(read));
-    } catch (const std::exception&) {
-    }
-    std::optional<Cycle> cycle;
-    try {
-        const double now = schedule_.now();
-        cycle = co_await workers_->run([store, &appID, now] { return store->cycle(appID, now); });
-    } catch (const std::exception&) {
-    }
+    auto purchaseDrafts = co_await readOrEmpty<std::optional<std::vector<PurchaseDraft>>>(
+        *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
+    if (!stillSelected(appID, generation)) co_return;
+    if (purchaseDrafts) setPurchaseDrafts(std::move(*purchaseDrafts));
+    auto stringDrafts = co_await readOrEmpty<std::optional<std::vector<StringDraft>>>(
+        *workers_, [store, &appID] { return store->stringDrafts(appID); });
+    if (!stillSelected(appID, generation)) co_return;
+    if (stringDrafts && *stringDrafts != stringDrafts_) setStringDrafts(std::move(*stringDrafts));
+    // Unlike the lists, a cycle that can't be worked out now shows none rather than an old stage.
+    const double now = schedule_.now();
+    auto cycle = co_await readOrEmpty<std::optional<Cycle>>(
+        *workers_, [store, &appID, now] { return store->cycle(appID, now); });
     if (stillSelected(appID, generation)) putCycle(appID, std::move(cycle));
 }
 

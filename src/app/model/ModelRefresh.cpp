@@ -1,8 +1,10 @@
 #include "app/model/ModelRefresh.h"
 
+#include "app/model/AppModel.h"
+
 namespace lumo {
 
-ModelRefresh::ModelRefresh(AppModel& model, std::initializer_list<AppModel::Field> fields,
+ModelRefresh::ModelRefresh(AppModel& model, std::initializer_list<ModelField> fields,
                            std::function<void()> refresh, QObject* owner)
     : QObject(owner), fields_(fields), refresh_(std::move(refresh)) {
     connect(&model, &AppModel::changed, this, &ModelRefresh::note);
@@ -13,7 +15,7 @@ void ModelRefresh::now() {
     refresh_();
 }
 
-void ModelRefresh::note(AppModel::Field field) {
+void ModelRefresh::note(ModelField field) {
     if (queued_ || !fields_.contains(field)) return;
     queued_ = true;
     QMetaObject::invokeMethod(this, &ModelRefresh::run, Qt::QueuedConnection);

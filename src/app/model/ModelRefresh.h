@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AppModel.h"
+#include "app/model/ModelField.h"
 
 #include <QObject>
 #include <functional>
@@ -9,6 +9,8 @@
 
 namespace lumo {
 
+class AppModel;
+
 // Refreshes a screen in place when a model field it reads changes. However many of its fields
 // change in one turn of the event loop, the refresh runs once, after them, so the screen updates
 // what it shows and keeps its own state (open sections, sort, scroll) instead of being rebuilt.
@@ -16,17 +18,17 @@ namespace lumo {
 class ModelRefresh : public QObject {
     Q_OBJECT
 public:
-    ModelRefresh(AppModel& model, std::initializer_list<AppModel::Field> fields,
-                 std::function<void()> refresh, QObject* owner);
+    ModelRefresh(AppModel& model, std::initializer_list<ModelField> fields, std::function<void()> refresh,
+                 QObject* owner);
 
     // Runs the refresh now, as a screen does once it is built; a queued one is then not needed.
     void now();
 
 private:
-    void note(AppModel::Field field);
+    void note(ModelField field);
     void run();
 
-    std::set<AppModel::Field> fields_;
+    std::set<ModelField> fields_;
     std::function<void()> refresh_;
     bool queued_ = false;
 };

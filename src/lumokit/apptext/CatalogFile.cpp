@@ -1,5 +1,6 @@
 #include "apptext/CatalogFile.h"
 
+#include "apptext/FileBytes.h"
 #include "base/AppFolders.h"
 #include "base/Hashing.h"
 #include "base/LumoError.h"
@@ -9,7 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
@@ -22,9 +22,6 @@ namespace lumo {
 namespace {
 
 constexpr std::string_view catalogExtension = ".xcstrings";
-// A write's temporary file beside the catalog: "." + the catalog's name + this + six random characters.
-constexpr const char* temporarySuffix = ".lumo-";
-constexpr std::size_t temporaryNameLength = 6;
 
 bool hasCatalogExtension(std::string_view path) {
     return path.size() > catalogExtension.size() && path.ends_with(catalogExtension);
@@ -183,25 +180,7 @@ CatalogFile::Replacement::Replacement(const CatalogFile& file, std::string_view 
 // this catalog holds its lock, so under that lock one can only belong to a write that died; a live
 // writer still holds the file's own lock (taken when it was made), and such a file is left alone.
 void CatalogFile::Replacement::removeLeftovers() const {
-    const std::string& real = file_.realPath();
-    const auto slash = real.find_last_of('/');
-    const std::string folder = real.substr(0, slash + 1);
-    const std::string prefix = "." + real.substr(slash + 1) + temporarySuffix;
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + temporaryNameLength || !name.starts_with(prefix)) continue;
-        const std::string path = folder + std::string(name);
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0) continue;
-        struct stat status {};
-        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
-            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.c_str());
-        ::close(descriptor);
-    }
-    ::closedir(listing);
+    removeDeadTemporaries(file_.realPath());
 }
 
 CatalogFile::Replacement::~Replacement() {
@@ -223,8 +202,8 @@ void CatalogFile::Replacement::write(std::string_view piece) {
 void CatalogFile::Replacement::diverge() {
     const std::string& real = file_.realPath();
     const auto slash = real.find_last_of('/');
-    std::string pattern = real.substr(0, slash + 1) + "." + real.substr(slash + 1) + temporarySuffix +
-                          std::string(temporaryNameLength, 'X');
+    std::string pattern = real.substr(0, slash + 1) + "." + real.substr(slash + 1) +
+                          std::string(temporaryFileSuffix) + std::string(temporaryFileRandomLength, 'X');
     descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor_ < 0) fail("Couldn't write");
     temporaryPath_ = pattern;

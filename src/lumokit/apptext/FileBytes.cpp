@@ -3,7 +3,9 @@
 #include "apptext/BlockAllocator.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
@@ -62,11 +64,55 @@ std::optional<std::string> readFileText(const std::string& path, std::size_t lim
     return text;
 }
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
+void removeDeadTemporaries(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    std::string temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
-                            path.substr(slash == std::string::npos ? 0 : slash + 1) + ".lumo-XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string prefix =
+        "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(temporaryFileSuffix);
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + temporaryFileRandomLength || !name.starts_with(prefix)) continue;
+        const std::string leftover = folder + std::string(name);
+        const int descriptor = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(leftover.c_str());
+        ::close(descriptor);
+    }
+    ::closedir(listing);
+}
+
+namespace {
+
+// A temporary file beside `path`, locked for its whole life. Another write's clean-up may remove a
+// file between its making and its locking; then it is made again.
+int lockedTemporary(const std::string& path, std::string& temporary) {
+    const auto slash = path.find_last_of('/');
+    const std::string pattern = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
+                                path.substr(slash == std::string::npos ? 0 : slash + 1) +
+                                std::string(temporaryFileSuffix) + std::string(temporaryFileRandomLength, 'X');
+    for (;;) {
+        temporary = pattern;
+        const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (descriptor < 0) return descriptor;
+        struct stat status {};
+        while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(descriptor, &status) == 0 && status.st_nlink > 0) return descriptor;
+        ::close(descriptor);
+    }
+}
+
+} // namespace
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+    removeDeadTemporaries(path);
+    std::string temporary;
+    const int descriptor = lockedTemporary(path, temporary);
     const auto fail = [&](int error) {
         if (descriptor >= 0) {
             ::close(descriptor);

@@ -36,7 +36,17 @@ private:
 std::optional<std::string> readFileText(const std::string& path, std::size_t limit);
 
 // Replaces the file with the bytes atomically: a private temporary file beside it, flushed, renamed
-// over it. Throws std::system_error naming the path; the old file stays whole on failure.
+// over it. Throws std::system_error naming the path; the old file stays whole on failure. What a
+// write of the same path killed part-way left behind is removed first.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// A replacing write's temporary file beside `path`: "." + its name + this + six random characters.
+inline constexpr std::string_view temporaryFileSuffix = ".lumo-";
+inline constexpr std::size_t temporaryFileRandomLength = 6;
+
+// Removes the temporary files that writes of `path` killed part-way left beside it. A live write
+// holds a lock on its own temporary file from its making, so only unlocked ones, regular files of
+// this user, are removed.
+void removeDeadTemporaries(const std::string& path);
 
 } // namespace lumo

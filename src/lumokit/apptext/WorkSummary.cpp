@@ -27,18 +27,19 @@ std::vector<std::string> WorkSize::summary() const {
         lines.push_back("- " + appText->name + ": " + workGrouped(appText->words) + " words in " +
                         std::to_string(appText->items) + " texts. Agents can translate these now.");
     else if (unopenedSource)
-        lines.push_back("- App text: Lumo couldn't open " + *unopenedSource +
-                        ", so the app's own text isn't counted. Call app_text_status to see why, or "
-                        "set_string_catalog to choose another .xcodeproj or .xcstrings.");
+        lines.push_back(
+            "- App text: Lumo couldn't open " + *unopenedSource +
+            ", so the app's own text isn't counted. "
+            "Call app_text_status to see why, or set_string_catalog to choose another .xcodeproj or .xcstrings.");
     else
         lines.push_back(
-            "- App text: no Xcode project or String Catalog chosen yet, so the app's own text isn't "
-            "counted.");
+            "- App text: no Xcode project or String Catalog chosen yet, so the app's own text isn't counted.");
     if (hardCoded && hardCoded->items > 0)
-        lines.push_back("- " + hardCoded->name + ": " + workGrouped(hardCoded->words) + " words in " +
-                        std::to_string(hardCoded->items) +
-                        " texts. These show in English in every language until the code is changed "
-                        "(get_code_fix_brief).");
+        lines.push_back(
+            "- " + hardCoded->name + ": " + workGrouped(hardCoded->words) + " words in " +
+            std::to_string(hardCoded->items) +
+            " texts. "
+            "These show in English in every language until the code is changed (get_code_fix_brief).");
     if (keptInEnglish > 0)
         lines.push_back("- " + std::to_string(keptInEnglish) + " texts kept in English on purpose (not counted).");
     for (const auto& part : store)

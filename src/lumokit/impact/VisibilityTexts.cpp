@@ -282,8 +282,7 @@ std::string VisibilityImpact::report(const std::string& appName, std::size_t lim
     appendFigures(lines);
     appendCountries(lines, limit, country);
     lines.push_back(
-        "Apple leaves out countries and days with very few visitors (privacy), so small countries may be "
-        "missing.");
+        "Apple leaves out countries and days with very few visitors (privacy), so small countries may be missing.");
     return Text::joined(lines, "\n");
 }
 
@@ -326,8 +325,7 @@ void VisibilityImpact::appendFigures(std::vector<std::string>& lines) const {
 void VisibilityImpact::appendCountries(std::vector<std::string>& lines, std::size_t limit,
                                        const std::optional<std::string>& country) const {
     lines.push_back(
-        "Countries (impressions and page views per day, first downloads over the comparison window; * = "
-        "new language):");
+        "Countries (impressions and page views per day, first downloads over the comparison window; * = new language):");
     const int64_t w = downloadDays.value_or(days);
     std::vector<const CountryVisibility*> matching;
     for (const CountryVisibility& entry : countries)

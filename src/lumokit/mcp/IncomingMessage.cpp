@@ -2,6 +2,7 @@
 
 #include "base/JSONStringScan.h"
 #include "mcp/MCPServer.h"
+#include "mcp/ToolArguments.h"
 
 #include <algorithm>
 #include <optional>
@@ -221,8 +222,16 @@ IncomingMessage readMessage(const std::string& line) {
     incoming.kind =
         id == message.end() ? IncomingMessage::Kind::notification : IncomingMessage::Kind::request;
     if (id != message.end()) incoming.id = std::move(*id);
-    if (const auto params = message.find("params"); params != message.end() && params->is_object())
-        incoming.params = std::move(*params);
+    const auto params = message.find("params");
+    if (params == message.end() || params->is_null()) return incoming;
+    // Read as empty, positional params would run a call without what the client meant to send.
+    if (!params->is_object()) {
+        if (incoming.kind == IncomingMessage::Kind::notification) return incoming;
+        return refusedMessage(IncomingMessage::invalidParamsCode,
+                              "Invalid params: \"params\" must be an object, not " + args::sentKind(*params) + ".",
+                              std::move(incoming.id));
+    }
+    incoming.params = std::move(*params);
     return incoming;
 }
 

@@ -16,6 +16,8 @@ struct MCPLimits {
 // or a line that cannot be handled, with the JSON-RPC error it gets.
 struct IncomingMessage {
     enum class Kind { request, notification, invalid };
+    // JSON-RPC's code for params a method can't take.
+    static constexpr int invalidParamsCode = -32602;
 
     Kind kind = Kind::invalid;
     std::string method;

@@ -16,7 +16,6 @@ namespace lumo {
 namespace {
 
 constexpr int unknownMethodCode = -32601;
-constexpr int unknownPromptCode = -32602;
 constexpr int internalErrorCode = -32603;
 
 // The protocol versions this server speaks, newest first. Nothing it sends differs between them.
@@ -55,6 +54,13 @@ const nlohmann::json& emptyObject() {
 const nlohmann::json& objectMember(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_object() ? *found : emptyObject();
+}
+
+// The text refusing a member that is neither an object nor absent; none for one that is fine.
+std::optional<std::string> notAnObject(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null() || found->is_object()) return std::nullopt;
+    return "\"" + std::string(key) + "\" must be an object, not " + args::sentKind(*found) + ".";
 }
 
 // Clients that were built before the server.
@@ -119,8 +125,10 @@ std::optional<ReplyLine> MCPServer::reply(const IncomingMessage& message, std::s
         if (name == "tools/list") return toolsListLine(message);
         if (name == "prompts/list") return resultLine(MCPPrompt::listResult(), message);
         if (name == "prompts/get") {
+            if (const auto refusal = notAnObject(params, "arguments"))
+                return errorLine(IncomingMessage::invalidParamsCode, "Invalid params: " + *refusal, message);
             const auto result = MCPPrompt::getResult(params);
-            if (!result) return errorLine(unknownPromptCode, "Unknown prompt", message);
+            if (!result) return errorLine(IncomingMessage::invalidParamsCode, "Unknown prompt", message);
             return resultLine(*result, message);
         }
         if (name == "tools/call") return resultLine(toolsCall(params), message);
@@ -243,6 +251,8 @@ nlohmann::json MCPServer::toolsCall(const nlohmann::json& params) {
         if (name.empty())
             throw LumoError::badData(
                 "Missing name: tools/call names the tool to run in params.name; tools/list gives the names.");
+        if (const auto refusal = notAnObject(params, "arguments"))
+            throw LumoError::badData(*refusal + " Send the tool's arguments as an object, as tools/list describes them.");
         RunRestrictions::check(name, arguments, environment_);
         text = callTool(name, arguments);
     } catch (...) {

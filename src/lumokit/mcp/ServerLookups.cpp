@@ -100,9 +100,8 @@ void refuseRelativePath(const std::string& path, std::string_view argument) {
 }
 
 void checkNamedScreenshotFolder(const std::string& absolute) {
-    checkNamedFolder(absolute,
-                     " is a system folder; screenshots can't go there. Pass a folder of your own, such "
-                     "as one beside the app's Xcode project.");
+    checkNamedFolder(absolute, " is a system folder; screenshots can't go there. "
+                               "Pass a folder of your own, such as one beside the app's Xcode project.");
 }
 
 // A screenshot folder may be missing (the tools that write make it), but it can't be a file, nor lie
@@ -152,9 +151,8 @@ std::string MCPServer::captureSourceArgument(const nlohmann::json& arguments) {
     const auto given = args::requiredString("source", arguments);
     refuseRelativePath(given, "source");
     auto source = ScreenshotPlanner::storedFolder(given, std::nullopt);
-    checkNamedFolder(source,
-                     " is a system folder; Lumo doesn't take captures from there. Pass the folder you "
-                     "saved them in.");
+    checkNamedFolder(source, " is a system folder; Lumo doesn't take captures from there. "
+                             "Pass the folder you saved them in.");
     std::error_code error;
     if (!std::filesystem::is_directory(source, error))
         throw LumoError::badData("There is no folder at " + source +
@@ -204,9 +202,9 @@ StringSource MCPServer::stringSource(const std::string& appID) {
     if (!app) args::refuseUnknownApp(appID);
     const auto path = store_.appSetting(app->id, "stringCatalog");
     if (!path)
-        throw LumoError::notFound("No Xcode project or String Catalog set for " + app->name +
-                                  ". Ask the owner to choose it in the App text step, or call "
-                                  "set_string_catalog with the .xcodeproj path.");
+        throw LumoError::notFound(
+            "No Xcode project or String Catalog set for " + app->name +
+            ". Ask the owner to choose it in the App text step, or call set_string_catalog with the .xcodeproj path.");
     auto locales = listingLocales(*app);
     std::vector<std::string> languages;
     for (const auto& locale : locales)

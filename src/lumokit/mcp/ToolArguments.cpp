@@ -20,28 +20,8 @@ using nlohmann::json;
 // How many characters of refused input an error text shows.
 constexpr std::size_t shownInputLength = 60;
 
-// What the agent sent in place of the expected type, as the error names it.
-std::string sentKind(const json& value) {
-    switch (value.type()) {
-    case json::value_t::string:
-        return "a string";
-    case json::value_t::boolean:
-        return "a boolean";
-    case json::value_t::object:
-        return "an object";
-    case json::value_t::array:
-        return "an array";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float:
-        return value.dump();
-    default:
-        return "null";
-    }
-}
-
 [[noreturn]] void refuseType(const std::string& name, const char* expected, const json& value) {
-    throw LumoError::badData(name + " must be " + expected + ", not " + sentKind(value) + ".");
+    throw LumoError::badData(name + " must be " + expected + ", not " + args::sentKind(value) + ".");
 }
 
 [[noreturn]] void refuseMissing(const std::string& name) {
@@ -177,6 +157,13 @@ std::optional<std::string> optionalString(std::string_view key, const Object& ob
     return text;
 }
 
+const std::string* sentText(std::string_view key, const Object& object) {
+    const auto* value = object.member(key);
+    if (value == nullptr) return nullptr;
+    if (!value->is_string()) refuseType(object.nameOf(key), "a string", *value);
+    return &value->get_ref<const std::string&>();
+}
+
 std::optional<bool> optionalBool(std::string_view key, const Object& object) {
     const auto* value = object.member(key);
     if (value == nullptr) return std::nullopt;
@@ -228,6 +215,25 @@ std::vector<std::string> requiredStringArray(std::string_view key, const Object&
 std::vector<Object> requiredObjectArray(std::string_view key, const Object& object, std::size_t maxItems) {
     if (object.member(key) == nullptr) refuseMissing(object.nameOf(key));
     return objectArrayArgument(key, object, maxItems);
+}
+
+std::string sentKind(const json& value) {
+    switch (value.type()) {
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::boolean:
+        return "a boolean";
+    case json::value_t::object:
+        return "an object";
+    case json::value_t::array:
+        return "an array";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+        return value.dump();
+    default:
+        return "null";
+    }
 }
 
 std::string shownInput(std::string_view input) {

@@ -63,6 +63,9 @@ std::string requiredString(std::string_view key, const Object& object, std::size
 std::optional<std::string> optionalString(std::string_view key, const Object& object,
                                           std::size_t maxLength = textLength,
                                           EmptyText empty = EmptyText::absent);
+// The text member exactly as sent, its content unchecked (no cap, any character); null when missing.
+// A member of another type fails as every reader fails.
+const std::string* sentText(std::string_view key, const Object& object);
 std::optional<bool> optionalBool(std::string_view key, const Object& object);
 // A whole number that fits 64 bits (7.0 counts as 7).
 std::optional<int64_t> optionalInteger(std::string_view key, const Object& object);
@@ -85,6 +88,9 @@ std::vector<std::string> requiredStringArray(std::string_view key, const Object&
                                              std::size_t maxLength = textLength);
 std::vector<Object> requiredObjectArray(std::string_view key, const Object& object,
                                         std::size_t maxItems = listLength);
+
+// What was sent in place of the expected type, as errors name it: "an array", "a string", "7", ...
+std::string sentKind(const nlohmann::json& value);
 
 // Refused input as an error text shows it: its first few characters, control characters escaped.
 std::string shownInput(std::string_view input);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -24,8 +25,11 @@ int lockFile(int fd, int operation) {
 
 std::string UploadRunLock::file(const std::string& databasePath, const std::string& appID) {
     if (databasePath.empty() || databasePath == ":memory:") return {};
+    // Named from the database's real file, so a window that opened it through a link sees the same lock.
+    std::error_code error;
+    const auto real = std::filesystem::canonical(databasePath, error);
     // App ids are the user's or a service's text; the name needs only to tell apps apart.
-    return databasePath + "-upload-" + shortHashName(appID) + ".lock";
+    return (error ? databasePath : real.string()) + "-upload-" + shortHashName(appID) + ".lock";
 }
 
 UploadRunLock::UploadRunLock(const std::string& databasePath, const std::string& appID) {

@@ -19,8 +19,8 @@ public:
 
     // Whether a run of the app over that database holds the lock now, in this or another process.
     static bool isHeld(const std::string& databasePath, const std::string& appID);
-    // The database's path, "-upload-", a hash of the app id in hex and ".lock"; empty for a
-    // database without a file.
+    // The database's real path (links resolved), "-upload-", a hash of the app id in hex and ".lock";
+    // empty for a database without a file.
     static std::string file(const std::string& databasePath, const std::string& appID);
 
 private:

@@ -31,8 +31,8 @@ std::string captureRecordPath(const std::string& folder, const std::string& file
         struct stat status {};
         if (::lstat(place.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
             throw LumoError::badData(place +
-                                     " is a symbolic link; Lumo doesn't write through links. Replace it with "
-                                     "a real folder or file and run the check again.");
+                                     " is a symbolic link; Lumo doesn't write through links. "
+                                     "Replace it with a real folder or file and run the check again.");
     }
     return path;
 }

@@ -54,9 +54,10 @@ private:
             if (name == "." || name == "..") continue;
             if (++entries_ > CaptureFiler::mostEntries) {
                 ::closedir(directory);
-                throw LumoError::badData(source_ + " holds more than " + std::to_string(CaptureFiler::mostEntries) +
-                                         " files and folders, more than Lumo looks through. Point it at the folder "
-                                         "that holds the captures.");
+                throw LumoError::badData(source_ + " holds more than " +
+                                         std::to_string(CaptureFiler::mostEntries) +
+                                         " files and folders, more than Lumo looks through. "
+                                         "Point it at the folder that holds the captures.");
             }
             const std::string path = folder + "/" + name;
             struct stat status {};
@@ -294,8 +295,8 @@ void CaptureFiler::requireCapturesFolder(const std::string& captures) {
     if (!file) return;
     if (*file == captures)
         throw LumoError::badData("The captures folder " + captures +
-                                 " is a file, not a folder, so no capture can be filed there. Move or rename that "
-                                 "file, then file the captures again.");
+                                 " is a file, not a folder, so no capture can be filed there. "
+                                 "Move or rename that file, then file the captures again.");
     throw LumoError::badData("The captures folder " + captures + " can't be made: " + *file +
                              " is a file, not a folder. Move or rename that file, then file the captures again.");
 }
@@ -356,9 +357,9 @@ CaptureFiler::CheckResult CaptureFiler::check(const std::string& captures, const
             if (reading.fingerprint) {
                 for (const auto& [earlier, fingerprint] : seen)
                     if (ScreenshotReview::sameScreen(*reading.fingerprint, fingerprint)) {
-                        result.notes.push_back(place + ": same screen as " + earlier +
-                                               ". Fine if its design differs (a watch laid over it); "
-                                               "review_screenshots checks the finished images.");
+                        result.notes.push_back(
+                            place + ": same screen as " + earlier +
+                            ". Fine if its design differs (a watch laid over it); review_screenshots checks the finished images.");
                         break;
                     }
                 seen.emplace_back(fileName(image.path), std::move(*reading.fingerprint));

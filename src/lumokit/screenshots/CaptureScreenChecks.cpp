@@ -79,10 +79,9 @@ std::optional<std::string> ScreenshotReview::edgeCutProblem(const std::vector<Li
         else if (line.y > 0.9 && line.y + line.height > 0.95) limit = 0.55 * median;
         else continue;
         if (line.height < limit)
-            return "Text cut off at the " + std::string(line.y < 0.5 ? "top" : "bottom") + " of the screen (read as \"" +
-                   line.text +
-                   "\"). Capture it so the screen ends on whole lines: scroll a little, or let the content end "
-                   "above the edge.";
+            return "Text cut off at the " + std::string(line.y < 0.5 ? "top" : "bottom") +
+                   " of the screen (read as \"" + line.text +
+                   "\"). Capture it so the screen ends on whole lines: scroll a little, or let the content end above the edge.";
     }
     return std::nullopt;
 }

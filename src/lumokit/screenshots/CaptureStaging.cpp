@@ -51,9 +51,9 @@ int openStagingFolder(int parent, const std::string& name, const std::string& pa
     const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder >= 0) return folder;
     if (errno == ELOOP || errno == ENOTDIR)
-        throw LumoError::badData(path +
-                                 " is not a real folder (a symbolic link or a file); Lumo doesn't write through "
-                                 "links. Replace it with a folder and import again.");
+        throw LumoError::badData(
+            path + " is not a real folder (a symbolic link or a file); Lumo doesn't write through links. "
+                   "Replace it with a folder and import again.");
     throwStagingError(errno, "Couldn't open " + path);
 }
 
@@ -248,9 +248,10 @@ int CaptureStaging::openDestination() const {
     const int folder = ::openat(parent_, destination_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder >= 0 || errno == ENOENT) return folder;
     if (errno == ELOOP || errno == ENOTDIR)
-        throw LumoError::badData(destinationPath_ +
-                                 " is not a real folder (a symbolic link or a file); Lumo doesn't write through "
-                                 "links. Replace it with a folder and try again.");
+        throw LumoError::badData(
+            destinationPath_ +
+            " is not a real folder (a symbolic link or a file); Lumo doesn't write through links. "
+            "Replace it with a folder and try again.");
     throwStagingError(errno, "Couldn't open " + destinationPath_);
 }
 

@@ -29,9 +29,8 @@ void refuseUnreadableCopy(const std::optional<std::string>& stored, const std::s
     if (stored && !ScreenshotCopy::decode(*stored))
         throw LumoError::badData(
             "The screenshot words of app " + appID +
-            " are stored in a form Lumo can't read, so saving now would lose every "
-            "language's words. Repair or remove the app's \"screenshotCopy\" setting, then "
-            "save again.");
+            " are stored in a form Lumo can't read, so saving now would lose every language's words. "
+            "Repair or remove the app's \"screenshotCopy\" setting, then save again.");
 }
 
 } // namespace

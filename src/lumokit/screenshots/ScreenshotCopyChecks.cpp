@@ -165,18 +165,16 @@ std::vector<std::string> ScreenshotCopy::approvalProblems(const nlohmann::json& 
         const std::string locale = Catalog::appStoreLocale(code).value_or(code);
         const auto approved = copy.approvedItems(locale, sourceLocale);
         if (!approved) {
-            messages.push_back(locale +
-                               ": these words aren't approved yet. Screenshots must use approved words "
-                               "(propose_screenshot_copy).");
+            messages.push_back(locale + ": these words aren't approved yet. "
+                                        "Screenshots must use approved words (propose_screenshot_copy).");
             continue;
         }
         const auto drawn = drawnTexts(texts[code]);
         const auto candidates = approvalCandidates(*approved, canvas);
         if (std::none_of(candidates.begin(), candidates.end(),
                          [&](const auto& candidate) { return candidateMatches(candidate, drawn); }))
-            messages.push_back(
-                locale + ": differs from the approved words. Use them exactly (line breaks may differ), or "
-                         "propose new words.");
+            messages.push_back(locale + ": differs from the approved words. "
+                                        "Use them exactly (line breaks may differ), or propose new words.");
     }
     return messages;
 }

@@ -52,8 +52,7 @@ std::vector<ScreenshotDevice> makeDeviceCatalog() {
          "iphone-duo",
          "landscape",
          {{2853, 2007}},
-         "Optional; shares the Duo set of 10. Apple requires Duo screenshots from April 2027 for the iOS "
-         "27.1 SDK",
+         "Optional; shares the Duo set of 10. Apple requires Duo screenshots from April 2027 for the iOS 27.1 SDK",
          true},
         {"ipad",
          "iPad",

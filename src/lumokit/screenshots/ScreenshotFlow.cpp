@@ -212,41 +212,30 @@ bool sourceWordsApproved(const ScreenshotFlow::Inputs& inputs) {
 std::string flowHow(int step, const std::string& source) {
     switch (step) {
     case 1:
-        return "Translate every app text into each screenshot language (get_strings, submit_strings); the owner "
-               "writes them from Lumo's App text step. Captures taken before this show English.";
+        return "Translate every app text into each screenshot language (get_strings, submit_strings); the owner writes them from Lumo's App text step. "
+               "Captures taken before this show English.";
     case 2:
-        return "These literals reach the screen as plain Strings, so they stay English in every language. Make "
-               "them translatable in the code (String(localized:), LocalizedStringKey), translate them, or accept "
-               "the ones that are fine as they are (brand names, units) with screenshot_flow's accept_texts.";
+        return "These literals reach the screen as plain Strings, so they stay English in every language. "
+               "Make them translatable in the code (String(localized:), LocalizedStringKey), translate them, or accept the ones that are fine as they are (brand names, units) with screenshot_flow's accept_texts.";
     case 3:
-        return "Write every screenshot's headline and subheadline per language with propose_screenshot_copy "
-               "(source language first, then each translation in the same order). Lumo checks punctuation, "
-               "spacing and names; an independent agent reviews meaning and tone from get_review_queue and its ok "
-               "approves them (the owner can't read every language). Only approved words go on images.";
+        return "Write every screenshot's headline and subheadline per language with propose_screenshot_copy (source language first, then each translation in the same order). Lumo checks punctuation, spacing and names; an independent agent reviews meaning and tone from get_review_queue and its ok approves them (the owner can't read every language). Only approved words go on images.";
     case 4:
-        return "Run the real app on fresh simulators in each language and region (-AppleLanguages, -AppleLocale) "
-               "with the same demo data, entered in each language's own units, and capture the same screens in "
-               "the same order. Save anywhere and call file_captures: Lumo files each image under its language "
-               "and device, by its folder names or by reading the screen.";
+        return "Run the real app on fresh simulators in each language and region (-AppleLanguages, -AppleLocale) with the same demo data, entered in each language's own units, and capture the same screens in the same order. "
+               "Save anywhere and call file_captures: Lumo files each image under its language and device, by its folder names or by reading the screen.";
     case 5:
-        return "file_captures reads every capture back: the app must be in the image's language, nothing cut off "
-               "(…), no screen used twice, a size Apple takes. Recapture what fails; don't edit app text in an "
-               "image.";
+        return "file_captures reads every capture back: the app must be in the image's language, nothing cut off (…), no screen used twice, a size Apple takes. "
+               "Recapture what fails; don't edit app text in an image.";
     case 6:
         return "Design the " + source +
-               " images first with its approved words (get_screenshot_copy): measure them with "
-               "screenshot_text_space (use suggestedHeadline's breaks), let the text decide the room for the "
-               "capture, save PNGs at Apple's sizes into the finished folder, one per capture in the same order, "
-               "then review_screenshots until every image passes (no …, nothing cut off, all words found).";
+               " images first with its approved words (get_screenshot_copy): measure them with screenshot_text_space (use suggestedHeadline's breaks), let the text decide the room for the capture, save PNGs at Apple's sizes into the finished folder, one per capture in the same order, then review_screenshots until every image passes (no …, nothing cut off, all words found).";
     case 7:
         return "The owner looks at the " + source +
-               " set in Lumo's Screenshots step and approves its look. Every other language then follows the "
-               "same design with its own approved words.";
+               " set in Lumo's Screenshots step and approves its look. "
+               "Every other language then follows the same design with its own approved words.";
     case 8:
         return "Follow the approved " + source +
-               " design exactly with each language's approved words, then review_screenshots until every image "
-               "passes: every word found, no …, nothing cut off or covered, not tiny. Fix the layout, never the "
-               "words; if words can't fit, propose shorter words (they go through review again).";
+               " design exactly with each language's approved words, then review_screenshots until every image passes: every word found, no …, nothing cut off or covered, not tiny. "
+               "Fix the layout, never the words; if words can't fit, propose shorter words (they go through review again).";
     default:
         return "Turn on Screenshots in Ship and press Upload. Agents never upload.";
     }

@@ -32,8 +32,8 @@ struct ScreenshotRenderer {
             return {Kind::unreadable, "The image at " + path + " is " + std::to_string(width) + " \u00d7 " +
                                           std::to_string(height) + " pixels, more than the " +
                                           std::to_string(largestImagePixels / 1'000'000) +
-                                          " million a screenshot is drawn from. Scale it down to the device's "
-                                          "screen size and render again."};
+                                          " million a screenshot is drawn from. "
+                                          "Scale it down to the device's screen size and render again."};
         }
         static Failure unknownDevice(const std::string& id) {
             return {Kind::unknownDevice, "Unknown screenshot device " + id + "."};

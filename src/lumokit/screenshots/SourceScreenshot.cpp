@@ -65,9 +65,9 @@ void checkCaptures(const std::vector<SourceScreenshot>& captures, const std::vec
         std::error_code error;
         const auto bytes = std::filesystem::file_size(paths[index], error);
         if (!error && bytes > static_cast<std::uintmax_t>(SourceScreenshot::maximumBytes))
-            throw LumoError::badData("Capture " + position +
-                                     " is larger than 64 MB. Export it as a PNG or JPEG at the canvas's size "
-                                     "and import again.");
+            throw LumoError::badData(
+                "Capture " + position +
+                " is larger than 64 MB. Export it as a PNG or JPEG at the canvas's size and import again.");
     }
 }
 
@@ -87,8 +87,8 @@ void importCaptureWords(LumoStore& store, const std::string& appID, const std::s
     std::optional<ScreenshotCopy> decoded = stored ? ScreenshotCopy::decode(*stored) : ScreenshotCopy{};
     if (!decoded)
         throw LumoError::badData("The screenshot words of app " + appID +
-                                 " are stored in a form Lumo can't read. Repair or remove the app's "
-                                 "\"screenshotCopy\" setting, then import again.");
+                                 " are stored in a form Lumo can't read. "
+                                 "Repair or remove the app's \"screenshotCopy\" setting, then import again.");
     ScreenshotCopy copy = std::move(*decoded);
     std::vector<ScreenshotCopy::Item> items;
     for (const auto& capture : captures)
@@ -105,8 +105,8 @@ void importCaptureWords(LumoStore& store, const std::string& appID, const std::s
     if (source) {
         for (const auto& item : source->items) {
             if (!item.canvas)
-                throw LumoError::badData("The source already has shared headlines for all devices. Match those "
-                                         "words or revise the shared set first.");
+                throw LumoError::badData("The source already has shared headlines for all devices. "
+                                         "Match those words or revise the shared set first.");
             if (*item.canvas != canvasID) next.items.push_back(item);
         }
         copy.sets.erase(source->locale);
@@ -133,9 +133,8 @@ void fileImportedCaptures(CaptureStaging& staging, CaptureStaging::Destination d
     const std::string& path = staging.destinationPath();
     switch (destination) {
     case CaptureStaging::Destination::link:
-        throw LumoError::badData(path +
-                                 " is a symbolic link; Lumo doesn't write through links. Replace it with a real "
-                                 "folder and import again.");
+        throw LumoError::badData(path + " is a symbolic link; Lumo doesn't write through links. "
+                                        "Replace it with a real folder and import again.");
     case CaptureStaging::Destination::different:
         throw LumoError::badData(differentCaptureSet(path));
     case CaptureStaging::Destination::same:

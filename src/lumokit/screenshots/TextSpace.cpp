@@ -27,8 +27,8 @@ std::string gapText(double gap) {
 
 std::string typographyText(const ScreenshotStyle& style) {
     const double gap = style.layout ? style.layout->subheadlineGap.value_or(0.35) : 0.35;
-    return "System font (SF Pro; the script's system font for other alphabets), centered. Headline bold, line "
-           "height 0.95×. Subheadline medium, line height 1.05×, " +
+    return "System font (SF Pro; the script's system font for other alphabets), centered. "
+           "Headline bold, line height 0.95×. Subheadline medium, line height 1.05×, " +
            gapText(gap) + "× the headline size above it. Sizes in pixels.";
 }
 
@@ -113,8 +113,8 @@ TextSpace TextSpace::advise(const std::string& headline, const std::optional<std
     if (space.headlineLines == 2) {
         space.suggestedHeadline = balancedBreak(headline, style, rightToLeft, locale, boxWidth, size);
         if (space.suggestedHeadline)
-            space.notes.push_back("Left to wrap, the headline leaves one short word on its last line; use "
-                                  "suggestedHeadline's break.");
+            space.notes.push_back(
+                "Left to wrap, the headline leaves one short word on its last line; use suggestedHeadline's break.");
     }
     const size_t characters = Text::graphemeCount(headline);
     if (characters > longHeadline)

@@ -2,6 +2,8 @@
 
 #include "signin/MemberAuthError.h"
 
+#include <nlohmann/json.hpp>
+
 namespace lumo {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "base/Text.h"
 
+#include <nlohmann/json.hpp>
+
 namespace lumo {
 
 MemberAuthTransport MemberAuthTransport::over(std::shared_ptr<HTTPClient> http) {
@@ -10,6 +12,16 @@ MemberAuthTransport MemberAuthTransport::over(std::shared_ptr<HTTPClient> http) 
         copy.followRedirects = false;
         return http->send(copy, stop);
     }};
+}
+
+void MemberAuthTransport::readBody(const HTTPResponse& response,
+                                   const std::function<void(const nlohmann::json&)>& read) {
+    if (response.status < 200 || response.status > 299) throw failure(response);
+    try {
+        read(nlohmann::json::parse(response.body));
+    } catch (const std::exception&) {
+        throw MemberAuthError::invalidResponse();
+    }
 }
 
 MemberAuthError MemberAuthTransport::failure(const HTTPResponse& response) {

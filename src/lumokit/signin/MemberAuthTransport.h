@@ -5,7 +5,8 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <stop_token>
 
 namespace lumo {
@@ -27,13 +28,12 @@ struct MemberAuthTransport {
     // UTF-8, else no message.
     template <typename Result, typename Reader>
     static Result decode(const HTTPResponse& response, Reader read) {
-        if (response.status < 200 || response.status > 299) throw failure(response);
-        try {
-            return read(nlohmann::json::parse(response.body));
-        } catch (const std::exception&) {
-            throw MemberAuthError::invalidResponse();
-        }
+        std::optional<Result> result;
+        readBody(response, [&](const nlohmann::json& body) { result.emplace(read(body)); });
+        return std::move(*result);
     }
+    // `decode`'s rule, with the parsed body handed to `read`.
+    static void readBody(const HTTPResponse& response, const std::function<void(const nlohmann::json&)>& read);
 
     static MemberAuthError failure(const HTTPResponse& response);
 };

@@ -27,6 +27,7 @@
 #include "store/StringDraft.h"
 #include "store/TrackedApp.h"
 #include "store/TrackedKeyword.h"
+#include "store/TrendPoint.h"
 #include "store/VisibilityRow.h"
 
 namespace lumo {
@@ -197,12 +198,6 @@ public:
 
     // One local day of an app's top-10 trend: keywords at rank 10 or better, and keywords checked at
     // all, as they stood after that day's last check.
-    struct TrendPoint {
-        double day = 0; // the start of the local day, seconds since 1970
-        int64_t top10 = 0;
-        int64_t checked = 0;
-        bool operator==(const TrendPoint&) const = default;
-    };
     // One point per local day with a check of an active keyword, oldest first.
     std::vector<TrendPoint> rankTrend(const std::string& appID);
 

@@ -81,7 +81,7 @@ std::vector<TrendCheck> checksInTimeOrder(SQLite& db, const std::string& appID, 
 
 } // namespace
 
-std::vector<LumoStore::TrendPoint> LumoStore::rankTrend(const std::string& appID) {
+std::vector<TrendPoint> LumoStore::rankTrend(const std::string& appID) {
     size_t keywordCount = 0;
     std::vector<TrendCheck> checks;
     {

@@ -158,12 +158,6 @@ TEST_F(AppModelFields, OnlyVantorIdsNameAProduct) {
     EXPECT_FALSE(model().selectedProduct()); // no such product in the workspace
 }
 
-TEST_F(AppModelFields, StepFilterPassesChosenItemsNotYetPlanned) {
-    EXPECT_TRUE(AppModel::stepFilter("de-DE", {"de-DE", "fr-FR"}, {"fr-FR"}));
-    EXPECT_FALSE(AppModel::stepFilter("fr-FR", {"de-DE", "fr-FR"}, {"fr-FR"}));
-    EXPECT_FALSE(AppModel::stepFilter("it", {"de-DE"}, {}));
-}
-
 TEST(Steps, RawValuesRoundTripAndUnknownTextsNameNoStep) {
     for (const Step step : Steps::all)
         EXPECT_EQ(Steps::named(Steps::rawValue(step)), step);

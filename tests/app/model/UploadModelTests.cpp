@@ -534,6 +534,21 @@ TEST_F(UploadModel, AFailedUploadedMarkIsNamedInTheOutcome) {
     EXPECT_TRUE(model().message()->ends_with("the disk is full")) << *model().message();
 }
 
+// The run's own records don't stop it, but the owner learns which of them the store didn't keep.
+TEST_F(UploadModel, WhatTheRunCouldntRecordIsNamedInTheOutcome) {
+    loadAlpha();
+    exec("CREATE TRIGGER no_records BEFORE INSERT ON app_settings WHEN NEW.key IN ('uploadedVersion', 'uploadRun') "
+         "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    model().upload();
+    settle();
+    ASSERT_TRUE(model().message());
+    EXPECT_TRUE(model().message()->starts_with("Uploaded 3 changes.")) << *model().message();
+    EXPECT_TRUE(model().message()->ends_with(
+        " Couldn't record that the upload was under way, the version sent: Unexpected data: the disk is full"))
+        << *model().message();
+    EXPECT_FALSE(setting("uploadedVersion"));
+}
+
 TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
     // English already in App Store Connect (its keywords are live); French still to send.
     english = approve("en-US", [](ListingText& text) { text.keywords = "plan,budget"; });

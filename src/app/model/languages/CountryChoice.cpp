@@ -31,10 +31,9 @@ std::vector<CountryChoice::PickerRow> CountryChoice::pickerRows(const std::vecto
 
 std::vector<std::size_t> CountryChoice::matching(const std::vector<PickerRow>& rows,
                                                  const std::string& query) {
-    const std::string folded = Text::lowercased(query);
     std::vector<std::size_t> found;
     for (std::size_t index = 0; index < rows.size(); ++index)
-        if (folded.empty() || Text::find(Text::lowercased(rows[index].name), folded)) found.push_back(index);
+        if (Text::localizedCaseInsensitiveContains(rows[index].name, query)) found.push_back(index);
     return found;
 }
 

@@ -70,7 +70,7 @@ OverviewLists::Statuses OverviewLists::bestRanks() const {
     return list;
 }
 
-std::optional<int64_t> OverviewLists::top10Delta(const std::vector<LumoStore::TrendPoint>& trend) {
+std::optional<int64_t> OverviewLists::top10Delta(const std::vector<TrendPoint>& trend) {
     if (trend.size() < 2) return std::nullopt;
     return trend.back().top10 - trend[trend.size() - 2].top10;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/KeywordStatus.h"
-#include "store/LumoStore.h"
+#include "store/TrendPoint.h"
 
 #include <optional>
 #include <vector>
@@ -32,7 +32,7 @@ struct OverviewLists {
     // Places moved; entering or dropping out counts as 50; anything else 0.
     static int64_t moveSize(const KeywordStatus& status);
     // The top-10 count's change between the last two trend points; none with fewer than two.
-    static std::optional<int64_t> top10Delta(const std::vector<LumoStore::TrendPoint>& trend);
+    static std::optional<int64_t> top10Delta(const std::vector<TrendPoint>& trend);
 
     static constexpr size_t shownRows = 6;
 };

@@ -7,14 +7,13 @@
 
 namespace lumo {
 
-std::vector<LumoStore::TrendPoint> TrendChartMarks::throughTomorrow(std::vector<LumoStore::TrendPoint> points,
-                                                                    double now) {
+std::vector<TrendPoint> TrendChartMarks::throughTomorrow(std::vector<TrendPoint> points, double now) {
     const double end = LocalCalendar().endOfTomorrow(now);
-    std::erase_if(points, [end](const LumoStore::TrendPoint& point) { return !(point.day < end); });
+    std::erase_if(points, [end](const TrendPoint& point) { return !(point.day < end); });
     return points;
 }
 
-TrendChartMarks::Range TrendChartMarks::dayRange(const std::vector<LumoStore::TrendPoint>& points,
+TrendChartMarks::Range TrendChartMarks::dayRange(const std::vector<TrendPoint>& points,
                                                  const std::optional<Release>& release,
                                                  const std::vector<PriceChangeEvent>& priceChanges,
                                                  double now) {
@@ -56,14 +55,14 @@ TrendChartMarks::priceMarkers(const std::vector<PriceChangeEvent>& priceChanges,
     return markers;
 }
 
-double TrendChartMarks::yTop(const std::vector<LumoStore::TrendPoint>& points) {
+double TrendChartMarks::yTop(const std::vector<TrendPoint>& points) {
     int64_t highest = 0;
     for (const auto& point : points)
         highest = std::max(highest, point.top10);
     return static_cast<double>(std::max<int64_t>(10, highest + 2));
 }
 
-bool TrendChartMarks::marksRelease(const std::vector<LumoStore::TrendPoint>& points,
+bool TrendChartMarks::marksRelease(const std::vector<TrendPoint>& points,
                                    const std::optional<Release>& release) {
     return release && !points.empty() && release->liveAt >= points.front().day - 60 * day;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "pricing/PriceChangeEvent.h"
-#include "store/LumoStore.h"
 #include "store/Release.h"
+#include "store/TrendPoint.h"
 
 #include <optional>
 #include <string>
@@ -29,12 +29,10 @@ struct TrendChartMarks {
 
     // The points of days up to tomorrow: a check dated later (a clock or a sync gone wrong) is no
     // part of any chart or trend.
-    static std::vector<LumoStore::TrendPoint> throughTomorrow(std::vector<LumoStore::TrendPoint> points,
-                                                              double now);
+    static std::vector<TrendPoint> throughTomorrow(std::vector<TrendPoint> points, double now);
     // The days shown: at least 14, ending a day after now (or after the last point, when later),
     // and reaching back to a recent release or price change so its mark is on the chart.
-    static Range dayRange(const std::vector<LumoStore::TrendPoint>& points,
-                          const std::optional<Release>& release,
+    static Range dayRange(const std::vector<TrendPoint>& points, const std::optional<Release>& release,
                           const std::vector<PriceChangeEvent>& priceChanges, double now);
     // One marker per day with price changes inside the range, at its earliest change, in time order.
     static std::vector<PriceMarker> priceMarkers(const std::vector<PriceChangeEvent>& priceChanges,
@@ -43,10 +41,9 @@ struct TrendChartMarks {
     static std::optional<PriceMarker> priceMarker(const std::vector<const PriceChangeEvent*>& sameDay,
                                                   Range range);
     // 0 up to this: at least 10, and room of 2 above the highest point.
-    static double yTop(const std::vector<LumoStore::TrendPoint>& points);
+    static double yTop(const std::vector<TrendPoint>& points);
     // A release is marked only when it went live at most 60 days before the first point.
-    static bool marksRelease(const std::vector<LumoStore::TrendPoint>& points,
-                             const std::optional<Release>& release);
+    static bool marksRelease(const std::vector<TrendPoint>& points, const std::optional<Release>& release);
     // "1.4 live · about Mar 4".
     static std::string releaseLabel(const Release& release);
 };

@@ -6,8 +6,8 @@
 #include "impact/VisibilityImpact.h"
 #include "pricing/ReleaseImpact.h"
 #include "research/RankImpact.h"
-#include "store/LumoStore.h"
 #include "store/Release.h"
+#include "store/TrendPoint.h"
 
 #include <optional>
 #include <string>
@@ -25,7 +25,7 @@ struct ImpactSummary {
         const Release& release;
         const std::vector<KeywordStatus>& statuses;
         double now; // checks dated after tomorrow are left out
-        const std::vector<LumoStore::TrendPoint>& trend;
+        const std::vector<TrendPoint>& trend;
         const std::optional<VisibilityImpact>& visibility;
         const std::optional<ReleaseImpact>& sales;
         bool loading = false;

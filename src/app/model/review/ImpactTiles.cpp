@@ -30,10 +30,10 @@ std::string MetricTileFace::wasLine() const {
     return note ? was + " · " + *note : was;
 }
 
-std::optional<ImpactSparkPoints> ImpactSparkPoints::of(const std::vector<LumoStore::TrendPoint>& trend,
+std::optional<ImpactSparkPoints> ImpactSparkPoints::of(const std::vector<TrendPoint>& trend,
                                                        double liveDayStart) {
-    const bool anyTop10 = std::any_of(trend.begin(), trend.end(),
-                                      [](const LumoStore::TrendPoint& point) { return point.top10 > 0; });
+    const bool anyTop10 =
+        std::any_of(trend.begin(), trend.end(), [](const TrendPoint& point) { return point.top10 > 0; });
     if (trend.size() < 2 || !anyTop10) return std::nullopt;
     ImpactSparkPoints spark;
     for (const auto& point : trend) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/model/review/ReviewTexts.h"
 #include "app/model/Tone.h"
-#include "store/LumoStore.h"
+#include "app/model/review/ReviewTexts.h"
+#include "store/TrendPoint.h"
 
 #include <cstdint>
 #include <optional>
@@ -64,8 +64,7 @@ struct ImpactSparkPoints {
 
     // None with fewer than two days or no day with a keyword in the top 10. Check days are local
     // days, so the release is compared by the start of its local day.
-    static std::optional<ImpactSparkPoints> of(const std::vector<LumoStore::TrendPoint>& trend,
-                                               double liveDayStart);
+    static std::optional<ImpactSparkPoints> of(const std::vector<TrendPoint>& trend, double liveDayStart);
     // The mean of a kind's values; none without one.
     std::optional<double> mean(Kind kind) const;
     // The first and last index of a kind, only when they differ.

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "screenshots/ScreenshotChecker.h"
 #include "screenshots/ScreenshotDevice.h"
@@ -109,18 +110,16 @@ void ScreenshotsScreenModel::saveChoices() {
     LumoStore* store = &model_.store();
     const double now = model_.schedule().now();
     [](LumoStore* store, std::string appID, std::string devices, std::string templateID, double now,
-       WorkerPool& workers) -> QCoro::Task<> {
-        co_await workers.inOrder([store, &appID, &devices, &templateID, now] {
-            try {
+       AppModel& model) -> QCoro::Task<> {
+        try {
+            co_await model.workers().inOrder([store, &appID, &devices, &templateID, now] {
                 store->setAppSetting(appID, ScreenshotPlanner::devicesKey, devices, now);
-            } catch (const std::exception&) {
-            }
-            try {
                 store->setAppSetting(appID, ScreenshotPlanner::templateKey, templateID, now);
-            } catch (const std::exception&) {
-            }
-        });
-    }(store, app_.id, joined, template_, now, model_.workers());
+            });
+        } catch (const std::exception& error) {
+            model.setMessage(std::string("Couldn't save the screenshot canvases and look. ") + error.what());
+        }
+    }(store, app_.id, joined, template_, now, model_);
 }
 
 QCoro::Task<> ScreenshotsScreenModel::loadChoices(QPointer<ScreenshotsScreenModel> self) {
@@ -253,16 +252,11 @@ QCoro::Task<> ScreenshotsScreenModel::runWords(QPointer<ScreenshotsScreenModel> 
         std::optional<ScreenshotCopy> words;
         std::vector<Review> reviews;
     };
+    // Words or reviews that can't be read show as none yet; the next refresh reads them again.
     Loaded loaded = co_await self->model_.workers().run([store, &appID] {
         Loaded found;
-        try {
-            found.words = ScreenshotCopy::load(appID, *store);
-        } catch (const std::exception&) {
-        }
-        try {
-            found.reviews = store->reviews(appID);
-        } catch (const std::exception&) {
-        }
+        found.words = readOrEmpty<std::optional<ScreenshotCopy>>([&] { return ScreenshotCopy::load(appID, *store); });
+        found.reviews = readOrEmpty<std::vector<Review>>([&] { return store->reviews(appID); });
         return found;
     });
     if (!self || request != self->wordsRequest_) co_return;
@@ -278,19 +272,23 @@ QCoro::Task<> ScreenshotsScreenModel::runApproval(QPointer<ScreenshotsScreenMode
     const std::string locale = self->app_.primaryLocale;
     const double now = self->model_.schedule().now();
     LumoStore* store = &self->model_.store();
-    co_await self->model_.workers().inOrder([store, &brief, &devices, &appID, &locale, now] {
-        std::vector<std::string> files;
-        const std::filesystem::path base = std::filesystem::path(brief.folder) / locale;
-        for (const std::string& device : devices)
-            for (const std::string& name : ScreenshotGallery::imageNames((base / device).string()))
-                files.push_back((base / device / name).string());
-        try {
-            StyleApproval::make(locale, files, brief.folder, now).save(appID, *store, now);
-        } catch (const std::exception&) {
-            // The refresh shows the approval still asked for.
-        }
-    });
+    std::optional<std::string> failure = co_await self->model_.workers().inOrder(
+        [store, &brief, &devices, &appID, &locale, now]() -> std::optional<std::string> {
+            std::vector<std::string> files;
+            const std::filesystem::path base = std::filesystem::path(brief.folder) / locale;
+            for (const std::string& device : devices)
+                for (const std::string& name : ScreenshotGallery::imageNames((base / device).string()))
+                    files.push_back((base / device / name).string());
+            try {
+                StyleApproval::make(locale, files, brief.folder, now).save(appID, *store, now);
+            } catch (const std::exception& error) {
+                return std::string(error.what());
+            }
+            return std::nullopt;
+        });
     if (!self) co_return;
+    // The refresh shows the approval still asked for; the owner learns why.
+    if (failure) self->model_.setMessage("Couldn't save the approval of the " + locale + " look. " + *failure);
     runRefresh(self);
 }
 

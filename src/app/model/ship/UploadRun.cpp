@@ -2,6 +2,7 @@
 
 #include "app/model/ship/UploadPreview.h"
 #include "app/model/ValueTexts.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -102,6 +103,10 @@ std::string UploadRun::outcome(const UploadPlan& plan, const UploadResult& resul
 std::string UploadRun::markingNote(int failures, const std::string& firstError) {
     return " Couldn't mark " + ValueTexts::counted(failures, "draft") +
            " as uploaded, so they still show as approved: " + firstError;
+}
+
+std::string UploadRun::unrecordedNote(const std::vector<std::string>& what, const std::string& firstError) {
+    return " Couldn't record " + Text::joined(what, ", ") + ": " + firstError;
 }
 
 } // namespace lumo

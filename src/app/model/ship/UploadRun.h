@@ -58,6 +58,8 @@ struct UploadRun {
     static std::string outcome(const UploadPlan& plan, const UploadResult& result, const std::string& screenshotNote);
     // Appended when marking drafts "uploaded" failed, so the owner knows why they still show.
     static std::string markingNote(int failures, const std::string& firstError);
+    // Appended when the run couldn't record things about itself, named in `what`.
+    static std::string unrecordedNote(const std::vector<std::string>& what, const std::string& firstError);
 };
 
 // One upload run as it goes: its snapshot, the plan it sends and what came of it.
@@ -73,6 +75,10 @@ struct UploadRunState {
     std::string firstMarkingError;
     // The drafts left unmarked because they changed while the run sent them, as the outcome names them.
     std::vector<std::string> changedDrafts;
+    // What the run couldn't record of itself (its record, the version sent, price changes, prices
+    // left to send), as the outcome names them, and the first reason.
+    std::vector<std::string> unrecorded;
+    std::string firstUnrecordedError;
 };
 
 } // namespace lumo

@@ -2,6 +2,7 @@
 
 #include "app/model/runtime/Schedule.h"
 #include "app/model/sync/SyncStatusTexts.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "platform/SocketSignInCallbackListener.h"
 #include "platform/XdgBrowserOpener.h"
@@ -16,14 +17,15 @@ namespace lumo {
 
 namespace {
 
-// The keyring may be slow to answer; the member is signed out here at once either way.
-QCoro::Task<> forgetStoredSession(WorkerPool& workers, const VantorAccount& account, VantorAccount::Server server) {
-    co_await workers.inOrder([&account, server] {
-        try {
-            account.sessionStore(server)->clear();
-        } catch (const std::exception&) {
-        }
-    });
+// The keyring may be slow to answer; the member is signed out here at once either way, and told
+// when the keyring keeps the session, which the next start would sign in with again.
+QCoro::Task<> forgetStoredSession(WorkerPool& workers, const VantorAccount& account, VantorAccount::Server server,
+                                  std::function<void(const std::string&)> kept) {
+    try {
+        co_await workers.inOrder([&account, server] { account.sessionStore(server)->clear(); });
+    } catch (const std::exception& error) {
+        kept(error.what());
+    }
 }
 
 } // namespace
@@ -61,20 +63,15 @@ QCoro::Task<> VantorSync::load() {
         std::optional<double> lastSync;
     };
     const Read read = co_await workers_.run([this] {
+        // What can't be read starts as for a new member: sync off, signed out (signing in stores the
+        // session again), never synced.
         Read result;
         result.server = account_.server(store_);
-        try {
-            result.enabled = store_.setting(VantorAccount::syncEnabledKey) == std::optional<std::string>("1");
-        } catch (const std::exception&) {
-        }
-        try {
-            result.session = account_.sessionStore(result.server)->load();
-        } catch (const std::exception&) {
-        }
-        try {
-            result.lastSync = SyncStore(store_).lastSyncedAt();
-        } catch (const std::exception&) {
-        }
+        result.enabled = readOrEmpty<std::optional<std::string>>(
+                             [&] { return store_.setting(VantorAccount::syncEnabledKey); }) == "1";
+        result.session = readOrEmpty<std::optional<VantorMemberSession>>(
+            [&] { return account_.sessionStore(result.server)->load(); });
+        result.lastSync = readOrEmpty<std::optional<double>>([&] { return SyncStore(store_).lastSyncedAt(); });
         return result;
     });
     server_ = read.server;
@@ -119,7 +116,12 @@ QCoro::Task<> VantorSync::signIn() {
 }
 
 void VantorSync::signOut() {
-    forgetStoredSession(workers_, account_, server_);
+    forgetStoredSession(workers_, account_, server_, [self = QPointer<VantorSync>(this)](const std::string& reason) {
+        if (!self) return;
+        self->status_ = "Signed out here, but the keyring still holds the sign-in, so Lumo signs in again at its "
+                        "next start. " + reason;
+        Q_EMIT self->changed();
+    });
     session_.reset();
     verify_.reset();
     products_.clear();

@@ -61,12 +61,17 @@ QCoro::Task<> VantorSync::setEnabled(bool on) {
         enabled_ = on;
         Q_EMIT changed();
     }
-    co_await workers_.inOrder([this, on] {
-        try {
+    try {
+        co_await workers_.inOrder([this, on] {
             store_.setSetting(VantorAccount::syncEnabledKey, on ? std::optional<std::string>("1") : std::nullopt);
-        } catch (const std::exception&) {
-        }
-    });
+        });
+    } catch (const std::exception& error) {
+        enabled_ = !on;
+        status_ = std::string("Couldn't save the sync switch, so it stays as it was. ") + error.what();
+        failed_ = true;
+        Q_EMIT changed();
+        co_return;
+    }
     reschedule();
     if (enabled_) co_await syncNow(false);
 }
@@ -91,15 +96,20 @@ QCoro::Task<> VantorSync::syncNow(bool quiet) {
     } else {
         lastSync_ = schedule_.now();
         const std::string syncedAt = SyncTime::string(*lastSync_);
-        co_await workers_.inOrder([this, &syncedAt] {
-            try {
-                store_.setSetting(VantorAccount::lastSyncKey, syncedAt);
-            } catch (const std::exception&) {
-            }
-        });
+        std::optional<std::string> unsaved;
+        try {
+            co_await workers_.inOrder([this, &syncedAt] { store_.setSetting(VantorAccount::lastSyncKey, syncedAt); });
+        } catch (const std::exception& error) {
+            unsaved = error.what();
+        }
         const auto outcome = SyncStatusTexts::pushed(*report, quiet);
         status_ = outcome.status;
         failed_ = outcome.failed;
+        // Unsaved, the next start takes the workspace for never synced and compares it again.
+        if (unsaved) {
+            status_ = status_.value_or("Synced.") + " Couldn't save when it synced. " + *unsaved;
+            failed_ = true;
+        }
     }
     Q_EMIT changed();
     co_await endOperation();

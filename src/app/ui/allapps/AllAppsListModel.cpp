@@ -10,6 +10,7 @@
 #include "app/ui/components/RowHover.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -80,7 +81,7 @@ void allAppsText(QPainter& painter, const QRect& box, const QString& text, Color
                  int flags) {
     painter.setFont(font);
     painter.setPen(Theme::color(color));
-    painter.drawText(box, flags, QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+    painter.drawText(box, flags, RowText::cut(text, font, box.width()));
 }
 
 void allAppsDot(QPainter& painter, QPointF centre, Tone tone) {

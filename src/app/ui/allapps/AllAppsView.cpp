@@ -111,7 +111,7 @@ void AllAppsView::rebuild() {
         column->addWidget(new SymbolView(QStringLiteral("square.stack"), ColorToken::faintText, 40, empty), 0,
                           Qt::AlignHCenter);
         column->addWidget(
-            new ThemedLabel(tr("No apps yet"), ColorToken::text, Theme::font(18, QFont::Bold), empty), 0,
+            new ThemedLabel(tr("No apps yet"), ColorToken::text, Theme::font(TextStyle::figure, QFont::Bold), empty), 0,
             Qt::AlignHCenter);
         column->addWidget(
             new ThemedLabel(tr("Pick an app in the sidebar and press Start to begin checking its ranks."),

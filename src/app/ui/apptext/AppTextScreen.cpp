@@ -17,6 +17,7 @@
 #include "app/ui/components/StatGroup.h"
 #include "app/ui/components/SymbolButton.h"
 #include "app/ui/components/Symbols.h"
+#include "app/ui/components/TileGrid.h"
 #include "app/ui/desktop/DesktopActions.h"
 #include "app/ui/desktop/ProjectChooser.h"
 #include "apptext/AppStrings.h"
@@ -148,6 +149,7 @@ QWidget* AppTextScreen::makeCoverage() {
     column->addWidget(workSize_);
 
     tilesArea_ = new QWidget(coverage);
+    TileGrid::install(*tilesArea_, tr("Languages"));
     tilesGrid_ = new AdaptiveGrid(230, std::nullopt, 10, 10, tilesArea_);
     tilesGrid_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(tilesArea_);

@@ -7,6 +7,7 @@
 #include "app/ui/apptext/DraftListModel.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,9 +46,8 @@ protected:
         const auto shown = DraftListDelegate::columns(rowWidth_ > 0 ? rowWidth_ : width());
         for (size_t i = 0; i < shown.size() && i < static_cast<size_t>(titles_.size()); ++i) {
             const QRect box(shown[i].x, 0, shown[i].width, height());
-            const QString title = painter.fontMetrics().elidedText(titles_[static_cast<int>(i)].toUpper(),
-                                                                   Qt::ElideRight, box.width());
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, title);
+            RowText::paint(painter, box, titles_[static_cast<int>(i)].toUpper(), Theme::capsFont(),
+                           Theme::color(ColorToken::secondaryText));
         }
     }
 

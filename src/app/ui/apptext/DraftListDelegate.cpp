@@ -5,6 +5,7 @@
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/table/RowText.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -56,7 +57,7 @@ void paintDraftOpinions(QPainter& painter, const QRect& box, const DraftListEntr
     int y = box.y() + metrics.lineSpacing() + 1;
     for (const QString& note : entry.notes) {
         painter.drawText(QPoint(box.x(), y + captionMetrics.ascent()),
-                         captionMetrics.elidedText(note, Qt::ElideRight, box.width()));
+                         RowText::cut(note, caption, box.width()));
         y += captionMetrics.lineSpacing() + 1;
     }
 }

@@ -1,8 +1,11 @@
 #include "app/ui/apptext/LanguageCoverageTile.h"
 
 #include "app/model/apptext/AppTextCardTexts.h"
+#include "app/ui/components/Accessibility.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +20,7 @@ constexpr int coverageTilePadding = 12;
 constexpr int coverageRing = 44;
 constexpr qreal coverageRingStroke = 5;
 
-constexpr int coverageChevron = 12;
+constexpr int coverageChevron = 11;
 
 ColorToken coverageStatusColor(int level) {
     return level == 2 ? ColorToken::badText : level == 1 ? ColorToken::okayText : ColorToken::secondaryText;
@@ -49,9 +52,8 @@ void LanguageCoverageTile::set(const AppTextTile& tile, bool open) {
     // What the tile paints, ring included, for a screen reader.
     setAccessibleName(tr("%1, %2% translated").arg(text()).arg(tile.percent));
     setAccessibleDescription(status_);
-    // With drafts to open it toggles them: checked while they show.
-    setCheckable(tile.waiting > 0);
-    setChecked(open);
+    // With drafts to open, pressing it opens or closes them below the tiles.
+    Accessibility::setExpanded(*this, tile.waiting > 0 ? std::optional(open) : std::nullopt);
     updateGeometry(); // another status may take another number of lines
     update();
 }
@@ -117,7 +119,7 @@ void LanguageCoverageTile::paintRing(QPainter& painter, const QRectF& box) const
     // The interface's fonts have no rounded design, and a rounded face of its own for one figure
     // would sit apart from every other number in the window: the interface font's figures, bold
     // and of equal width, stand in for it.
-    painter.setFont(Theme::tabularFont(13, QFont::Bold));
+    painter.setFont(Theme::tabularFont(TextStyle::body, QFont::Bold));
     painter.drawText(box, Qt::AlignCenter, QString::number(tile_.percent));
 }
 
@@ -130,10 +132,8 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
     const ColorToken borderColor = open_       ? ColorToken::accent
                                    : highlight ? ColorToken::faintText
                                                : ColorToken::border;
-    QPainterPath shape;
-    shape.addRoundedRect(frame.adjusted(border / 2, border / 2, -border / 2, -border / 2), 8, 8);
-    painter.fillPath(shape, Theme::color(ColorToken::surface));
-    painter.strokePath(shape, QPen(Theme::color(borderColor), border));
+    paintOutline(painter, frame, 8,
+                 {.fill = Theme::color(ColorToken::surface), .edge = Theme::color(borderColor), .width = border});
 
     const QRectF content =
         frame.adjusted(coverageTilePadding, coverageTilePadding, -coverageTilePadding, -coverageTilePadding);
@@ -144,7 +144,7 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
         Symbols::paint(painter, open_ ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
                        QRectF(content.right() - coverageChevron, content.center().y() - coverageChevron / 2.0,
                               coverageChevron, coverageChevron),
-                       Theme::color(ColorToken::faintText));
+                       Theme::color(ColorToken::faintText), QFont::Bold);
     const qreal textLeft = content.left() + coverageRing + 12;
     const qreal width = textWidth(frame.width());
     const QFontMetricsF nameMetrics(coverageNameFont());
@@ -152,7 +152,7 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
     painter.setFont(coverageNameFont());
     painter.setPen(Theme::color(ColorToken::text));
     painter.drawText(QPointF(textLeft, top + nameMetrics.ascent()),
-                     nameMetrics.elidedText(text(), Qt::ElideRight, width));
+                     RowText::cut(text(), coverageNameFont(), static_cast<int>(width)));
     painter.setFont(coverageStatusFont());
     painter.setPen(Theme::color(coverageStatusColor(AppTextCardTexts::tileLevel(tile_))));
     painter.drawText(QRectF(textLeft, top + nameMetrics.height() + 3, width, statusHeight(frame.width())),

@@ -39,7 +39,7 @@ WorkSizeCard::WorkSizeCard(QWidget* parent) : Card(parent) {
     header->addWidget(title);
     header->addStretch(1);
     // Title-3 size, semibold, digits of one width, on the title's first baseline.
-    total_ = new ThemedLabel({}, ColorToken::text, Theme::tabularFont(15, QFont::DemiBold), this);
+    total_ = new ThemedLabel({}, ColorToken::text, Theme::tabularFont(TextStyle::title3, QFont::DemiBold), this);
     header->addWidget(total_);
     FirstBaseline::align(*header, {title, total_});
     content().addLayout(header);

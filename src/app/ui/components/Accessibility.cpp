@@ -1,10 +1,15 @@
 #include "app/ui/components/Accessibility.h"
 
+#include "app/ui/components/AccessibleCellTable.h"
+#include "app/ui/components/TileGrid.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QVariant>
+#include <algorithm>
 
 namespace lumo {
 
@@ -17,17 +22,60 @@ constexpr const char* accessibilityDecorative = "lumoAccessibleDecorative";
 constexpr const char* accessibilitySelected = "lumoAccessibleSelected";
 constexpr const char* accessibilityValue = "lumoAccessibleValue";
 constexpr const char* accessibilityPicker = "lumoAccessiblePicker";
+constexpr const char* accessibilityExpanded = "lumoAccessibleExpanded"; // absent, or open or not
+constexpr const char* accessibilityTileTable = "lumoAccessibleTileTable";
+constexpr const char* accessibilityTile = "lumoAccessibleTile";
 
 bool accessibilityFlag(const QWidget& widget, const char* name) {
     return widget.property(name).toBool();
 }
 
-// The kit's interface of a widget given one of the states above; any other widget keeps Qt's.
-class KitWidgetAccessible : public QAccessibleWidget {
+// The kit's interface of a widget given one of the states above; any other widget keeps Qt's. A
+// tile grid is a table of its tiles, and each tile a cell of it.
+class KitWidgetAccessible : public QAccessibleWidget,
+                            public AccessibleCellTable,
+                            public QAccessibleTableCellInterface {
 public:
     explicit KitWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface && tileTable())
+            return static_cast<QAccessibleTableInterface*>(this);
+        if (type == QAccessible::TableCellInterface && place())
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        const auto lines = TileGrid::rows(*widget());
+        if (row < 0 || column < 0 || row >= static_cast<int>(lines.size()) ||
+            column >= static_cast<int>(lines[static_cast<size_t>(row)].size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(lines[static_cast<size_t>(row)][static_cast<size_t>(column)]);
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int columnCount() const override {
+        size_t most = 0;
+        for (const auto& line : TileGrid::rows(*widget()))
+            most = std::max(most, line.size());
+        return static_cast<int>(most);
+    }
+    int rowCount() const override { return static_cast<int>(TileGrid::rows(*widget()).size()); }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return place() ? place()->second : -1; }
+    int rowIndex() const override { return place() ? place()->first : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
     QAccessible::Role role() const override {
+        if (tileTable()) return QAccessible::Table;
         if (const QVariant role = widget()->property(accessibilityRole); role.isValid())
             return static_cast<QAccessible::Role>(role.toInt());
         if (button()) return QAccessible::Button;
@@ -61,6 +109,11 @@ public:
             state.pressed = shown->isDown();
             state.checkable = shown->isCheckable();
             state.checked = shown->isChecked();
+        }
+        if (const QVariant expanded = widget()->property(accessibilityExpanded); expanded.isValid()) {
+            state.expandable = true;
+            state.expanded = expanded.toBool();
+            state.collapsed = !expanded.toBool();
         }
         return state;
     }
@@ -101,6 +154,18 @@ private:
                                                                  : nullptr;
     }
     bool oneElement() const { return accessibilityFlag(*widget(), accessibilityOneElement); }
+    bool tileTable() const { return accessibilityFlag(*widget(), accessibilityTileTable); }
+    // Where a tile stands in its grid; none for a widget that is no tile.
+    std::optional<std::pair<int, int>> place() const {
+        const QWidget* grid = widget()->parentWidget();
+        if (!accessibilityFlag(*widget(), accessibilityTile) || !grid || !accessibilityFlag(*grid, accessibilityTileTable))
+            return std::nullopt;
+        const auto lines = TileGrid::rows(*grid);
+        for (size_t row = 0; row < lines.size(); ++row)
+            for (size_t column = 0; column < lines[row].size(); ++column)
+                if (lines[row][column] == widget()) return std::pair{static_cast<int>(row), static_cast<int>(column)};
+        return std::nullopt;
+    }
     bool decorative() const { return Accessibility::isDecorative(*widget()); }
     bool leaf() const { return oneElement() || decorative(); }
 };
@@ -109,7 +174,8 @@ QAccessibleInterface* kitWidgetAccessible(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     for (const char* name : {accessibilityRole, accessibilityOneElement, accessibilityDecorative,
-                             accessibilitySelected, accessibilityValue, accessibilityPicker})
+                             accessibilitySelected, accessibilityValue, accessibilityPicker, accessibilityExpanded,
+                             accessibilityTileTable, accessibilityTile})
         if (widget->property(name).isValid()) return new KitWidgetAccessible(widget);
     return nullptr;
 }
@@ -187,6 +253,65 @@ void Accessibility::setValue(QWidget& widget, const QString& value) {
     if (!changed || !QAccessible::isActive()) return;
     QAccessibleValueChangeEvent event(&widget, value);
     QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::setExpanded(QWidget& widget, std::optional<bool> expanded) {
+    const QVariant before = widget.property(accessibilityExpanded);
+    const QVariant now = expanded ? QVariant(*expanded) : QVariant();
+    if (before == now) return;
+    // An absent state is a property set to an invalid value, which Qt removes.
+    if (expanded)
+        accessibilityMark(widget, accessibilityExpanded, now);
+    else
+        widget.setProperty(accessibilityExpanded, QVariant());
+    if (!before.isValid()) accessibilityReplaceQtInterface(widget, true);
+    if (!QAccessible::isActive()) return;
+    QAccessible::State state;
+    state.expanded = true;
+    state.collapsed = true;
+    QAccessibleStateChangeEvent event(&widget, state);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::announceFocusedItem(QWidget& widget, int child) {
+    if (child < 0 || !widget.hasFocus() || !QAccessible::isActive()) return;
+    QAccessibleEvent event(&widget, QAccessible::Focus);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::announceFocusedItemAfterFocusIn(QWidget& widget, std::function<int()> child) {
+    QPointer<QWidget> focused(&widget);
+    QMetaObject::invokeMethod(
+        &widget,
+        [focused, child = std::move(child)] {
+            if (focused) announceFocusedItem(*focused, child());
+        },
+        Qt::QueuedConnection);
+}
+
+void Accessibility::makeTileTable(QWidget& container, const QString& name) {
+    container.setAccessibleName(name);
+    accessibilityMark(container, accessibilityTileTable, true);
+    accessibilityReplaceQtInterface(container, true);
+}
+
+void Accessibility::makeTile(QWidget& tile) {
+    if (accessibilityFlag(tile, accessibilityTile)) return;
+    accessibilityMark(tile, accessibilityTile, true);
+    accessibilityReplaceQtInterface(tile, true);
+}
+
+void Accessibility::makeGroup(QWidget& widget, const QString& name) {
+    widget.setAccessibleName(name);
+    accessibilityMark(widget, accessibilityRole, static_cast<int>(QAccessible::Grouping));
+    accessibilityReplaceQtInterface(widget, true);
+}
+
+void Accessibility::setRole(QAbstractButton& button, QAccessible::Role role) {
+    accessibilityMark(button, accessibilityRole, static_cast<int>(role));
+    // A checkable button has told its state already, which made Qt's interface.
+    accessibilityReplaceQtInterface(button, true);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -40,6 +42,27 @@ struct Accessibility {
     static void setSelected(QWidget& widget, bool selected);
     // The value read after the name ("sorted ascending"); empty for none.
     static void setValue(QWidget& widget, const QString& value);
+    // A container heard as a named group (a draft's card by its language), so the controls in it
+    // are heard in its context.
+    static void makeGroup(QWidget& widget, const QString& name);
+    // Whether pressing the widget opens something below it (a language's drafts), and whether that
+    // is open now; none for a widget that opens nothing.
+    static void setExpanded(QWidget& widget, std::optional<bool> expanded);
+    // The container of a tile grid (TileGrid) is heard as a table named `name`, and each of its
+    // tiles as a cell of it.
+    static void makeTileTable(QWidget& container, const QString& name);
+    static void makeTile(QWidget& tile);
+    // A button heard in another role than its own: a segment of which only one is chosen is a
+    // radio button.
+    static void setRole(QAbstractButton& button, QAccessible::Role role);
+
+    // Tells screen readers that the focus is on the widget's item `child` (a list's current row),
+    // when anything listens and the widget holds the focus.
+    static void announceFocusedItem(QWidget& widget, int child);
+    // The same once the widget's own focus has been told, which Qt does after its focusInEvent
+    // returns and which would otherwise leave the screen reader on the widget rather than the item;
+    // `child` is asked then (-1 for none).
+    static void announceFocusedItemAfterFocusIn(QWidget& widget, std::function<int()> child);
 
     // What one element made of `widget` says: the names of its shown, not decorative children
     // other than buttons (an info tip's "What this means"), joined with ", "; a child without a name

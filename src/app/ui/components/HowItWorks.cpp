@@ -18,7 +18,9 @@ QWidget* guideStepColumn(const GuideStep& step, int number, QWidget* parent) {
     stack->setSpacing(8);
     auto* lead = new QHBoxLayout;
     lead->setSpacing(8);
-    lead->addWidget(new SymbolView(step.symbol, ColorToken::accent, 24, column), 0, Qt::AlignVCenter);
+    // An 18-point symbol's drawing fills its 24-point frame, as the symbols' grid leaves room round it.
+    lead->addWidget(new SymbolView(step.symbol, ColorToken::accent, 24, QFont::Medium, column), 0,
+                    Qt::AlignVCenter);
     lead->addWidget(new ThemedLabel(QString::number(number), ColorToken::faintText,
                                     Theme::font(TextStyle::caption, QFont::Bold), column),
                     0, Qt::AlignVCenter);

@@ -6,7 +6,9 @@
 namespace lumo {
 
 // The small info button beside a figure: the explanation as its tooltip, and in a popover under
-// the button while open (a second click, or a click outside, closes it).
+// the button while open (a second click, or a click outside, closes it). A screen reader hears it
+// as "What this means" in a group named by the figure it explains: the text beside it in its row,
+// unless given one.
 class InfoTip : public QAbstractButton {
     Q_OBJECT
 public:
@@ -14,14 +16,22 @@ public:
     bool isOpen() const;
     QWidget* popover() const { return popover_; }
     QSize sizeHint() const override { return {14, 14}; }
+    const QString& explanation() const { return text_; }
+    // The figure explained, where the text beside the tip doesn't name it.
+    void setFigure(const QString& figure);
+    // The figure explained: the one given, else the last text (or named control) before the tip in
+    // its row.
+    QString figure() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void toggle();
 
     QString text_;
+    QString figure_;
     QPointer<QWidget> popover_;
 };
 

@@ -4,12 +4,41 @@
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/PlainText.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 
 namespace lumo {
 
 namespace {
+
+// A bar is heard as a progress bar with its value out of 100, as it is drawn; without a value it
+// is heard as its text.
+class BarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit BarAccessible(Bar& bar) : QAccessibleWidget(&bar) {}
+
+    QAccessible::Role role() const override {
+        return bar().value() ? QAccessible::ProgressBar : QAccessible::StaticText;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface && bar().value()) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return QVariant::fromValue(bar().value().value_or(0)); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    const Bar& bar() const { return *static_cast<const Bar*>(widget()); }
+};
+
+QAccessibleInterface* barAccessible(const QString&, QObject* object) {
+    auto* bar = qobject_cast<Bar*>(object);
+    return bar ? new BarAccessible(*bar) : nullptr;
+}
 
 QHBoxLayout* marksRow(QWidget* owner, int spacing) {
     auto* row = new QHBoxLayout(owner);
@@ -78,14 +107,24 @@ Verdict::Verdict(const QString& text, Tone tone, QWidget* parent) : QWidget(pare
 
 Bar::Bar(std::optional<int64_t> value, ColorToken tint, const QString& missing, QWidget* parent)
     : QWidget(parent), tint_(tint), missing_(missing) {
+    static const bool installed = [] {
+        QAccessible::installFactory(&barAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setValue(value);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
 void Bar::setValue(std::optional<int64_t> value) {
+    const bool changed = value != value_;
     value_ = value;
     setAccessibleName(value ? QString::fromStdString(ComponentTexts::barAccessibility(*value)) : missing_);
+    if (changed && value && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, QVariant::fromValue(*value));
+        QAccessible::updateAccessibility(&event);
+    }
     setFixedHeight(value ? 6 : QFontMetrics(Theme::font(TextStyle::caption)).height());
     update();
 }

@@ -54,6 +54,7 @@ class Bar : public QWidget {
 public:
     Bar(std::optional<int64_t> value, ColorToken tint, const QString& missing, QWidget* parent = nullptr);
     void setValue(std::optional<int64_t> value);
+    std::optional<int64_t> value() const { return value_; }
     QSize sizeHint() const override;
 
 protected:

@@ -153,10 +153,10 @@ QVariantAnimation* Motion::run(QObject* owner, const MotionCurve& curve, const Q
     return animation;
 }
 
-QVariantAnimation* Motion::reveal(QWidget& widget) {
+QVariantAnimation* Motion::reveal(QWidget& widget, const MotionCurve& curve) {
     MotionFade& fade = motionFadeOf(widget);
     return motionMoveFade(
-        widget, fade, easeOut(220), fade.opacity(), 1.0,
+        widget, fade, curve, fade.opacity(), 1.0,
         [](MotionFade& moved, double progress) { moved.set(progress, 6 * (1 - progress)); }, [](QWidget&) {});
 }
 

@@ -36,9 +36,10 @@ struct Motion {
     // its time (pictures of a moment, and tests that must not race the clock).
     static QVariantAnimation* run(QObject* owner, const MotionCurve& curve, const QVariant& from,
                                   const QVariant& to, std::function<void(const QVariant&)> step);
-    // A row that appears under another rises in: from 6 px lower while fading in, with ease-out.
-    // Called again while it rises, or while it fades out, it carries on from where it is.
-    static QVariantAnimation* reveal(QWidget& widget);
+    // A row that appears under another rises in: from 6 px lower while fading in, along `curve`
+    // (ease-out unless told). Called again while it rises, or while it fades out, it carries on from
+    // where it is.
+    static QVariantAnimation* reveal(QWidget& widget, const MotionCurve& curve = easeOut(220));
     // Fades `widget` in where it stands with `curve`; called while it fades out, it carries on from
     // where it is.
     static QVariantAnimation* fadeIn(QWidget& widget, const MotionCurve& curve);

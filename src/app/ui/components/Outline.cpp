@@ -4,18 +4,27 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace lumo {
 
-void paintOutline(QPainter& painter, const QRectF& box, double radius, std::optional<QColor> fill) {
+void paintOutline(QPainter& painter, const QRectF& box, double radius, const OutlineLook& look) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    if (fill) painter.fillPath(shape, *fill);
-    painter.setPen(QPen(Theme::color(ColorToken::border), 1));
+    if (look.fill) {
+        QPainterPath shape;
+        shape.addRoundedRect(box, radius, radius);
+        painter.fillPath(shape, *look.fill);
+    }
+    const double inset = look.width / 2;
+    QPen pen(look.edge.value_or(Theme::color(ColorToken::border)), look.width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (!look.dashes.isEmpty()) pen.setDashPattern(look.dashes);
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
+    const double inner = std::max(0.0, radius - inset);
+    painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), inner, inner);
     painter.restore();
 }
 

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -24,9 +25,14 @@ public:
         QString value;
         QString description;
         bool pressable = false;
+        // Takes the keyboard focus without being pressable (a row's label in a grid); a pressable
+        // item takes it anyway.
+        bool focusable = false;
         bool selectable = false;
         bool selected = false;
         bool focused = false;
+        // Whether pressing it opens something below it, and whether that is open now.
+        std::optional<bool> expanded;
         QStringList actions;
     };
 

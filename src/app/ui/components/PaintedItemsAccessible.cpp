@@ -1,6 +1,7 @@
 #include "app/ui/components/PaintedItemsAccessible.h"
 
 #include "app/ui/components/PaintedItems.h"
+#include "app/ui/components/PaintedTable.h"
 
 #include <QPointer>
 
@@ -9,8 +10,10 @@ namespace lumo {
 namespace {
 
 // One painted item: everything is asked of the widget each time, so it stays right as the items
-// change; an item past the end is invalid.
-class PaintedItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// change; an item past the end is invalid. A cell of a painted table says where it stands.
+class PaintedItemAccessible : public QAccessibleInterface,
+                              public QAccessibleActionInterface,
+                              public QAccessibleTableCellInterface {
 public:
     PaintedItemAccessible(QWidget& widget, PaintedItems& items, int index)
         : widget_(&widget), items_(items), index_(index) {}
@@ -55,15 +58,20 @@ public:
         const PaintedItems::Item shown = item();
         state.invisible = !widget_->isVisible();
         state.disabled = !widget_->isEnabled();
-        state.focusable = shown.pressable && widget_->isEnabled();
+        state.focusable = (shown.pressable || shown.focusable) && widget_->isEnabled();
         state.focused = shown.focused;
         state.selectable = shown.selectable;
         state.selected = shown.selected;
+        state.expandable = shown.expanded.has_value();
+        state.expanded = shown.expanded.value_or(false);
+        state.collapsed = shown.expanded.has_value() && !*shown.expanded;
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
+        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::TableCellInterface && place())
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
     }
 
     QStringList actionNames() const override {
@@ -83,8 +91,34 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    bool isSelected() const override { return isValid() && item().selected; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override {
+        return headerCells(place() ? paintedTable()->tableColumnHeaderItem(place()->column) : -1);
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override {
+        return headerCells(place() ? paintedTable()->tableRowHeaderItem(place()->row) : -1);
+    }
+    int columnIndex() const override { return place() ? place()->column : -1; }
+    int rowIndex() const override { return place() ? place()->row : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
 private:
     PaintedItems::Item item() const { return items_.paintedItem(index_); }
+    const PaintedTable* paintedTable() const {
+        auto* owner = widget_ ? dynamic_cast<PaintedItemsAccessible*>(parent()) : nullptr;
+        return owner ? owner->table() : nullptr;
+    }
+    std::optional<PaintedTable::Cell> place() const {
+        const PaintedTable* shown = isValid() ? paintedTable() : nullptr;
+        return shown ? shown->tableItemCell(index_) : std::nullopt;
+    }
+    QList<QAccessibleInterface*> headerCells(int headerItem) const {
+        QAccessibleInterface* owner = parent();
+        QAccessibleInterface* header = owner && headerItem >= 0 ? owner->child(headerItem) : nullptr;
+        return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
+    }
 
     QPointer<QWidget> widget_;
     PaintedItems& items_;
@@ -94,11 +128,22 @@ private:
 } // namespace
 
 PaintedItemsAccessible::PaintedItemsAccessible(QWidget& widget, PaintedItems& items)
-    : QAccessibleWidget(&widget, items.paintedItemsRole()), items_(items) {}
+    : QAccessibleWidget(&widget, items.paintedItemsRole()), items_(items),
+      table_(dynamic_cast<PaintedTable*>(&widget)) {}
 
 PaintedItemsAccessible::~PaintedItemsAccessible() {
     for (const QAccessible::Id id : children_)
         QAccessible::deleteAccessibleInterface(id);
+}
+
+const PaintedTable* PaintedItemsAccessible::table() const {
+    return table_ && table_->tableRowCount() > 0 ? table_ : nullptr;
+}
+
+void* PaintedItemsAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TableInterface)
+        return table() ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
+    return QAccessibleWidget::interface_cast(type);
 }
 
 int PaintedItemsAccessible::childCount() const {
@@ -131,6 +176,45 @@ QAccessibleInterface* PaintedItemsAccessible::focusChild() const {
     for (int index = 0; index < childCount(); ++index)
         if (items_.paintedItem(index).focused) return child(index);
     return nullptr;
+}
+
+QAccessibleInterface* PaintedItemsAccessible::cellAt(int row, int column) const {
+    const PaintedTable* shown = table();
+    if (!shown || row < 0 || column < 0 || row >= shown->tableRowCount() || column >= shown->tableColumnCount())
+        return nullptr;
+    return child(shown->tableCellItem({row, column}));
+}
+
+QList<QAccessibleInterface*> PaintedItemsAccessible::selectedCells() const {
+    QList<QAccessibleInterface*> selected;
+    const PaintedTable* shown = table();
+    for (int index = 0; shown && index < childCount(); ++index)
+        if (shown->tableItemCell(index) && items_.paintedItem(index).selected) selected << child(index);
+    return selected;
+}
+
+QString PaintedItemsAccessible::columnDescription(int column) const {
+    const PaintedTable* shown = table();
+    const int header = shown ? shown->tableColumnHeaderItem(column) : -1;
+    return header >= 0 ? items_.paintedItem(header).name : QString();
+}
+
+QString PaintedItemsAccessible::rowDescription(int row) const {
+    const PaintedTable* shown = table();
+    if (!shown) return {};
+    if (QString described = shown->tableRowDescription(row); !described.isEmpty()) return described;
+    const int header = shown->tableRowHeaderItem(row);
+    return header >= 0 ? items_.paintedItem(header).name : QString();
+}
+
+int PaintedItemsAccessible::columnCount() const {
+    const PaintedTable* shown = table();
+    return shown ? shown->tableColumnCount() : 0;
+}
+
+int PaintedItemsAccessible::rowCount() const {
+    const PaintedTable* shown = table();
+    return shown ? shown->tableRowCount() : 0;
 }
 
 } // namespace lumo

@@ -1,5 +1,6 @@
 #include "app/ui/components/SegmentedPicker.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Theme.h"
 
 #include <QAbstractButton>
@@ -50,11 +51,13 @@ private:
 
 SegmentedPicker::SegmentedPicker(const std::vector<QString>& labels, int chosen, QWidget* parent)
     : QWidget(parent), group_(new QButtonGroup(this)) {
+    Accessibility::makeGroup(*this, {});
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (size_t i = 0; i < labels.size(); ++i) {
         auto* segment = new PickerSegment(labels[i], i == 0, i + 1 == labels.size(), this);
+        Accessibility::setRole(*segment, QAccessible::RadioButton);
         segment->setChecked(static_cast<int>(i) == chosen);
         group_->addButton(segment, static_cast<int>(i));
         row->addWidget(segment);

@@ -8,7 +8,8 @@ class QButtonGroup;
 
 namespace lumo {
 
-// A row of joined segments of which one is chosen, drawn in the theme's colours.
+// A row of joined segments of which one is chosen, drawn in the theme's colours. A screen reader
+// hears radio buttons in a group, named by its accessible name (what they choose).
 class SegmentedPicker : public QWidget {
     Q_OBJECT
 public:

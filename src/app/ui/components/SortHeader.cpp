@@ -3,6 +3,7 @@
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
+#include "app/ui/components/TextCut.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>
@@ -57,8 +58,7 @@ void SortHeader::paintTitle(QPainter& painter, const QRect& box, const QString& 
     const QFont font = Theme::capsFont();
     const QFontMetrics metrics(font);
     const int arrow = active ? 3 + 8 : 0;
-    const QString shown =
-        metrics.elidedText(title.toUpper(), Qt::ElideRight, std::max(0, box.width() - arrow));
+    const QString shown = TextCut::of(title.toUpper(), font, std::max(0, box.width() - arrow), 1).shown();
     const int shownWidth = metrics.horizontalAdvance(shown);
     int x = alignment & Qt::AlignRight ? box.right() + 1 - shownWidth - arrow : box.left();
     painter.setFont(font);
@@ -69,10 +69,7 @@ void SortHeader::paintTitle(QPainter& painter, const QRect& box, const QString& 
         x += shownWidth + 3;
         const QString arrow = ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down");
         const QRectF arrowBox(x, box.top() + (box.height() - 8) / 2.0, 8, 8);
-        // Bold: at 8 px the symbols' one stroke is thin, so the arrow is drawn twice a pixel
-        // apart, as a font emboldens a glyph.
-        Symbols::paint(painter, arrow, arrowBox, color);
-        Symbols::paint(painter, arrow, arrowBox.translated(1, 0), color);
+        Symbols::paint(painter, arrow, arrowBox, color, QFont::Bold);
     }
     painter.restore();
 }

@@ -29,7 +29,7 @@ StatTile::StatTile(const Stat& stat, QWidget* parent)
     top->setSpacing(10);
     const QString shown = statShownValue(stat.value);
     value_ = new RollingNumber(shown, shown == QStringLiteral("—") ? ColorToken::faintText : ColorToken::text,
-                               Theme::tabularFont(26, QFont::Bold), this);
+                               Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), this);
     top->addWidget(value_, 0, Qt::AlignVCenter);
     if (stat.spark.size() >= 2) {
         auto* spark = new Sparkline({stat.spark}, this);

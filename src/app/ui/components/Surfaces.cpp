@@ -1,5 +1,6 @@
 #include "app/ui/components/Surfaces.h"
 
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 
 #include <QHBoxLayout>
@@ -106,9 +107,17 @@ void CardSurface::paintEvent(QPaintEvent*) {
     painter.fillPath(cardSurfaceShape(QRectF(rect())), Theme::color(ColorToken::surface));
 }
 
-Card::Card(QWidget* parent) : CardSurface(parent), content_(new QVBoxLayout(this)) {
-    content_->setContentsMargins(14, 14, 14, 14);
-    content_->setSpacing(8);
+void CardSurface::paint(QPainter& painter, const QRectF& card) {
+    paintOutline(painter, card, cardSurfaceRadius, {.fill = Theme::color(ColorToken::surface)});
+}
+
+Card::Card(QWidget* parent) : Card(CardPadding::regular, parent) {}
+
+Card::Card(CardPadding room, QWidget* parent) : CardSurface(parent), content_(new QVBoxLayout(this)) {
+    const bool roomy = room == CardPadding::roomy;
+    const int around = roomy ? 18 : padding;
+    content_->setContentsMargins(around, around, around, around);
+    content_->setSpacing(roomy ? 14 : 8);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
@@ -133,7 +142,7 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& subtitle, QWidge
     row->setSpacing(20);
     auto* block = new QVBoxLayout();
     block->setSpacing(3);
-    QFont titleFont = Theme::font(22, QFont::Bold);
+    QFont titleFont = Theme::font(TextStyle::title1, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.33);
     title_ = new ThemedLabel(title, ColorToken::text, titleFont, this);
     block->addWidget(title_, 0, Qt::AlignLeft);

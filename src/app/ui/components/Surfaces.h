@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace lumo {
@@ -20,6 +21,8 @@ class CardSurface : public QWidget {
     Q_OBJECT
 public:
     explicit CardSurface(QWidget* parent = nullptr);
+    // The same look for a card that a list paints itself, on whatever lies behind it.
+    static void paint(QPainter& painter, const QRectF& card);
     // What lies behind the card: the fill of the nearest filled ancestor, or nothing for a card
     // that is a window of its own.
     std::optional<QColor> backdrop() const;
@@ -33,11 +36,22 @@ private:
     Corners* corners_ = nullptr;
 };
 
-// A card: its content padded by 14 on the card surface, full width.
+// How much room a card keeps around its content and between its parts.
+enum class CardPadding {
+    // 14 around, 8 between.
+    regular,
+    // 18 around, 14 between: a card that leads a section of its screen.
+    roomy,
+};
+
+// A card: its content padded on the card surface (by 14 unless roomy), full width.
 class Card : public CardSurface {
     Q_OBJECT
 public:
+    static constexpr int padding = 14;
+
     explicit Card(QWidget* parent = nullptr);
+    explicit Card(CardPadding padding, QWidget* parent = nullptr);
     QVBoxLayout& content() { return *content_; }
 
 private:

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPalette>
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -142,6 +145,16 @@ QColor Theme::markFill(Tone tone) {
     return toneFill(tone, Appearance::shared().isDark() ? 0.26 : 0.12);
 }
 
+QColor Theme::translucent(ColorToken token, double opacity) {
+    return translucent(color(token), opacity);
+}
+
+QColor Theme::translucent(const QColor& color, double opacity) {
+    QColor faded = color;
+    faded.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0) * color.alphaF()));
+    return faded;
+}
+
 QPalette Theme::palette(bool dark) {
     const auto c = [dark](ColorToken token) { return color(token, dark); };
     QPalette palette;
@@ -177,23 +190,38 @@ QFont Theme::font(double pixels, QFont::Weight weight) {
     return font;
 }
 
+namespace {
+
+// Each text style's size in pixels and the weight it takes when none is asked for, in the order of
+// TextStyle.
+struct TextStyleLook {
+    double pixels;
+    QFont::Weight weight;
+};
+constexpr std::array<TextStyleLook, 15> textStyleLooks{{
+    {13, QFont::Normal},   // body
+    {12, QFont::Normal},   // callout
+    {11, QFont::Normal},   // subheadline: as large as the caption beside it, which it outweighs
+    {11, QFont::Normal},   // caption
+    {10, QFont::Normal},   // caption2
+    {13, QFont::DemiBold}, // headline
+    {12, QFont::DemiBold}, // sectionTitle
+    {14, QFont::Normal},   // cardTitle
+    {15, QFont::Normal},   // title3
+    {17, QFont::Normal},   // title2
+    {18, QFont::Normal},   // figure
+    {20, QFont::Normal},   // display
+    {22, QFont::Normal},   // title1
+    {24, QFont::Normal},   // detailTitle
+    {26, QFont::Normal},   // largeTitle
+}};
+static_assert(textStyleLooks.size() == static_cast<size_t>(TextStyle::largeTitle) + 1);
+
+} // namespace
+
 QFont Theme::font(TextStyle style, QFont::Weight weight) {
-    switch (style) {
-    case TextStyle::body:
-        return font(13, weight);
-    case TextStyle::callout:
-        return font(12, weight);
-    // A section's small title; as large as the caption beside it, which it outweighs.
-    case TextStyle::subheadline:
-        return font(11, weight);
-    case TextStyle::caption:
-        return font(11, weight);
-    case TextStyle::caption2:
-        return font(10, weight);
-    case TextStyle::headline:
-        return font(13, weight == QFont::Normal ? QFont::DemiBold : weight);
-    }
-    return font(13, weight);
+    const TextStyleLook& look = textStyleLooks.at(static_cast<size_t>(style));
+    return font(look.pixels, weight == QFont::Normal ? look.weight : weight);
 }
 
 namespace {
@@ -218,6 +246,16 @@ QFont Theme::monospacedFont(TextStyle style) {
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     return mono;
+}
+
+QFont Theme::shrunkToFit(QFont font, const QString& text, int width, double smallest) {
+    const double full = font.pixelSize();
+    for (double size = full; size >= full * smallest - 0.01; size -= 0.5) {
+        font.setPixelSize(static_cast<int>(size));
+        if (QFontMetrics(font).horizontalAdvance(text) <= width) return font;
+    }
+    font.setPixelSize(static_cast<int>(std::ceil(full * smallest)));
+    return font;
 }
 
 QFont Theme::capsFont() {

@@ -42,8 +42,34 @@ private:
     bool applying_ = false;
 };
 
-// The window's text styles, in logical pixels.
-enum class TextStyle { body, callout, subheadline, caption, caption2, headline };
+// The window's text styles, in logical pixels: the platform's text styles, then the sizes of the
+// system font the screens set figures, titles and lead sentences in, smallest first.
+enum class TextStyle {
+    body,
+    callout,
+    subheadline,
+    caption,
+    caption2,
+    headline,
+    // 12, semibold unless told: a section's small title inside a card.
+    sectionTitle,
+    // 14: a card's own title line.
+    cardTitle,
+    // 15: a card's or a small sheet's title, a headline sentence.
+    title3,
+    // 17: a sheet's title, a detail's name, a card's lead sentence.
+    title2,
+    // 18: a count that leads a detail.
+    figure,
+    // 20: a screen's one-sentence answer, an empty screen's title, a group's count.
+    display,
+    // 22: a screen's title, a tile's figure.
+    title1,
+    // 24: the name a detail opens with.
+    detailTitle,
+    // 26: a stat's big figure, the sign-in page's title.
+    largeTitle,
+};
 
 // The theme's colours, fills and fonts.
 struct Theme {
@@ -62,6 +88,9 @@ struct Theme {
     // Behind a word a change adds or removes: the soft fill, twice as strong on the dark surface,
     // where 0.12 of the tone barely shows.
     static QColor markFill(Tone tone);
+    // A colour at an opacity, for the fills, edges and marks a Part gives at one.
+    static QColor translucent(ColorToken token, double opacity);
+    static QColor translucent(const QColor& color, double opacity);
     static QPalette palette(bool dark);
 
     static QFont font(double pixels, QFont::Weight weight = QFont::Normal);
@@ -70,6 +99,9 @@ struct Theme {
     // jiggle: Noto Sans (a set-up dependency), whose figures are tabular by default.
     static QFont tabularFont(double pixels, QFont::Weight weight = QFont::Normal);
     static QFont tabularFont(TextStyle style, QFont::Weight weight = QFont::Normal);
+    // `font`, smaller by steps down to `smallest` of its size until `text` fits in `width`: a name
+    // that may shrink before it is cut.
+    static QFont shrunkToFit(QFont font, const QString& text, int width, double smallest);
     // Section captions and sortable headers: 11 px semibold, tracked 0.55 px; the text itself is
     // upper-cased by the caller (CapsLabel).
     static QFont capsFont();

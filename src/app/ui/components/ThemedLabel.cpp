@@ -3,6 +3,7 @@
 #include "app/ui/components/TextCut.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -119,9 +120,19 @@ bool ThemedLabel::paintLimitedLines() {
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
     const QFontMetrics metrics(font());
-    int top = box.top();
-    for (const QString& line : cut.lines()) {
-        painter.drawText(QPoint(box.left(), top + metrics.ascent()), line);
+    const QStringList lines = cut.lines();
+    // Placed as QLabel places the text it paints itself: by the label's alignment, on both axes.
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    const int linesHeight = static_cast<int>(lines.size()) * metrics.lineSpacing();
+    int top = align & Qt::AlignBottom    ? box.bottom() + 1 - linesHeight
+              : align & Qt::AlignVCenter ? box.top() + (box.height() - linesHeight) / 2
+                                         : box.top();
+    for (const QString& line : lines) {
+        const int width = metrics.horizontalAdvance(line);
+        const int left = align & Qt::AlignRight     ? box.right() + 1 - width
+                         : align & Qt::AlignHCenter ? box.left() + (box.width() - width) / 2
+                                                    : box.left();
+        painter.drawText(QPoint(left, top + metrics.ascent()), line);
         top += metrics.lineSpacing();
     }
     return true;

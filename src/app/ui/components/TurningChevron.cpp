@@ -9,7 +9,11 @@
 
 namespace lumo {
 
-TurningChevron::TurningChevron(int size, ColorToken color, QWidget* parent) : QWidget(parent), color_(color) {
+TurningChevron::TurningChevron(int size, ColorToken color, QWidget* parent)
+    : TurningChevron(size, color, QFont::Normal, parent) {}
+
+TurningChevron::TurningChevron(int size, ColorToken color, QFont::Weight weight, QWidget* parent)
+    : QWidget(parent), color_(color), weight_(weight) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     Accessibility::makeDecorative(*this);
@@ -54,7 +58,7 @@ void TurningChevron::paintEvent(QPaintEvent*) {
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(angle_);
     Symbols::paint(painter, symbol_, QRectF(-width() / 2.0, -height() / 2.0, width(), height()),
-                   Theme::color(color_));
+                   Theme::color(color_), weight_);
 }
 
 } // namespace lumo

@@ -3,6 +3,7 @@
 #include "app/model/Tone.h"
 #include "app/ui/components/Motion.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class TurningChevron : public QWidget {
     Q_OBJECT
 public:
     TurningChevron(int size, ColorToken color, QWidget* parent = nullptr);
+    TurningChevron(int size, ColorToken color, QFont::Weight weight, QWidget* parent = nullptr);
     void setSymbol(const QString& name);
     // Degrees clockwise, closed and open.
     void setAngles(double closed, double open);
@@ -33,6 +35,7 @@ private:
     void setAngle(double angle);
 
     ColorToken color_;
+    QFont::Weight weight_ = QFont::Normal;
     QString symbol_ = QStringLiteral("chevron.right");
     double closedAngle_ = 0;
     double openAngle_ = 90;

@@ -27,7 +27,7 @@ CountryPicker::CountryPicker(AppModel& model, const TrackedApp& app, QWidget& wi
       chosen_(app.countries.begin(), app.countries.end()) {
     setFixedSize(460, 560);
     setEdges(20, 12);
-    titleLabel().setFont(Theme::font(15, QFont::Bold)); // title-3
+    titleLabel().setFont(Theme::font(TextStyle::title3, QFont::Bold)); // title-3
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(tr("Search countries"));
     search_->setAccessibleName(

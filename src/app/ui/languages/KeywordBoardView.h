@@ -1,20 +1,15 @@
 #pragma once
 
-#include "app/model/BoardCellLook.h"
-#include "app/model/languages/BoardLayout.h"
-#include "app/model/KeywordBoard.h"
 #include "app/ui/components/PaintedActionList.h"
+#include "app/ui/languages/BoardPainter.h"
+#include "app/ui/languages/BoardScene.h"
 #include "store/TrackedApp.h"
 
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
 class QAbstractScrollArea;
 class QScrollBar;
@@ -26,36 +21,31 @@ class AppModel;
 struct MotionCurve;
 
 // The keyword board: every search idea against the app's countries, painted in one widget from
-// figures kept per model change, with hit-tested squares, headers and footers that the keyboard and
-// screen readers reach as buttons.
+// figures kept per model change, with hit-tested squares, headers and footers. The keyboard and
+// screen readers meet it as a table: one Tab stop, arrow keys between the squares and up to the
+// country headers, Return or Space opening a square's detail and Escape closing it; the footers
+// and the reset link are buttons of their own.
 class KeywordBoardView : public PaintedActionList {
     Q_OBJECT
 public:
     static constexpr const char* tableID = "board";
+    using Hit = BoardHit;
 
     KeywordBoardView(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
 
     // Reads the model's board and scores again; nothing is read while painting. Shows nothing
     // until called.
     void refresh();
-    const KeywordBoard& board() const { return board_; }
-    const BoardLayout& layout() const { return layout_; }
-    const TableSort& sort() const { return sort_; }
-    const std::vector<std::string>& columns() const { return columns_; }
-    std::optional<int64_t> selectedID() const { return selectedID_; }
+    const KeywordBoard& board() const { return scene_.board; }
+    const BoardLayout& layout() const { return scene_.layout; }
+    const TableSort& sort() const { return scene_.sort; }
+    const std::vector<std::string>& columns() const { return scene_.columns; }
+    std::optional<int64_t> selectedID() const { return marks_.selected; }
     // The one place the selection changes, whoever asks: the squares, the summary's advice and the
     // detail's back action. Tells selectionChanged when it changed.
     void select(std::optional<KeywordStatus> status);
 
     // What a point of the widget hits, for clicks, hover and tooltips.
-    struct Hit {
-        enum class Kind { none, cell, label, countryHeader, searchHeader, reset, footer };
-        Kind kind = Kind::none;
-        std::size_t row = 0;    // index into the shown rows
-        std::size_t column = 0; // index into the columns
-        std::size_t footer = 0;
-        bool badge = false; // on a square's movement badge, which has its own tooltip
-    };
     Hit hitAt(QPoint point) const;
     QString tooltipAt(QPoint point) const;
     // The centre of the square of a shown row and a column, for tests and the screen.
@@ -68,20 +58,25 @@ public:
     // The sideways scroll bar of the scrolling arrangement; hidden otherwise.
     const QScrollBar& sidewaysBar() const { return *scroll_; }
     // Where "No keywords yet." stands, under the header row; empty while the board has rows.
-    QRect emptyNoteRect() const { return emptyNote_; }
+    QRect emptyNoteRect() const { return scene_.emptyNote; }
 
-    int actionCount() const override { return static_cast<int>(actions_.size()); }
+    int actionCount() const override { return static_cast<int>(scene_.actions.size()); }
     QRect actionRect(int action) const override;
     QString actionName(int action) const override;
     QString actionDescription(int action) const override;
     std::optional<bool> actionSelected(int action) const override;
     QString actionValue(int action) const override;
+    std::optional<Cell> actionCell(int action) const override;
+    QAccessible::Role actionRole(int action) const override;
+    bool actionPressable(int action) const override;
     void triggerAction(int action) override;
+    QAccessible::Role paintedItemsRole() const override { return QAccessible::Table; }
 
     QSize sizeHint() const override;
     // Narrower than one block, the countries scroll beside the frozen labels.
     QSize minimumSizeHint() const override { return {240, 0}; }
     bool hasHeightForWidth() const override { return true; }
+    // The board's full height, or where it is on its way there after a footer changed it.
     int heightForWidth(int width) const override;
 
 Q_SIGNALS:
@@ -94,90 +89,49 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void revealAction(int action) override;
 
 private:
-    struct Placed {
-        QRect rect;
-        Hit hit;
-    };
-
     void rebuild();
     void relayout();
     // Follows the step's scroll area, so the sideways bar can stay in view while the board is.
     void watchOuterScroll();
     // Under the last row, or at the bottom of the step's view while the last row is below it.
     void placeSidewaysBar();
-    void placeGrid(int x, int y, int labelWidth, std::size_t firstRow, std::size_t rowCount, bool withLabels,
-                   bool withCells, int& bottom);
-    void placeSearchHeader(const QRect& cell);
-    void collectActions();
-    std::optional<Placed> placedAt(QPoint point) const;
-    QRect badgeBox(const QRect& square, const BoardCellLook& look) const;
-    // Brings the focused square or header out from under the frozen labels or the fade.
-    void revealFocusedAction();
-    QString sortState(const std::string& key) const;
-    int contentHeight(int width) const;
     void click(const Hit& hit);
     void setSort(TableSort sort);
-    QString tooltipOf(const Hit& hit) const;
-    const KeywordStatus* statusAt(std::size_t shownRow, std::size_t column) const;
+    // Flips a footer's flag inside the toggle spring: the board's height moves to its new one, the
+    // footers riding its bottom edge, and what lies below the board moves with it.
+    void toggleFooter(const BoardFooter& footer);
+    // Tells screen readers which headers say they are sorted now.
+    void sortStateChanged();
 
     // Marks part of the kept picture to be drawn again on the next paint (all of it by default).
     void redraw(const QRegion& region = {});
-    // The board as shown now fades out over what the next change draws.
+    // The board as shown now, down to its footers, fades out over what the next change draws.
     void fadeFromShown(const MotionCurve& curve);
     // Moves a square's hover shade or selection ring in, and the last one's out.
     void moveHover(const Hit& hit);
     void moveSelection(std::optional<int64_t> id);
     QRect cellRect(std::size_t shownRow, std::size_t column) const;
     QRegion ringRegion(std::optional<int64_t> id) const;
-    double hoverStrength(const Hit& cell) const;
-    double ringStrength(int64_t id) const;
-    void paintBoard(QPainter& painter, const QRect& exposed) const;
-    void paintHeader(QPainter& painter, const Placed& item) const;
-    void paintLabel(QPainter& painter, const Placed& item) const;
-    void paintCell(QPainter& painter, const Placed& item) const;
-    void paintFooter(QPainter& painter, const Placed& item) const;
 
     AppModel& model_;
     TrackedApp app_;
     BoardFilters filters_;
-    TableSort sort_;
-    std::optional<int64_t> selectedID_;
-    std::optional<int64_t> unselectedID_; // its ring fading out
-    double ringIn_ = 1;
+    BoardScene scene_;
+    BoardMarks marks_;
     QPointer<QVariantAnimation> ringMotion_;
-    Hit hover_;
-    Hit unhovered_; // its shade fading out
-    double hoverIn_ = 1;
     QPointer<QVariantAnimation> hoverMotion_;
+    // The board's height on its way to a new one after a footer toggled; none at rest.
+    std::optional<int> movingHeight_;
+    QPointer<QVariantAnimation> heightMotion_;
 
-    // Kept per model change.
-    std::shared_ptr<const std::vector<BoardRow>> rows_ = std::make_shared<const std::vector<BoardRow>>();
-    std::vector<std::string> columns_;
-    std::vector<QString> columnNames_;
-    std::map<std::string, int64_t> scores_;
-    std::map<std::string, int64_t> previousScores_;
-    // Kept per change of the rows, sort or filters.
-    KeywordBoard board_;
-    std::vector<BoardRowLabel> labels_;
-    std::vector<std::vector<BoardCellLook>> looks_; // by shown row, then column
-    // Kept per change of width too.
-    BoardLayout layout_;
-    std::vector<Placed> placed_;
-    // What the keyboard steps through: the first block's headers, every square with a keyword, the
-    // footers; squares scrolled out of view included.
-    std::vector<Placed> actions_;
-    QRect scrollClip_;
-    QRect emptyNote_;
-    int gridBottom_ = 0;
     QScrollBar* scroll_ = nullptr;
-    int scrollBarTop_ = 0; // under the last row
     QPointer<QAbstractScrollArea> outer_;
     // The board as last drawn: a paint only copies it; what changed is drawn into it first.
     QPixmap picture_;

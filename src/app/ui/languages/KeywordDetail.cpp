@@ -8,6 +8,7 @@
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/MeasureBar.h"
@@ -58,14 +59,14 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
     // Every text of the panel wraps: one line wider than the 240-point column would push the rest,
     // pills included, past the card's edge.
     auto* eyebrow = new ThemedLabel(detailText(KeywordDetailTexts::eyebrow(countryName_.toStdString())),
-                                    ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this);
+                                    ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this);
     eyebrow->setWordWrap(true);
     column_->addWidget(eyebrow);
 
     auto* word = new QVBoxLayout;
     word->setSpacing(3);
     auto* term =
-        new ThemedLabel(detailText(keyword.term), ColorToken::text, Theme::font(24, QFont::Bold), this);
+        new ThemedLabel(detailText(keyword.term), ColorToken::text, Theme::font(TextStyle::detailTitle, QFont::Bold), this);
     term->setWordWrap(true);
     term->setTextInteractionFlags(Qt::TextSelectableByMouse);
     word->addWidget(term);
@@ -75,14 +76,11 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
         sounds->setWordWrap(true);
         word->addWidget(sounds);
     }
-    auto* meansRow = new QHBoxLayout;
-    meansRow->setSpacing(0);
-    meansRow->addWidget(new ThemedLabel(tr("Means: "), ColorToken::secondaryText, this), 0, Qt::AlignTop);
-    auto* meaning = new ThemedLabel(detailText(KeywordDetailTexts::meaningText(keyword)), ColorToken::text,
-                                    Theme::font(TextStyle::body, QFont::Bold), this);
-    meaning->setWordWrap(true);
-    meansRow->addWidget(meaning, 1);
-    word->addLayout(meansRow);
+    // The meaning goes on right after "Means: ", and wraps back to the line's start.
+    word->addWidget(new StyledText(TextStyle::body,
+                                   {{tr("Means: "), ColorToken::secondaryText},
+                                    {detailText(KeywordDetailTexts::meaningText(keyword)), ColorToken::text, QFont::Bold}},
+                                   this));
     column_->addLayout(word);
 
     auto* rank = new QWidget(this);
@@ -163,7 +161,7 @@ void KeywordDetail::addTopApps() {
     if (top.shown.empty()) return;
     column_->addSpacing(4);
     auto* heading = new ThemedLabel(tr("Top apps for this search"), ColorToken::secondaryText,
-                                    Theme::font(12, QFont::DemiBold), this);
+                                    Theme::font(TextStyle::sectionTitle), this);
     heading->setObjectName(QStringLiteral("keywordDetailTopApps"));
     column_->addWidget(heading);
     int position = 0;

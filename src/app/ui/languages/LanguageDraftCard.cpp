@@ -64,6 +64,10 @@ LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Pro
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     const std::vector<Review> reviews = model_.reviewsForSubject(Review::proposalSubject(proposal_.id));
+    // Its buttons are heard in the draft's context: several cards each have a "Reject".
+    Accessibility::makeGroup(*this, tr("%1 listing draft by %2")
+                                        .arg(draftText(PlaceNames::languageName(proposal_.locale)),
+                                             draftText(proposal_.createdBy)));
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);

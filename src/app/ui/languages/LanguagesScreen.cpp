@@ -264,7 +264,7 @@ void LanguagesScreen::presentDetail(const KeywordStatus& status) {
     detail_ = new KeywordDetail(model_, status, side_);
     connect(detail_, &KeywordDetail::back, this, &LanguagesScreen::closeDetail);
     side_->content().addWidget(detail_);
-    Motion::reveal(*detail_);
+    Motion::reveal(*detail_, Motion::springy());
 }
 
 void LanguagesScreen::dismissDetail() {
@@ -273,7 +273,7 @@ void LanguagesScreen::dismissDetail() {
     summary_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (side_->content().indexOf(summary_) < 0) side_->content().insertWidget(0, summary_);
     summary_->show();
-    Motion::reveal(*summary_);
+    Motion::reveal(*summary_, Motion::springy());
 }
 
 // The side column shows one child at a time: the one leaving gives its place to the one coming in

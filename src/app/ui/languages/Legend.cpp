@@ -1,5 +1,6 @@
 #include "app/ui/languages/Legend.h"
 
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -17,16 +18,19 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setBrush(soft_ ? Theme::color(ColorToken::surface) : Theme::strongFill(tone_));
-        if (soft_)
-            painter.setPen(QPen(Theme::color(toneColor(tone_, ColorToken::faintText)), 1));
-        else if (tone_ == Tone::none)
-            painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-        else
+        const QRectF box(rect());
+        if (soft_) {
+            paintOutline(painter, box, 3.5,
+                         {.fill = Theme::color(ColorToken::surface),
+                          .edge = Theme::color(toneColor(tone_, ColorToken::faintText))});
+        } else if (tone_ == Tone::none) {
+            paintOutline(painter, box, 3.5, {.fill = Theme::strongFill(tone_)});
+        } else {
+            painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(box, 3, 3);
+            painter.setBrush(Theme::strongFill(tone_));
+            painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        }
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "app/ui/languages/PickerCheckStyle.h"
 
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>
@@ -24,11 +25,11 @@ void PickerCheckStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
     if (ticked) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(Theme::color(ColorToken::accentStrong));
+        painter->drawRoundedRect(box, 3, 3);
     } else {
-        painter->setPen(QPen(Theme::color(ColorToken::faintText), 1));
-        painter->setBrush(Theme::color(ColorToken::surface));
+        paintOutline(*painter, box.adjusted(-0.5, -0.5, 0.5, 0.5), 3.5,
+                     {.fill = Theme::color(ColorToken::surface), .edge = Theme::color(ColorToken::faintText)});
     }
-    painter->drawRoundedRect(box, 3, 3);
     if (ticked) {
         QPainterPath mark;
         mark.moveTo(box.left() + side * 0.24, box.top() + side * 0.52);

@@ -5,6 +5,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/languages/PurchaseTexts.h"
 #include "app/model/ModelRefresh.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"
@@ -39,6 +40,10 @@ PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidg
     column_->setSpacing(8);
     const std::optional<ASCPurchase::Text> current = model_.currentPurchaseText(draft_);
     const std::vector<Review> reviews = model_.reviewsForSubject(draft_.reviewSubject());
+    // Its buttons are heard in the draft's context: several cards each have a "Reject".
+    Accessibility::makeGroup(*this, tr("%1 text of %2 by %3")
+                                        .arg(purchaseText(PlaceNames::languageName(draft_.locale)),
+                                             purchaseText(draft_.productID), purchaseText(draft_.createdBy)));
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);

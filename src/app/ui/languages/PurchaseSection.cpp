@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/languages/PurchaseTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
@@ -42,15 +43,12 @@ void PurchaseSection::refresh(const TrackedApp& app) {
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(
-        new ThemedLabel(tr("In-app purchases"), ColorToken::text, Theme::font(TextStyle::headline), body_));
-    header->addStretch(1);
+    auto* header = new CardHeader(tr("In-app purchases"), body_);
+    header->setSpacing(6, 3);
     for (const auto& pill :
          PurchaseTexts::languagePills(model_.context(), model_.listing(), model_.proposals()))
-        header->addWidget(new Pill(QString::fromStdString(pill.text), pill.tone, body_));
-    body->addLayout(header);
+        header->addTrailing(new Pill(QString::fromStdString(pill.text), pill.tone));
+    body->addWidget(header);
     auto* limits =
         new ThemedLabel(tr("Names and descriptions show on the product page and in the purchase sheet. "
                            "In-app purchases allow 30 characters for the name and 45 for the description."),

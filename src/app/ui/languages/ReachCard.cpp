@@ -2,6 +2,7 @@
 
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
@@ -95,21 +96,17 @@ void ReachCard::rebuild() {
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(
-        new ThemedLabel(tr("Reach"), ColorToken::text, Theme::font(TextStyle::headline), body_));
+    auto* header = new CardHeader(tr("Reach"), body_);
+    header->setSpacing(8, 3);
+    body->addWidget(header);
     if (!texts_.unreadText.empty()) {
-        header->addWidget(new ThemedLabel(reachText(texts_.unreadText), ColorToken::secondaryText, body_), 1);
-        body->addLayout(header);
+        header->addBesideTitle(new ThemedLabel(reachText(texts_.unreadText), ColorToken::secondaryText));
         column_->addWidget(body_);
         return;
     }
-    header->addWidget(new ThemedLabel(reachText(texts_.liveText), ColorToken::secondaryText, body_));
-    header->addStretch(1);
+    header->addBesideTitle(new ThemedLabel(reachText(texts_.liveText), ColorToken::secondaryText));
     if (!texts_.withDrafts.empty())
-        header->addWidget(new ThemedLabel(reachText(texts_.withDrafts), ColorToken::good, body_));
-    body->addLayout(header);
+        header->addTrailing(new ThemedLabel(reachText(texts_.withDrafts), ColorToken::good));
     body->addWidget(new ReachBar(texts_.native, texts_.secondary, texts_.total, body_));
 
     auto* legend = new QHBoxLayout;
@@ -124,7 +121,7 @@ void ReachCard::rebuild() {
     if (!texts_.gaps.empty()) {
         body->addSpacing(2);
         body->addWidget(new ThemedLabel(tr("Add next"), ColorToken::secondaryText,
-                                        Theme::font(12, QFont::DemiBold), body_));
+                                        Theme::font(TextStyle::sectionTitle), body_));
     }
     for (const ReachTexts::GapRow& gap : texts_.gaps) {
         if (!showAll_ && shownGaps_ == static_cast<int>(ReachTexts::gapsShown)) break;

@@ -3,6 +3,7 @@
 #include "app/model/Tone.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -134,7 +135,6 @@ void SummaryCountryRows::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics codeMetrics(summaryCodeFont());
-    const QFontMetrics nameMetrics(summaryNameFont());
     for (std::size_t index = 0; index < rows_.size(); ++index) {
         const QRect line = rowRect(index);
         if (!event->rect().intersects(line)) continue;
@@ -180,7 +180,7 @@ void SummaryCountryRows::paintEvent(QPaintEvent* event) {
         painter.setPen(Theme::color(ColorToken::text));
         painter.drawText(QRect(nameLeft, line.top(), nameWidth, line.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         nameMetrics.elidedText(QString::fromStdString(row.name), Qt::ElideRight, nameWidth));
+                         RowText::cut(QString::fromStdString(row.name), summaryNameFont(), nameWidth));
     }
 }
 

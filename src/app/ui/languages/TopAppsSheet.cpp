@@ -114,9 +114,10 @@ public:
 
     Item paintedItem(int index) const override {
         Item item = SortableTable::paintedItem(index);
-        // The column headers come first, then every row (the sheet shows them all) in the shown order.
+        // The column headers come first, then every row (the sheet shows them all) in the shown order,
+        // then their cells.
         const int row = index - static_cast<int>(rows_.columns().size());
-        if (row < 0) return item;
+        if (row < 0 || row >= tableRowCount()) return item;
         const auto* proxy = static_cast<const QAbstractProxyModel*>(model());
         const int sourceRow = proxy->mapToSource(proxy->index(row, 0)).row();
         item.selectable = item.selected = rows_.isOwn(rows_.rows().at(static_cast<size_t>(sourceRow)));
@@ -135,7 +136,7 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
                              topAppsText(PlaceNames::countryName(status.keyword.country)))) {
     setFixedWidth(640);
     setEdges(20, 12);
-    titleLabel().setFont(Theme::font(15, QFont::Bold)); // title-3
+    titleLabel().setFont(Theme::font(TextStyle::title3, QFont::Bold)); // title-3
     if (status.keyword.meaning) {
         auto* meaning =
             new ThemedLabel(topAppsText(*status.keyword.meaning), ColorToken::secondaryText, this);

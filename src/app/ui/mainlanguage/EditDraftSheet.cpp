@@ -81,12 +81,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         painter.setOpacity(isEnabled() ? 1.0 : 0.45);
-        painter.fillPath(shape, Theme::color(inField_ ? ColorToken::accentFill : ColorToken::surface));
-        painter.setPen(QPen(Theme::color(inField_ ? ColorToken::accent : ColorToken::border), 1));
-        painter.drawPath(shape);
+        paintOutline(painter, QRectF(rect()), 6,
+                     {.fill = Theme::color(inField_ ? ColorToken::accentFill : ColorToken::surface),
+                      .edge = Theme::color(inField_ ? ColorToken::accent : ColorToken::border)});
         // In the field, the word and its check take the bright accent, as the outline does.
         const ColorToken ink = inField_ ? ColorToken::accent : ColorToken::text;
         QRect box = rect().adjusted(10, 0, -10, 0);
@@ -217,7 +215,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        paintOutline(painter, QRectF(rect()), 6, palette().color(QPalette::Base));
+        paintOutline(painter, QRectF(rect()), 6, {.fill = palette().color(QPalette::Base)});
     }
 };
 
@@ -229,7 +227,7 @@ EditDraftSheet::EditDraftSheet(AppModel& model, Proposal proposal, std::string c
       text_(EditDraftRules::foldedForEditing(proposal_.listing)) {
     setFixedWidth(660);
     setEdges(20, 12);
-    titleLabel().setFont(Theme::font(17, QFont::Bold));
+    titleLabel().setFont(Theme::font(TextStyle::title2, QFont::Bold));
     addBesideTitle(new ThemedLabel(sheetText(proposal_.locale), ColorToken::secondaryText,
                                    Theme::font(TextStyle::caption), this));
     for (const KeywordStatus* status : EditDraftRules::trackedWords(model_.statuses(), country_))

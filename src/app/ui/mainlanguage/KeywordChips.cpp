@@ -47,7 +47,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        paintOutline(painter, QRectF(rect()), 6, Theme::color(ColorToken::surface));
+        paintOutline(painter, QRectF(rect()), 6, {.fill = Theme::color(ColorToken::surface)});
     }
 };
 

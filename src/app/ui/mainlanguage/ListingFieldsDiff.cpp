@@ -109,12 +109,18 @@ ListingFieldsDiff::ListingFieldsDiff(const std::optional<ListingText>& now,
         labelBox->setLayout(label);
         labelBox->setFixedWidth(110);
         line->addWidget(labelBox, 0, Qt::AlignTop);
+        // A read-only text field is heard by its row and column; its text is its value.
+        const auto named = [&row](QWidget* content, const QString& column) {
+            if (qobject_cast<MarkedText*>(content))
+                content->setAccessibleName(tr("%1, %2").arg(QString::fromStdString(row.label), column));
+            return content;
+        };
         QWidget* nowColumn = diffHeadedColumn(tr("Now"), this);
-        nowColumn->layout()->addWidget(nowContent(row, proposed.has_value(), live, nowColumn));
+        nowColumn->layout()->addWidget(named(nowContent(row, proposed.has_value(), live, nowColumn), tr("now")));
         line->addWidget(nowColumn, 1, Qt::AlignTop);
         if (proposed) {
             QWidget* proposedColumn = diffHeadedColumn(tr("Proposed"), this);
-            proposedColumn->layout()->addWidget(proposedContent(row, live, proposedColumn));
+            proposedColumn->layout()->addWidget(named(proposedContent(row, live, proposedColumn), tr("proposed")));
             line->addWidget(proposedColumn, 1, Qt::AlignTop);
         }
         rows->addLayout(line);

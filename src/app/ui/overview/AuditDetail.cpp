@@ -106,7 +106,7 @@ void AuditDetail::addSectionLabel(const QString& title) {
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->addSpacing(2);
     column->addWidget(
-        new ThemedLabel(title, ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this));
+        new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this));
 }
 
 void AuditDetail::addFixSection(const QString& title, const std::vector<AuditCardFigures::FixLine>& fixes) {

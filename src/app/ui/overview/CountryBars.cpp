@@ -4,6 +4,7 @@
 #include "app/model/overview/ImpactCardTexts.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -128,22 +129,16 @@ void CountryBars::paintRow(QPainter& painter, const CountryImpact& row, const QR
 
     // The name, and the note under it 1 below, centred together on the row.
     const auto reason = reasons_.find(row.country);
-    painter.setFont(Theme::font(TextStyle::callout));
-    painter.setPen(Theme::color(ColorToken::text));
-    const QFontMetrics nameMetrics(painter.font());
-    const QFontMetrics reasonMetrics(Theme::font(TextStyle::caption));
-    const int nameHeight = nameMetrics.height() + (reason == reasons_.end() ? 0 : 1 + reasonMetrics.height());
+    const QFont nameFont = Theme::font(TextStyle::callout);
+    const QFont reasonFont = Theme::font(TextStyle::caption);
+    const int nameLine = QFontMetrics(nameFont).height();
+    const int reasonLine = QFontMetrics(reasonFont).height();
+    const int nameHeight = nameLine + (reason == reasons_.end() ? 0 : 1 + reasonLine);
     const int nameTop = rect.top() + (rect.height() - nameHeight) / 2;
-    painter.drawText(QRect(x, nameTop, 170, nameMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     nameMetrics.elidedText(names_[index], Qt::ElideRight, 170));
-    if (reason != reasons_.end()) {
-        painter.setFont(Theme::font(TextStyle::caption));
-        painter.setPen(Theme::color(ColorToken::accent));
-        painter.drawText(
-            QRect(x, nameTop + nameMetrics.height() + 1, 170, reasonMetrics.height()),
-            Qt::AlignVCenter | Qt::AlignLeft,
-            reasonMetrics.elidedText(QString::fromStdString(reason->second), Qt::ElideRight, 170));
-    }
+    RowText::paint(painter, QRect(x, nameTop, 170, nameLine), names_[index], nameFont, Theme::color(ColorToken::text));
+    if (reason != reasons_.end())
+        RowText::paint(painter, QRect(x, nameTop + nameLine + 1, 170, reasonLine),
+                       QString::fromStdString(reason->second), reasonFont, Theme::color(ColorToken::accent));
     x += 170 + 12;
 
     const int trailing = 80 + 12 + 72;

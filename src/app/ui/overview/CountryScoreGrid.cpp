@@ -6,6 +6,7 @@
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -29,7 +30,7 @@ constexpr int scoreTileValueWidth = 20;
 constexpr int scoreTileDot = 7;
 
 QFont scoreTileNumberFont() {
-    return Theme::tabularFont(22, QFont::Bold);
+    return Theme::tabularFont(TextStyle::title1, QFont::Bold);
 }
 
 int scoreTileLineHeight(const QFont& font) {
@@ -64,6 +65,7 @@ CountryScoreGrid::CountryScoreGrid(QWidget* parent)
     : PaintedActionList(parent),
       columns_(std::make_unique<AdaptiveGrid>(150, 240, scoreTileSpacing, scoreTileSpacing)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAccessibleName(tr("Countries by listing score"));
 }
 
 CountryScoreGrid::~CountryScoreGrid() = default;
@@ -116,6 +118,16 @@ QRect CountryScoreGrid::tileRectAt(std::size_t index, int width) const {
     const int row = static_cast<int>(index / static_cast<std::size_t>(columns.count));
     return {column * (columns.width + scoreTileSpacing), row * (tileHeight() + scoreTileSpacing),
             columns.width, tileHeight()};
+}
+
+std::optional<PaintedTable::Cell> CountryScoreGrid::actionCell(int action) const {
+    const int columns = columns_->columnsFor(width()).count;
+    return Cell{action / columns, action % columns};
+}
+
+void CountryScoreGrid::resizeEvent(QResizeEvent* event) {
+    PaintedActionList::resizeEvent(event);
+    gridReshaped();
 }
 
 QRect CountryScoreGrid::tileRect(std::size_t index) const {
@@ -175,15 +187,8 @@ bool CountryScoreGrid::event(QEvent* event) {
 
 // The tile's texts in the order they stand: name and globe note, score, then the sub-scores.
 QFont CountryScoreGrid::fittedNameFont(const QString& name, int width) {
-    QFont font = Theme::font(TextStyle::callout);
-    const double full = font.pixelSize();
     // A long name shrinks, down to 80 % of its size, before it is cut.
-    for (double size = full; size >= full * 0.8 - 0.01; size -= 0.5) {
-        font.setPixelSize(static_cast<int>(size));
-        if (QFontMetrics(font).horizontalAdvance(name) <= width) return font;
-    }
-    font.setPixelSize(static_cast<int>(std::ceil(full * 0.8)));
-    return font;
+    return Theme::shrunkToFit(Theme::font(TextStyle::callout), name, width, 0.8);
 }
 
 QString CountryScoreGrid::actionName(int action) const {
@@ -223,9 +228,7 @@ void CountryScoreGrid::paintEvent(QPaintEvent* event) {
             painter.drawRoundedRect(QRectF(box), 8, 8);
         }
         if (selection > 0) {
-            QColor fill = Theme::color(ColorToken::accentFill);
-            fill.setAlphaF(static_cast<float>(selection));
-            painter.setBrush(fill);
+            painter.setBrush(Theme::translucent(ColorToken::accentFill, selection));
             painter.drawRoundedRect(QRectF(box), 8, 8);
         }
         paintTile(painter, tiles_[i], box);
@@ -251,10 +254,7 @@ void CountryScoreGrid::paintTile(QPainter& painter, const AuditCardFigures::Coun
     const int nameWidth = std::max(0, inner.right() - nameLeft - (globe ? globe + scoreTileGap : 0));
     const QString name = QString::fromStdString(tile.name);
     const QFont fitted = fittedNameFont(name, nameWidth);
-    painter.setFont(fitted);
-    painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(nameLeft, y, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(fitted).elidedText(name, Qt::ElideRight, nameWidth));
+    RowText::paint(painter, QRect(nameLeft, y, nameWidth, nameHeight), name, fitted, Theme::color(ColorToken::text));
     if (globe)
         Symbols::paint(painter, QStringLiteral("globe"), scoreTileGlobe(box),
                        Theme::color(ColorToken::okayText));

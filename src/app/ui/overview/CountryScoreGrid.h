@@ -43,6 +43,9 @@ public:
     QString actionDescription(int action) const override;
     void triggerAction(int action) override;
     std::optional<bool> actionSelected(int action) const override;
+    // The tiles stand in rows of as many as fit: one Tab stop, arrow keys between them.
+    std::optional<Cell> actionCell(int action) const override;
+    QAccessible::Role paintedItemsRole() const override { return QAccessible::Table; }
     // The callout font a tile's country name is drawn in: smaller, down to 80 %, until it fits
     // `width`, then cut at its end.
     static QFont fittedNameFont(const QString& name, int width);
@@ -53,6 +56,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int tileHeight() const;

@@ -33,7 +33,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         QColor fill = Theme::color(ColorToken::accent);
-        if (state_ == CycleTimelineTexts::CellState::now) fill.setAlphaF(0.45);
+        if (state_ == CycleTimelineTexts::CellState::now) fill = Theme::translucent(ColorToken::accent, 0.45);
         if (state_ == CycleTimelineTexts::CellState::toCome) fill = Theme::color(ColorToken::border);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), 2, 2);

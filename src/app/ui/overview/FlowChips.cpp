@@ -1,6 +1,7 @@
 #include "app/ui/overview/FlowChips.h"
 
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>
@@ -58,9 +59,7 @@ void FlowChips::paintEvent(QPaintEvent*) {
     const auto places = FlowLayout::positions(sizes, rect(), flowChipSpacing);
     for (qsizetype i = 0; i < items_.size(); ++i) {
         const QRectF chip(places[static_cast<std::size_t>(i)], sizes[static_cast<std::size_t>(i)]);
-        painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        paintOutline(painter, chip, 6);
         painter.setPen(Theme::color(ColorToken::text));
         painter.drawText(chip, Qt::AlignCenter, items_[i]);
     }

@@ -6,9 +6,10 @@
 #include "app/model/ValueTexts.h"
 #include "app/model/overview/ImpactCardTexts.h"
 #include "app/model/overview/ImpactLists.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/FirstBaseline.h"
-#include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -38,6 +39,8 @@ QString impactCardTitleText() {
 } // namespace
 
 ImpactCard::ImpactCard(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    // Its "Every country" is heard apart from the visibility card's.
+    Accessibility::makeGroup(*this, impactCardTitleText());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -103,25 +106,16 @@ QWidget* ImpactCard::makeHeadline() {
     auto* row = new QHBoxLayout(headline);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    auto* left = new QVBoxLayout;
-    left->setSpacing(3);
-    auto* title = new QHBoxLayout;
-    title->setSpacing(6);
-    title->addWidget(
-        new ThemedLabel(impactCardTitleText(), ColorToken::text, Theme::font(TextStyle::headline), headline));
-    title->addWidget(new InfoTip(tr(FigureExplanations::firstDownloads), headline));
-    title->addStretch(1);
-    left->addLayout(title);
-    summary_ = impactCardLabel(headline);
-    spike_ = impactCardLabel(headline);
-    status_ = impactCardLabel(headline, TextStyle::caption);
-    left->addWidget(summary_);
-    left->addWidget(spike_);
-    left->addWidget(status_);
-    row->addLayout(left, 1);
+    auto* left = new CardHeader(impactCardTitleText(), headline);
+    left->setSpacing(6, 3);
+    left->setInfo(tr(FigureExplanations::firstDownloads));
+    summary_ = &left->addLine();
+    spike_ = &left->addLine();
+    status_ = &left->addLine({}, ColorToken::secondaryText, Theme::font(TextStyle::caption));
+    row->addWidget(left, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
-    change_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(26, QFont::Bold), headline);
+    change_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), headline);
     totals_ =
         new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::callout), headline);
     right->addWidget(change_, 0, Qt::AlignRight);

@@ -35,7 +35,7 @@ KeywordRanksCard::KeywordRanksCard(QWidget* parent) : Card(parent) {
     trendHeading->setContentsMargins(0, 4, 0, 0);
     trendHeading->setSpacing(6);
     trendHeading->addWidget(new ThemedLabel(tr("Keywords in the top 10, by check"), ColorToken::secondaryText,
-                                            Theme::font(12, QFont::DemiBold), this));
+                                            Theme::font(TextStyle::sectionTitle), this));
     trendHeading->addWidget(new InfoTip(tr("Each dot is one weekly check. The dashed line marks the day your "
                                            "update went live, and dotted blue lines the days Lumo changed "
                                            "prices, so you can see whether more keywords reached the top 10 "
@@ -47,8 +47,7 @@ KeywordRanksCard::KeywordRanksCard(QWidget* parent) : Card(parent) {
     content().addWidget(trend_);
 }
 
-void KeywordRanksCard::show(const std::vector<KeywordStatus>& statuses,
-                            const std::vector<LumoStore::TrendPoint>& trend,
+void KeywordRanksCard::show(const std::vector<KeywordStatus>& statuses, const std::vector<TrendPoint>& trend,
                             const std::optional<Release>& release,
                             const std::vector<PriceChangeEvent>& priceChanges, double now) {
     bands_->show(statuses);

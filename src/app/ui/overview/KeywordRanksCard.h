@@ -2,8 +2,8 @@
 
 #include "app/ui/components/Surfaces.h"
 #include "pricing/PriceChangeEvent.h"
-#include "store/LumoStore.h"
 #include "store/Release.h"
+#include "store/TrendPoint.h"
 
 #include <optional>
 #include <vector>
@@ -20,7 +20,7 @@ class KeywordRanksCard : public Card {
     Q_OBJECT
 public:
     explicit KeywordRanksCard(QWidget* parent = nullptr);
-    void show(const std::vector<KeywordStatus>& statuses, const std::vector<LumoStore::TrendPoint>& trend,
+    void show(const std::vector<KeywordStatus>& statuses, const std::vector<TrendPoint>& trend,
               const std::optional<Release>& release, const std::vector<PriceChangeEvent>& priceChanges,
               double now);
     const TrendChart& trendChart() const { return *trend_; }

@@ -5,6 +5,7 @@
 #include "app/model/runtime/Schedule.h"
 #include "app/model/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "impact/CountryReview.h"
@@ -21,12 +22,12 @@ LastReviewBanner::LastReviewBanner(AppModel& model, QWidget* parent) : QWidget(p
     row->setSpacing(16);
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
-    QFont capsFont = Theme::font(11, QFont::Bold);
+    QFont capsFont = Theme::font(TextStyle::caption, QFont::Bold);
     capsFont.setCapitalization(QFont::AllUppercase);
     capsFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     caption_ = new ThemedLabel({}, ColorToken::accentStrong, capsFont, this);
     column->addWidget(caption_);
-    headline_ = new ThemedLabel({}, ColorToken::text, Theme::font(15, QFont::Bold), this);
+    headline_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::title3, QFont::Bold), this);
     headline_->setWordWrap(true);
     column->addWidget(headline_);
     summary_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
@@ -65,14 +66,9 @@ void LastReviewBanner::refresh() {
 
 void LastReviewBanner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Theme::color(ColorToken::accent);
-    QColor edge = fill;
-    fill.setAlphaF(0.12F);
-    edge.setAlphaF(0.35F);
-    painter.setPen(QPen(edge, 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    paintOutline(painter, QRectF(rect()), 8,
+                 {.fill = Theme::translucent(ColorToken::accent, 0.12),
+                  .edge = Theme::translucent(ColorToken::accent, 0.35)});
 }
 
 } // namespace lumo

@@ -135,7 +135,8 @@ QWidget* legendItem(const QString& label, ColorToken color, QWidget* parent) {
 } // namespace
 
 // One change: the product and when, what it changed, and units before and after. One button: a
-// click, or Space or Enter while it has the focus, opens or closes its territories.
+// click, or Space or Enter while it has the focus, opens or closes its territories. A screen reader
+// hears the button in a group named by the product and the time, as one product can change twice.
 class PriceChangesSection::Row : public PaintedActionList {
 public:
     Row(PriceChangesSection& section, const PriceChangeImpact& impact, bool open, QWidget* parent)
@@ -145,12 +146,14 @@ public:
                                               PriceChangeTexts::countsText(impact.event))),
           hover_(new HoverFade(*this, 8)) {
         setObjectName(QStringLiteral("priceChangeRow"));
+        setAccessibleName(name_ + QStringLiteral(", ") +
+                          QString::fromStdString(LocalCalendar::dateTimeText(impact.event.changedAt)));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 10, 0, 10);
         row->setSpacing(12);
         // Its parts stand on the title's first baseline, the chevron centred on the caption's capitals.
         const QFont titleFont = Theme::font(TextStyle::body, QFont::DemiBold);
-        chevron_ = new TurningChevron(11, ColorToken::faintText, this);
+        chevron_ = new TurningChevron(11, ColorToken::faintText, QFont::DemiBold, this);
         chevron_->setOpen(open, false);
         row->addLayout(FirstBaseline::dropped(
             chevron_,
@@ -181,11 +184,22 @@ public:
 
     const std::string& id() const { return id_; }
     TurningChevron& chevron() { return *chevron_; }
+    void setOpen(bool open, bool animated = true) {
+        chevron_->setOpen(open, animated);
+        if (!QAccessible::isActive()) return;
+        QAccessible::State state;
+        state.expanded = state.collapsed = true;
+        QAccessibleStateChangeEvent event(this, state);
+        event.setChild(0);
+        QAccessible::updateAccessibility(&event);
+    }
 
     int actionCount() const override { return 1; }
     QRect actionRect(int) const override { return rect(); }
     QString actionName(int) const override { return name_; }
     QString actionDescription(int) const override { return description_; }
+    std::optional<bool> actionExpanded(int) const override { return chevron_->isOpen(); }
+    QAccessible::Role paintedItemsRole() const override { return QAccessible::Grouping; }
     void triggerAction(int) override {
         // Queued: the toggle may be pressed from within this row's own event handling.
         QMetaObject::invokeMethod(
@@ -382,7 +396,7 @@ PriceChangesSection::Row* PriceChangesSection::rowOf(const std::string& eventID)
 void PriceChangesSection::openDetail(const PriceChangeImpact& impact, bool animated) {
     Row* row = rowOf(impact.event.id());
     if (!row) return;
-    row->chevron().setOpen(true, animated);
+    row->setOpen(true, animated);
     auto* detail = new Detail(*this, impact, card_);
     detail_ = detail;
     detailBox_ = new ExpandBox(detail, card_);
@@ -393,7 +407,7 @@ void PriceChangesSection::openDetail(const PriceChangeImpact& impact, bool anima
 
 // The open detail fades and its space closes with the expand spring; it goes once closed.
 void PriceChangesSection::closeDetail() {
-    if (Row* row = rowOf(*openID_)) row->chevron().setOpen(false);
+    if (Row* row = rowOf(*openID_)) row->setOpen(false);
     detail_ = nullptr;
     if (!detailBox_) return;
     ExpandBox* closing = std::exchange(detailBox_, nullptr);

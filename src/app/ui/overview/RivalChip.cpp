@@ -1,9 +1,11 @@
 #include "app/ui/overview/RivalChip.h"
 
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -57,9 +59,7 @@ void RivalChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     // A plain button: no fill, its label dimmed while pressed.
     if (isDown()) painter.setOpacity(0.55);
-    painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    paintOutline(painter, QRectF(rect()), 8);
 
     const QRect inner = rect().marginsRemoved(rivalChipMargins);
     paintIcon(painter, QRectF(inner.left(), inner.top() + (inner.height() - rivalChipIcon) / 2.0,
@@ -73,7 +73,7 @@ void RivalChip::paintEvent(QPaintEvent*) {
     painter.setFont(rivalChipNameFont());
     painter.setPen(Theme::color(ColorToken::text));
     painter.drawText(QRect(textLeft, top, textWidth, name.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     name.elidedText(name_, Qt::ElideRight, textWidth));
+                     RowText::cut(name_, rivalChipNameFont(), textWidth));
     painter.setFont(rivalChipRatingsFont());
     painter.setPen(Theme::color(ColorToken::secondaryText));
     painter.drawText(QRect(textLeft, top + name.height(), textWidth, ratings.height()),

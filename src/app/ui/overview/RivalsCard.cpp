@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/overview/RivalsTable.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
@@ -45,7 +46,7 @@ RivalsCard::RivalsCard(AppModel& model, const TrackedApp& app, QWidget* parent)
     suggestions->setContentsMargins(0, 0, 0, 0);
     suggestions->setSpacing(6);
     suggestions->addWidget(new ThemedLabel(tr("Beating you in search"), ColorToken::secondaryText,
-                                           Theme::font(12, QFont::DemiBold), suggestions_));
+                                           Theme::font(TextStyle::sectionTitle), suggestions_));
     auto* chips = new QWidget(suggestions_);
     suggestionChips_ = new FlowLayout(8, chips);
     suggestions->addWidget(chips);
@@ -76,24 +77,21 @@ QWidget* RivalsCard::makeHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* title = new QVBoxLayout;
-    title->setSpacing(2);
-    const QFont titleFont = Theme::font(TextStyle::headline);
-    title->addWidget(new ThemedLabel(tr("Rivals"), ColorToken::text, titleFont, header));
-    subtitle_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
-    subtitle_->setWordWrap(true);
-    title->addWidget(subtitle_);
+    auto* title = new CardHeader(tr("Rivals"), header);
+    title->setSpacing(4, 2);
+    subtitle_ = &title->addLine({}, ColorToken::secondaryText, Theme::font(TextStyle::caption));
     entry_ = new QLineEdit(header);
     entry_->setPlaceholderText(tr("App Store link or ID"));
+    entry_->setAccessibleName(entry_->placeholderText());
     entry_->setFixedWidth(220);
     watch_ = new ActionButton(tr("Watch"), ActionButton::Style::bordered, header);
     // The title, the field's text and the button's stand on one first baseline, the lowest of them.
-    const int titleBaseline = static_cast<int>(QFontMetrics(titleFont).ascent());
+    const int titleBaseline = static_cast<int>(QFontMetrics(title->title().font()).ascent());
     const int entryBaseline = FirstBaseline::centredLine(entry_->sizeHint().height(), entry_->font());
     const int watchBaseline = FirstBaseline::centredLine(watch_->sizeHint().height(), watch_->font());
     const int baseline = std::max({titleBaseline, entryBaseline, watchBaseline});
     title->setContentsMargins(0, baseline - titleBaseline, 0, 0);
-    row->addLayout(title, 1);
+    row->addWidget(title, 1, Qt::AlignTop);
     row->addLayout(FirstBaseline::dropped(entry_, baseline - entryBaseline));
     row->addLayout(FirstBaseline::dropped(watch_, baseline - watchBaseline));
     connect(entry_, &QLineEdit::textChanged, this, &RivalsCard::refreshWatchEnabled);
@@ -186,14 +184,22 @@ void RivalsCard::rebuildTable() {
     rows_ = std::make_unique<RivalsTableModel>(tableRivals_);
     tableRows_.reset();
     table_ = new SortableTable("rivals", RivalsTable::defaultSort(), *rows_, tablePlace_);
+    table_->setAccessibleName(tr("Keyword ranks against watched competitors"));
     table_->setSpacing(TableSpacing::grid(12, 5));
+    // Limited before its rows arrive, so its columns fit the rows it shows, not all of them.
+    table_->setShownRows(shownRowLimit());
+    table_->fitColumnsToContents();
     reset_ = table_->makeResetBeside(0, tr("Popularity, high to low"));
     tablePlace_->layout()->addWidget(table_);
 }
 
+std::optional<int> RivalsCard::shownRowLimit() const {
+    return showAllRows_ ? std::nullopt : std::optional(RivalsTable::collapsedRows);
+}
+
 void RivalsCard::refreshTableRows() {
     const size_t count = rows_->rows().size();
-    table_->setShownRows(showAllRows_ ? std::nullopt : std::optional(RivalsTable::collapsedRows));
+    table_->setShownRows(shownRowLimit());
     table_->setFixedHeight(table_->fullHeight());
     const auto label = RivalsTable::showAllLabel(count, showAllRows_);
     showAll_->setVisible(label.has_value());

@@ -7,6 +7,7 @@
 #include "store/TrackedApp.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -45,6 +46,8 @@ private:
     void refreshWatched();
     void rebuildTable();
     void refreshTableRows();
+    // The rows the table shows: the first few until the owner asks for all.
+    std::optional<int> shownRowLimit() const;
     void refreshWatchEnabled();
 
     AppModel& model_;

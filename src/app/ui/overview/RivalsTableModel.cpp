@@ -8,9 +8,9 @@ namespace lumo {
 namespace {
 
 std::vector<TableColumn> rivalsTableColumns(const std::vector<Rival>& rivals) {
-    std::vector<TableColumn> columns = {{QObject::tr("Keyword"), "keyword", false, Qt::AlignLeft, 0},
-                                        {QObject::tr("Pop."), "popularity", true, Qt::AlignLeft, 60},
-                                        {QObject::tr("You"), "you", true, Qt::AlignLeft, 70}};
+    std::vector<TableColumn> columns = {{QObject::tr("Keyword"), "keyword", false, Qt::AlignLeft},
+                                        {QObject::tr("Pop."), "popularity", true, Qt::AlignLeft},
+                                        {QObject::tr("You"), "you", true, Qt::AlignLeft}};
     for (const Rival& rival : rivals)
         columns.push_back({QString::fromStdString(rival.name), RivalsTable::rivalKey(rival.id), true,
                            Qt::AlignLeft, 0, 110});

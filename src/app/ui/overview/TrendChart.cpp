@@ -21,7 +21,7 @@ TrendChart::TrendChart(QWidget* parent) : QWidget(parent) {
     stack->addWidget(empty_);
 }
 
-void TrendChart::show(const std::vector<LumoStore::TrendPoint>& points, const std::optional<Release>& release,
+void TrendChart::show(const std::vector<TrendPoint>& points, const std::optional<Release>& release,
                       const std::vector<PriceChangeEvent>& priceChanges, double now) {
     auto* stack = static_cast<QStackedLayout*>(layout());
     if (points.empty()) {
@@ -32,7 +32,7 @@ void TrendChart::show(const std::vector<LumoStore::TrendPoint>& points, const st
     stack->setCurrentWidget(view_);
 }
 
-ChartDescription TrendChart::chartDescription(const std::vector<LumoStore::TrendPoint>& points,
+ChartDescription TrendChart::chartDescription(const std::vector<TrendPoint>& points,
                                               const std::optional<Release>& release,
                                               const std::vector<PriceChangeEvent>& priceChanges, double now) {
     const auto range = TrendChartMarks::dayRange(points, release, priceChanges, now);

@@ -2,8 +2,8 @@
 
 #include "app/ui/charts/ChartDescription.h"
 #include "pricing/PriceChangeEvent.h"
-#include "store/LumoStore.h"
 #include "store/Release.h"
+#include "store/TrendPoint.h"
 
 #include <QWidget>
 #include <optional>
@@ -20,11 +20,11 @@ class TrendChart : public QWidget {
     Q_OBJECT
 public:
     explicit TrendChart(QWidget* parent = nullptr);
-    void show(const std::vector<LumoStore::TrendPoint>& points, const std::optional<Release>& release,
+    void show(const std::vector<TrendPoint>& points, const std::optional<Release>& release,
               const std::vector<PriceChangeEvent>& priceChanges, double now);
 
     // The chart for points that are not empty.
-    static ChartDescription chartDescription(const std::vector<LumoStore::TrendPoint>& points,
+    static ChartDescription chartDescription(const std::vector<TrendPoint>& points,
                                              const std::optional<Release>& release,
                                              const std::vector<PriceChangeEvent>& priceChanges, double now);
     const ChartView& view() const { return *view_; }

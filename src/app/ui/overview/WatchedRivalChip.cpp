@@ -1,6 +1,7 @@
 #include "app/ui/overview/WatchedRivalChip.h"
 
 #include "app/model/AppModel.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/SymbolButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -32,11 +33,7 @@ WatchedRivalChip::WatchedRivalChip(AppModel& model, const Rival& rival, QWidget*
 
 void WatchedRivalChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), watchedRivalChipRadius,
-                            watchedRivalChipRadius);
+    paintOutline(painter, QRectF(rect()), watchedRivalChipRadius);
 }
 
 } // namespace lumo

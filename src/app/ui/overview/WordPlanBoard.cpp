@@ -3,10 +3,11 @@
 #include "app/model/AppModel.h"
 #include "app/model/ModelRefresh.h"
 #include "app/model/overview/WordPlan.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/FlowLayout.h"
-#include "app/ui/components/InfoTip.h"
 #include "app/ui/components/PlainText.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -25,12 +26,6 @@ struct PlanStyle {
     QColor fill;
 };
 
-QColor planTint(ColorToken token, double opacity) {
-    QColor color = Theme::color(token);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
 enum class PlanColumnKind { keep, replace, watch, tryWords };
 
 PlanStyle planStyle(PlanColumnKind kind) {
@@ -43,8 +38,8 @@ PlanStyle planStyle(PlanColumnKind kind) {
         return {ColorToken::secondaryText, Theme::color(ColorToken::border),
                 Theme::color(ColorToken::subtleFill)};
     case PlanColumnKind::tryWords:
-        return {ColorToken::accentStrong, planTint(ColorToken::accent, 0.35),
-                planTint(ColorToken::accent, 0.12)};
+        return {ColorToken::accentStrong, Theme::translucent(ColorToken::accent, 0.35),
+                Theme::translucent(ColorToken::accent, 0.12)};
     }
     return {};
 }
@@ -68,11 +63,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(planStyle(kind_).border, 1));
-        painter.setBrush(Theme::color(ColorToken::surface));
-        const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
+        paintOutline(painter, QRectF(rect()), height() / 2.0,
+                     {.fill = Theme::color(ColorToken::surface), .edge = planStyle(kind_).border});
     }
 
 private:
@@ -90,11 +82,12 @@ public:
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(10);
         auto* head = new QHBoxLayout;
-        auto* heading = new ThemedLabel(title, planStyle(kind).title, Theme::font(13, QFont::Bold), this);
+        auto* heading =
+            new ThemedLabel(title, planStyle(kind).title, Theme::font(TextStyle::body, QFont::Bold), this);
         head->addWidget(heading);
         head->addStretch(1);
         auto* count = new ThemedLabel(QString::number(group.size()), ColorToken::text,
-                                      Theme::tabularFont(20, QFont::Bold), this);
+                                      Theme::tabularFont(TextStyle::display, QFont::Bold), this);
         head->addWidget(count);
         FirstBaseline::align(*head, {heading, count});
         column->addLayout(head);
@@ -118,10 +111,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const PlanStyle style = planStyle(kind_);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(style.border, 1));
-        painter.setBrush(style.fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutline(painter, QRectF(rect()), 8, {.fill = style.fill, .edge = style.border});
     }
 
 private:
@@ -129,18 +119,12 @@ private:
 };
 
 WordPlanBoard::WordPlanBoard(AppModel& model, std::string country, QWidget* parent)
-    : CardSurface(parent), model_(model), country_(std::move(country)) {
-    auto* card = new QVBoxLayout(this);
-    card->setContentsMargins(18, 18, 18, 18);
-    card->setSpacing(14);
-    auto* header = new QVBoxLayout;
-    header->setSpacing(3);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(4);
-    title_ = new ThemedLabel(QString::fromStdString(WordPlan::title(country_)), ColorToken::text,
-                             Theme::font(15, QFont::Bold), this);
-    titleRow->addWidget(title_);
-    titleRow->addWidget(new InfoTip(tr("Lumo's suggestion for each keyword, from its weekly rank checks, how "
+    : Card(CardPadding::roomy, parent), model_(model), country_(std::move(country)) {
+    QVBoxLayout* card = &content();
+    auto* header = new CardHeader(QString::fromStdString(WordPlan::title(country_)), this);
+    header->setTitleFont(Theme::font(TextStyle::title3, QFont::Bold));
+    title_ = &header->title();
+    header->setInfo(tr("Lumo's suggestion for each keyword, from its weekly rank checks, how "
                                        "many people search it and how "
                                        "hard the top 10 are to pass. Keep: ranking and holding or rising. "
                                        "Replace: not ranking or sliding for "
@@ -148,14 +132,9 @@ WordPlanBoard::WordPlanBoard(AppModel& model, std::string country, QWidget* pare
                                        "Try: searched words your listing "
                                        "doesn't use yet. Watch: too early to tell. These are estimates to "
                                        "help you decide; Lumo never changes "
-                                       "your listing on its own."),
-                                    this));
-    titleRow->addStretch(1);
-    header->addLayout(titleRow);
-    explanation_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
-    explanation_->setWordWrap(true);
-    header->addWidget(explanation_);
-    card->addLayout(header);
+                                       "your listing on its own."));
+    explanation_ = &header->addLine();
+    card->addWidget(header);
     area_ = new QWidget(this);
     // Side by side until the area's width is known.
     areaLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, area_);
@@ -204,7 +183,7 @@ void WordPlanBoard::refresh() {
 }
 
 void WordPlanBoard::resizeEvent(QResizeEvent* event) {
-    CardSurface::resizeEvent(event);
+    Card::resizeEvent(event);
     // Only a board on screen has been given its width.
     if (isVisible()) followWidth();
 }

@@ -14,7 +14,7 @@ class ThemedLabel;
 // One country's keyword plan for the agents: the words to keep, those they may replace, those
 // still waiting for checks and searched words worth trying, as coloured columns of word chips.
 // Hidden while the country has no advised keyword.
-class WordPlanBoard : public CardSurface {
+class WordPlanBoard : public Card {
     Q_OBJECT
 public:
     WordPlanBoard(AppModel& model, std::string country, QWidget* parent = nullptr);

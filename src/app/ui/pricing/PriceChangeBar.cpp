@@ -56,8 +56,7 @@ void PriceChangeBar::paintArea(QPainter& painter, const QRectF& area, std::optio
     const double half = area.width() / 2.0;
     const double length = std::max(2.0, half * std::min(1.0, std::abs(*change) / std::max(biggest, 0.01)));
     const double left = *change < 0 ? mid - length : mid;
-    QColor fill = Theme::color(ColorToken::accent);
-    fill.setAlphaF(*change < 0 ? 0.85f : 0.45f);
+    QColor fill = Theme::translucent(ColorToken::accent, *change < 0 ? 0.85 : 0.45);
     if (PriceRows::isQuietChange(change)) fill = Theme::color(ColorToken::faintText);
     QPainterPath capsule;
     capsule.addRoundedRect(QRectF(left, area.center().y() - 3.5, length, 7), 3.5, 3.5);

@@ -50,10 +50,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const ChartColor color = moveColor(move_);
-        QColor fill = Theme::color(color.token);
-        fill.setAlphaF(static_cast<float>(color.opacity));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
+        painter.setBrush(Theme::translucent(color.token, color.opacity));
         painter.drawEllipse(rect());
     }
 

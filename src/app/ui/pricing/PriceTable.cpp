@@ -1,6 +1,5 @@
 #include "app/ui/pricing/PriceTable.h"
 
-#include "app/ui/components/RowHover.h"
 #include "app/ui/components/ScrollIntoView.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
@@ -39,7 +38,6 @@ PriceTable::PriceTable(QWidget* parent) : CardSurface(parent) {
     rows_ = new PriceTableModel(this);
     table_ = new SortableTable("prices", TableSort{"change", false}, *rows_, this);
     delegate_ = new PriceTableDelegate(*rows_, table_->proxy(), table_);
-    delegate_->setHover(table_->findChild<RowHover*>());
     delegate_->setChosen(&chosen_);
     rows_->setChosen(&chosen_);
     table_->setItemDelegate(delegate_);

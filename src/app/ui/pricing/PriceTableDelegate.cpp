@@ -3,10 +3,12 @@
 #include "app/model/pricing/PriceRows.h"
 #include "app/ui/components/FocusRing.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/pricing/PriceChangeBar.h"
 #include "app/ui/pricing/PriceTableModel.h"
+#include "app/ui/table/RowText.h"
 #include "app/ui/table/TableCell.h"
 
 #include <QMouseEvent>
@@ -35,7 +37,7 @@ int paintPriceText(QPainter& painter, const QRect& box, const QString& text, con
     painter.setFont(font);
     painter.setPen(Theme::color(color));
     painter.drawText(QRect(box.left(), box.top(), width, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(text, Qt::ElideRight, width));
+                     RowText::cut(text, font, width));
     return width;
 }
 
@@ -94,9 +96,8 @@ void PriceTableDelegate::paintBox(QPainter& painter, const QRect& content, const
         painter.drawRoundedRect(box, 3.5, 3.5);
         Symbols::paint(painter, "checkmark", box.adjusted(2.5, 2.5, -2.5, -2.5), Qt::white);
     } else {
-        painter.setPen(QPen(Theme::color(ColorToken::faintText), 1));
-        painter.setBrush(Theme::color(ColorToken::surface));
-        painter.drawRoundedRect(box, 3.5, 3.5);
+        paintOutline(painter, QRectF(priceBoxRect(content)), 4,
+                     {.fill = Theme::color(ColorToken::surface), .edge = Theme::color(ColorToken::faintText)});
     }
 }
 

@@ -166,6 +166,7 @@ QWidget* PricingScreen::buildSuggestions() {
     top->addWidget(summaryTitle_, 1);
     filter_ = new SegmentedPicker({tr("Changes"), tr("All countries")}, 0, summary);
     filter_->setFixedWidth(200);
+    filter_->setAccessibleName(tr("Show"));
     connect(filter_, &SegmentedPicker::picked, this, [this](int index) { setChangesOnly(index == 0); });
     top->addWidget(filter_);
     summary->content().addLayout(top);
@@ -312,6 +313,7 @@ void PricingScreen::refreshPicker() {
             for (const auto& purchase : purchases)
                 labels.push_back(QString::fromStdString(PricingTexts::pickerItem(purchase)));
             auto* segments = new SegmentedPicker(labels, selected, pickerHolder_);
+            segments->setAccessibleName(tr("Product"));
             connect(segments, &SegmentedPicker::picked, this, [this, purchases](int index) {
                 if (index >= 0 && static_cast<size_t>(index) < purchases.size())
                     pick(purchases[static_cast<size_t>(index)].id);

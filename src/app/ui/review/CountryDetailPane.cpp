@@ -2,6 +2,7 @@
 
 #include "app/model/review/CountryDetailTexts.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -37,7 +38,7 @@ QWidget* detailCount(const QString& label, int64_t count, ColorToken nonZero) {
     layout->setSpacing(1);
     layout->addWidget(new ThemedLabel(label, ColorToken::secondaryText, Theme::font(TextStyle::caption)));
     layout->addWidget(new ThemedLabel(QString::number(count), count > 0 ? nonZero : ColorToken::text,
-                                      Theme::tabularFont(18, QFont::Bold)));
+                                      Theme::tabularFont(TextStyle::figure, QFont::Bold)));
     return block;
 }
 
@@ -47,7 +48,7 @@ QWidget* detailMoves(const QString& title, const std::vector<CountryDetailTexts:
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
-    layout->addWidget(new ThemedLabel(title, ColorToken::secondaryText, Theme::font(12, QFont::DemiBold)));
+    layout->addWidget(new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle)));
     for (const auto& line : lines) {
         auto* row = new QHBoxLayout;
         auto* term = new ThemedLabel(detailText(line.term), ColorToken::text,
@@ -74,7 +75,7 @@ CountryDetailPane::CountryDetailPane(const CountryReview& row, const VisibilityI
     auto* title = new QVBoxLayout;
     title->setSpacing(2);
     title->addWidget(
-        new ThemedLabel(detailText(texts.title), ColorToken::text, Theme::font(17, QFont::Bold), this));
+        new ThemedLabel(detailText(texts.title), ColorToken::text, Theme::font(TextStyle::title2, QFont::Bold), this));
     auto* window = new ThemedLabel(detailText(texts.window), ColorToken::secondaryText,
                                    Theme::font(TextStyle::caption), this);
     window->setWordWrap(true);
@@ -123,10 +124,7 @@ bool CountryDetailPane::shows(const CountryReview& row, const VisibilityImpact* 
 
 void CountryDetailPane::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    paintOutline(painter, QRectF(rect()), 8);
 }
 
 } // namespace lumo

@@ -4,6 +4,7 @@
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -35,9 +36,7 @@ double gridTileHeight(const CountryTileFace& face) {
 }
 
 QColor gridWithOpacity(ColorToken token, double opacity) {
-    QColor color = Theme::color(token);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
+    return Theme::translucent(token, opacity);
 }
 
 QPen gridBorderPen(const CountryTileFace::Border& border) {
@@ -54,11 +53,10 @@ std::pair<double, double> gridBarShares(const CountryTileFace::Bars& bars) {
 
 } // namespace
 
-CountryGridView::CountryGridView(QWidget* parent) : QWidget(parent) {
+CountryGridView::CountryGridView(QWidget* parent) : PaintedActionList(parent) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("countryGrid"));
     setAccessibleName(tr("Countries"));
 }
@@ -72,7 +70,7 @@ void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGr
     selected_.clear();
     sections_.clear();
     for (const auto& region : grid.regions) {
-        Section section{QString::fromStdString(region.name).toUpper(), {}};
+        Section section{QString::fromStdString(region.name).toUpper(), QString::fromStdString(region.name), {}};
         for (const std::size_t index : region.rows) {
             const CountryReview& row = rows[index];
             const bool selected = grid.detail && rows[*grid.detail].code == row.code;
@@ -89,7 +87,7 @@ void CountryGridView::set(const std::vector<CountryReview>& rows, const ReviewGr
     moveSelection(leaving, animateSelection);
     if (height != this->height()) updateGeometry();
     update();
-    PaintedItems::itemsChanged(*this);
+    actionsChanged();
 }
 
 // Bars that were drawn and now show other values slide from where they stand; new bars just appear.
@@ -142,20 +140,30 @@ double CountryGridView::selectionStrength(const std::string& code) const {
     return 0;
 }
 
-PaintedItems::Item CountryGridView::paintedItem(int index) const {
-    const PlacedTile& tile = tiles_[static_cast<std::size_t>(index)];
-    Item item;
-    item.name = QString::fromStdString(tile.face.accessibleText());
-    item.rect = tile.frame.toAlignedRect();
-    item.role = QAccessible::Button;
-    item.pressable = true;
-    item.selectable = true;
-    item.selected = tile.selected;
-    return item;
+QRect CountryGridView::actionRect(int action) const {
+    return tiles_.at(static_cast<std::size_t>(action)).frame.toAlignedRect();
 }
 
-void CountryGridView::pressPaintedItem(int index) {
-    pick(QString::fromStdString(tiles_[static_cast<std::size_t>(index)].face.code));
+QString CountryGridView::actionName(int action) const {
+    return QString::fromStdString(tiles_.at(static_cast<std::size_t>(action)).face.accessibleText());
+}
+
+QString CountryGridView::actionDescription(int action) const {
+    const std::size_t section = tiles_.at(static_cast<std::size_t>(action)).section;
+    return section < sections_.size() ? sections_[section].region : QString();
+}
+
+std::optional<bool> CountryGridView::actionSelected(int action) const {
+    return tiles_.at(static_cast<std::size_t>(action)).selected;
+}
+
+std::optional<PaintedTable::Cell> CountryGridView::actionCell(int action) const {
+    const PlacedTile& tile = tiles_.at(static_cast<std::size_t>(action));
+    return Cell{tile.row, tile.column};
+}
+
+void CountryGridView::triggerAction(int action) {
+    pick(QString::fromStdString(tiles_.at(static_cast<std::size_t>(action)).face.code));
 }
 
 int CountryGridView::arrange(int width, std::vector<PlacedTile>* placed,
@@ -164,6 +172,7 @@ int CountryGridView::arrange(int width, std::vector<PlacedTile>* placed,
     const int columns = std::max(1, (width + tileGap) / (tileMinimumWidth + tileGap));
     const double tileWidth = std::max(1.0, (width - tileGap * (columns - 1)) / static_cast<double>(columns));
     double y = 0;
+    int line = 0;
     for (std::size_t s = 0; s < sections_.size(); ++s) {
         if (s > 0) y += sectionGap;
         if (captions) captions->push_back({0, y});
@@ -179,9 +188,13 @@ int CountryGridView::arrange(int width, std::vector<PlacedTile>* placed,
                 const double x = std::round(static_cast<double>(i - start) * (tileWidth + tileGap));
                 PlacedTile tile = faces[i];
                 tile.frame = QRectF(x, y, std::floor(tileWidth), lineHeight);
+                tile.row = line;
+                tile.column = static_cast<int>(i - start);
+                tile.section = s;
                 placed->push_back(std::move(tile));
             }
             y += lineHeight + (end < faces.size() ? tileGap : 0);
+            ++line;
         }
     }
     if (noMatch_) y += noMatchHeight;
@@ -205,6 +218,7 @@ void CountryGridView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     tiles_.clear();
     arrange(width(), &tiles_, &captionPoints_);
+    gridReshaped();
     if (heightForWidth(width()) != height()) updateGeometry();
 }
 
@@ -223,6 +237,7 @@ void CountryGridView::paintEvent(QPaintEvent* event) {
         painter.drawText(QRectF(0, 20, width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                          tr("No countries match."));
     }
+    paintFocusedAction(painter);
 }
 
 void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
@@ -232,7 +247,7 @@ void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
     const double left = tile.frame.left() + tilePadX;
     const double width = tile.frame.width() - 2 * tilePadX;
     double y = tile.frame.top() + tilePadY;
-    const QFont codeFont = Theme::font(15, QFont::Bold);
+    const QFont codeFont = Theme::font(TextStyle::title3, QFont::Bold);
     painter.setPen(Theme::color(ColorToken::text));
     const QString code = QString::fromStdString(face.code);
     const double codeWidth = paintCache_.textWidth(code, codeFont);
@@ -243,7 +258,7 @@ void CountryGridView::paintTile(QPainter& painter, const PlacedTile& tile) {
     const double nameWidth = std::max(0.0, width - codeWidth - 6);
     QString name = QString::fromStdString(face.name);
     if (paintCache_.textWidth(name, nameFont) > nameWidth)
-        name = QFontMetricsF(nameFont).elidedText(name, Qt::ElideRight, nameWidth);
+        name = RowText::cut(name, nameFont, static_cast<int>(nameWidth));
     paintCache_.drawText(painter, QRectF(left + codeWidth + 6, y, nameWidth, tileTitleHeight - 2), name,
                          nameFont, Qt::AlignLeft | Qt::AlignBottom);
     y += tileTitleHeight + tileStackGap;
@@ -295,15 +310,6 @@ void CountryGridView::paintFrame(QPainter& painter, const PlacedTile& tile) {
 
 void CountryGridView::pick(const QString& code) {
     Q_EMIT picked(code);
-}
-
-void CountryGridView::mouseReleaseEvent(QMouseEvent* event) {
-    for (const auto& tile : tiles_)
-        if (tile.frame.contains(event->position())) {
-            pick(QString::fromStdString(tile.face.code));
-            return;
-        }
-    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace lumo

@@ -2,7 +2,7 @@
 
 #include "app/model/review/CountryTileFace.h"
 #include "app/model/review/ReviewGrid.h"
-#include "app/ui/components/PaintedItems.h"
+#include "app/ui/components/PaintedActionList.h"
 #include "app/ui/review/GridPaintCache.h"
 
 #include <QPointer>
@@ -17,11 +17,13 @@ class QVariantAnimation;
 namespace lumo {
 
 // Every shown country as a tile, grouped under its region's caption, in as many columns of at
-// least 138 as fit. One painted view, however many storefronts: a tap on a tile picks its country.
-// A screen reader meets each tile as a button named by its texts, the one in the detail pane selected.
+// least 138 as fit. One painted view, however many storefronts: a tap on a tile, or Return or Space on
+// the focused one, picks its country. The keyboard and screen readers meet the tiles as a table: one Tab
+// stop, the arrow keys between tiles, each tile a button named by its texts, the one in the detail pane
+// selected.
 // New numbers slide each tile's bars with the smooth spring; a picked country's frame takes the
 // selection over from the last one's with the quick spring.
-class CountryGridView : public QWidget, public PaintedItems {
+class CountryGridView : public PaintedActionList {
     Q_OBJECT
 public:
     explicit CountryGridView(QWidget* parent = nullptr);
@@ -34,6 +36,9 @@ public:
         CountryTileFace face;
         Tone tone = Tone::none; // the fill's tone: the country's trend for the metric
         bool selected = false;  // the country in the detail pane
+        int row = 0;            // the line of tiles it stands in, counted through the regions
+        int column = 0;
+        std::size_t section = 0;
     };
     const std::vector<PlacedTile>& tiles() const { return tiles_; }
     bool showsNoMatch() const { return noMatch_; }
@@ -50,9 +55,15 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    int paintedItemCount() const override { return static_cast<int>(tiles_.size()); }
-    Item paintedItem(int index) const override;
-    void pressPaintedItem(int index) override;
+    int actionCount() const override { return static_cast<int>(tiles_.size()); }
+    QRect actionRect(int action) const override;
+    QString actionName(int action) const override;
+    // The region the tile stands under.
+    QString actionDescription(int action) const override;
+    std::optional<bool> actionSelected(int action) const override;
+    std::optional<Cell> actionCell(int action) const override;
+    void triggerAction(int action) override;
+    QAccessible::Role paintedItemsRole() const override { return QAccessible::Table; }
 
 Q_SIGNALS:
     void picked(const QString& code);
@@ -60,11 +71,11 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct Section {
         QString caption;
+        QString region;
         std::vector<PlacedTile> faces; // without their frames
     };
     // Places the tiles in `width`; returns the height used.

@@ -45,7 +45,7 @@ CountryPlanSheet::CountryPlanSheet(QWidget& window, AppModel& model, const Track
     setFixedSize(570, 530);
     layout()->setContentsMargins(22, 22, 22, 22);
     layout()->setSpacing(16);
-    titleLabel().setFont(Theme::font(17, QFont::Bold));
+    titleLabel().setFont(Theme::font(TextStyle::title2, QFont::Bold));
     addBelowTitle(planLabel(app_.name, ColorToken::secondaryText, Theme::font(TextStyle::body)));
     auto* done = new ActionButton(tr("Done"), ActionButton::Style::bordered, this);
     done->setAutoDefault(false);
@@ -218,7 +218,7 @@ void CountryPlanSheet::addPlan(QVBoxLayout& column, const std::string& locale) {
         CountryPlan::swap(model_.statuses(), model_.advice(), model_.listing(), row_.code, locale, *flagged_);
     column.addWidget(planLabel(swap.title, ColorToken::text, Theme::font(TextStyle::headline)));
     if (swap.exchange)
-        column.addWidget(planLabel(*swap.exchange, ColorToken::text, Theme::font(15, QFont::DemiBold)));
+        column.addWidget(planLabel(*swap.exchange, ColorToken::text, Theme::font(TextStyle::title3, QFont::DemiBold)));
     column.addWidget(planLabel(swap.sentence, ColorToken::secondaryText, Theme::font(TextStyle::callout)));
 
     brief_ = planText(CountryPlan::brief(app_, row_.code, locale, swap.suggestion));

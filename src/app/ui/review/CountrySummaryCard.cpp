@@ -1,12 +1,13 @@
 #include "app/ui/review/CountrySummaryCard.h"
 
 #include "app/model/review/ReviewGrid.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/FlowLayout.h"
-#include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/review/CountryDetailPane.h"
 #include "app/ui/review/CountryGridView.h"
@@ -43,18 +44,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (dashed_) {
-            QPen pen(Theme::color(ColorToken::faintText), 1);
-            pen.setDashPattern({3, 2});
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-        } else {
-            painter.setPen(QPen(Theme::color(toneColor(tone_, ColorToken::border)), 1));
-            painter.setBrush(Theme::softFill(tone_));
-        }
-        painter.drawRoundedRect(box, 3, 3);
+        if (dashed_)
+            paintOutline(painter, QRectF(rect()), 3.5, {.edge = Theme::color(ColorToken::faintText), .dashes = {3, 2}});
+        else
+            paintOutline(painter, QRectF(rect()), 3.5,
+                         {.fill = Theme::softFill(tone_), .edge = Theme::color(toneColor(tone_, ColorToken::border))});
     }
 
 private:
@@ -62,24 +56,13 @@ private:
     bool dashed_;
 };
 
-CountrySummaryCard::CountrySummaryCard(QWidget* parent) : CardSurface(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 18, 18, 18);
-    layout->setSpacing(14);
-
-    auto* titleBlock = new QVBoxLayout;
-    titleBlock->setSpacing(3);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(4);
-    titleRow->addWidget(new ThemedLabel(tr("Every country at a glance"), ColorToken::text,
-                                        Theme::font(15, QFont::Bold), this));
-    titleRow->addWidget(new InfoTip(summaryExplanation, this));
-    titleRow->addStretch(1);
-    titleBlock->addLayout(titleRow);
-    sentence_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
-    sentence_->setWordWrap(true);
-    titleBlock->addWidget(sentence_);
-    layout->addLayout(titleBlock);
+CountrySummaryCard::CountrySummaryCard(QWidget* parent) : Card(CardPadding::roomy, parent) {
+    QVBoxLayout* layout = &content();
+    auto* title = new CardHeader(tr("Every country at a glance"), this);
+    title->setTitleFont(Theme::font(TextStyle::title3, QFont::Bold));
+    title->setInfo(summaryExplanation);
+    sentence_ = &title->addLine();
+    layout->addWidget(title);
 
     layout->addWidget(controls());
     layout->addWidget(legend());

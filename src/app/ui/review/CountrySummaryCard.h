@@ -24,7 +24,7 @@ struct VisibilityImpact;
 // filter controls, the colour legend, and the region grid beside one country's detail. The metric,
 // filter and selection belong to the review screen; the card reports a change and shows what it is
 // given.
-class CountrySummaryCard : public CardSurface {
+class CountrySummaryCard : public Card {
     Q_OBJECT
 public:
     explicit CountrySummaryCard(QWidget* parent = nullptr);

@@ -42,7 +42,9 @@ QWidget* elsewhereTable(const std::vector<ReviewComparisons::Group>& groups) {
             grid->addWidget(label, row + 1, column + 1, Qt::AlignRight);
         }
     }
-    grid->setColumnStretch(0, 1);
+    // The columns stand as wide as their contents at the leading edge; the room beyond the last
+    // stays empty, and a short room cuts the names first.
+    grid->setColumnStretch(4, 1);
     return table;
 }
 
@@ -55,7 +57,7 @@ ElsewhereBlock::ElsewhereBlock(QWidget* parent) : QWidget(parent) {
     auto* title = new QHBoxLayout;
     title->setSpacing(4);
     title->addWidget(new ThemedLabel(tr("Countries the update changed vs everywhere else"),
-                                     ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this));
+                                     ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this));
     title->addWidget(new InfoTip(elsewhereExplanation, this));
     title->addStretch(1);
     layout_->addLayout(title);

@@ -1,5 +1,7 @@
 #include "app/ui/review/GridPaintCache.h"
 
+#include "app/ui/components/Outline.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,12 +32,11 @@ void GridPaintCache::drawFrame(QPainter& painter, const QRect& frame, const QCol
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QPainter frameMaker(&pixmap);
-        frameMaker.setRenderHint(QPainter::Antialiasing);
-        const double inset = pen.widthF() / 2;
-        frameMaker.setPen(pen);
-        frameMaker.setBrush(fill);
-        frameMaker.drawRoundedRect(
-            QRectF(0, 0, frame.width(), frame.height()).adjusted(inset, inset, -inset, -inset), 8, 8);
+        paintOutline(frameMaker, QRectF(0, 0, frame.width(), frame.height()), 8,
+                     {.fill = fill,
+                      .edge = pen.color(),
+                      .width = pen.widthF(),
+                      .dashes = pen.style() == Qt::CustomDashLine ? pen.dashPattern() : QList<qreal>{}});
         frameMaker.end();
         found = frames_.insert(key, pixmap);
     }

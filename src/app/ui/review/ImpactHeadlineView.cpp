@@ -17,7 +17,7 @@ ImpactHeadlineView::ImpactHeadlineView(const QFont& sentenceFont, const QFont& d
     auto* tagRow = new QHBoxLayout;
     tagRow->setSpacing(8);
     dot_ = new StatusDot(Tone::none, std::nullopt, this);
-    tag_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(13, QFont::DemiBold), this);
+    tag_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::body, QFont::DemiBold), this);
     tagRow->addWidget(dot_, 0, Qt::AlignVCenter);
     tagRow->addWidget(tag_, 0, Qt::AlignVCenter);
     tagRow->addStretch(1);

@@ -39,7 +39,7 @@ ImpactHero::ImpactHero(AppModel& model, const TrackedApp& app, const Release& re
     column->addWidget(titleRow());
     column->addWidget(new Divider(Qt::Horizontal, this));
 
-    QFont sentence = Theme::font(17, QFont::DemiBold);
+    QFont sentence = Theme::font(TextStyle::title2, QFont::DemiBold);
     sentence.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     headline_ = new ImpactHeadlineView(sentence, Theme::font(TextStyle::callout));
     column->addWidget(heroPadded(headline_));
@@ -69,7 +69,7 @@ QWidget* ImpactHero::titleRow() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(6);
-    title_ = new ThemedLabel({}, ColorToken::text, Theme::font(14, QFont::DemiBold), row);
+    title_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::cardTitle, QFont::DemiBold), row);
     layout->addWidget(title_);
     live_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
     layout->addWidget(live_);

@@ -24,7 +24,7 @@ QString tileText(const std::string& text) {
 }
 
 QFont tileNumberFont() {
-    QFont font = Theme::tabularFont(22, QFont::Bold);
+    QFont font = Theme::tabularFont(TextStyle::title1, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.44);
     return font;
 }
@@ -57,7 +57,7 @@ QWidget* rankCount(const QString& arrow, const QString& spoken, int64_t count, C
     row->setSpacing(2);
     const ColorToken color = count >= 1 ? tint : ColorToken::mutedText;
     // The arrow stands on the number's baseline.
-    auto* mark = new ThemedLabel(arrow, color, Theme::font(13, QFont::Bold), group);
+    auto* mark = new ThemedLabel(arrow, color, Theme::font(TextStyle::body, QFont::Bold), group);
     mark->setContentsMargins(0, FirstBaseline::drop(mark->font(), tileNumberFont()), 0, 0);
     row->addWidget(mark, 0, Qt::AlignTop);
     number = new RollingNumber(QString::number(count), color, tileNumberFont(), group);

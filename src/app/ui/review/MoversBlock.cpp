@@ -83,7 +83,7 @@ MoversBlock::MoversBlock(const KeywordMovers& movers, QWidget* parent) : QWidget
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(4);
     titleRow->addWidget(
-        new ThemedLabel(fromStd(movers.title), ColorToken::secondaryText, Theme::font(12, QFont::DemiBold)));
+        new ThemedLabel(fromStd(movers.title), ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle)));
     titleRow->addWidget(new InfoTip(FigureExplanations::rankMoves));
     titleRow->addStretch(1);
     layout->addLayout(titleRow);

@@ -53,7 +53,7 @@ QWidget* ReviewScreen::placeholder() {
     column->addWidget(new SymbolView(QStringLiteral("lock"), ColorToken::faintText, 44, placeholder_), 0,
                       Qt::AlignHCenter);
     column->addWidget(new ThemedLabel(tr("Review unlocks when an update goes live"), ColorToken::text,
-                                      Theme::font(20, QFont::Bold), placeholder_),
+                                      Theme::font(TextStyle::display, QFont::Bold), placeholder_),
                       0, Qt::AlignHCenter);
     auto* text =
         new ThemedLabel(tr("Prepare an update and send it to Apple. A week after it goes live, Lumo shows "
@@ -84,7 +84,7 @@ QWidget* ReviewScreen::content() {
     header_ = new ScreenHeader(QStringLiteral("Review"), QStringLiteral(" "), spinner_, content_);
     column->addWidget(header_);
 
-    QFont sentence = Theme::font(20, QFont::Bold);
+    QFont sentence = Theme::font(TextStyle::display, QFont::Bold);
     sentence.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     headline_ = new ImpactHeadlineView(sentence, Theme::font(TextStyle::body));
     column->addWidget(reviewPadded(headline_, 18));
@@ -122,7 +122,7 @@ QWidget* ReviewScreen::sharedFall() {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(new StatusDot(Tone::bad, std::nullopt, inner), 0, Qt::AlignVCenter);
-    fallTitle_ = new ThemedLabel({}, ColorToken::text, Theme::font(15, QFont::Bold), inner);
+    fallTitle_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::title3, QFont::Bold), inner);
     fallTitle_->setWordWrap(true);
     titleRow->addWidget(fallTitle_, 1);
     column->addLayout(titleRow);

@@ -19,9 +19,7 @@ const char* const searchShareExplanation = "Where the times people saw the app c
                                            "other apps and the web are the rest.";
 
 QColor restOfShareColor() {
-    QColor color = Theme::color(ColorToken::faintText);
-    color.setAlphaF(0.5f);
-    return color;
+    return Theme::translucent(ColorToken::faintText, 0.5);
 }
 
 // A 10-point rounded square in a colour.
@@ -88,12 +86,12 @@ SearchShareBlock::SearchShareBlock(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(10);
     auto* headingRow = new QHBoxLayout;
     headingRow->setSpacing(4);
-    heading_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this);
+    heading_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this);
     headingRow->addWidget(heading_);
     headingRow->addWidget(new InfoTip(searchShareExplanation, this));
     headingRow->addStretch(1);
     layout->addLayout(headingRow);
-    sentence_ = new ThemedLabel({}, ColorToken::text, Theme::font(15, QFont::DemiBold), this);
+    sentence_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::title3, QFont::DemiBold), this);
     sentence_->setWordWrap(true);
     layout->addWidget(sentence_);
     bar_ = new ShareBar;
@@ -121,7 +119,7 @@ void SearchShareBlock::set(const VisibilityImpact* analysis, const std::string& 
     }
     sentence_->setText(QString::fromStdString(share->sentence));
     sentence_->setColorToken(ColorToken::text);
-    sentence_->setFont(Theme::font(15, QFont::DemiBold));
+    sentence_->setFont(Theme::font(TextStyle::title3, QFont::DemiBold));
     bar_->setShare(share->share);
     searchLegend_->setText(QString::fromStdString(share->searchLegend));
     otherLegend_->setText(QString::fromStdString(share->otherLegend));

@@ -44,6 +44,7 @@ CompareShotsRow::CompareShotsRow(ImageLoader& loader, QWidget* parent) : QWidget
     texts->addLayout(ratingLine);
     top->addLayout(texts, 1);
     picker_ = new SegmentedPicker({tr("New set"), tr("Live now")}, 0, this);
+    picker_->setAccessibleName(tr("Show"));
     connect(picker_, &SegmentedPicker::picked, this, [this](int index) { Q_EMIT showNewPicked(index == 0); });
     top->addWidget(picker_);
     newSet_ = new Pill(tr("New set"), Tone::good, this);

@@ -5,6 +5,7 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/components/TurningChevron.h"

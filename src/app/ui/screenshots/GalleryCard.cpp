@@ -2,6 +2,7 @@
 
 #include "app/model/PlaceNames.h"
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Layouts.h"
@@ -43,6 +44,7 @@ QListView* galleryStrip(const ScreenshotDevice& device, const std::vector<Screen
         static_cast<double>(size.first) / static_cast<double>(std::max<int64_t>(size.second, 1));
     const QSize cell(static_cast<int>(height * aspect) + 4, height + 4);
     auto* view = new QListView(parent);
+    view->setAccessibleName(galleryText(device.label));
     auto* items = new QStandardItemModel(view);
     for (const ScreenshotGallery::Image& image : images) {
         auto* item = new QStandardItem;
@@ -94,6 +96,7 @@ GalleryCard::GalleryCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card
     header->addStretch(1);
     kind_ = new SegmentedPicker({tr("Finished"), tr("Captures")}, 0, this);
     kind_->setFixedWidth(180);
+    kind_->setAccessibleName(tr("Show"));
     connect(kind_, &SegmentedPicker::picked, this,
             [this](int index) { screen_.setShowCaptures(index == 1); });
     header->addWidget(kind_);
@@ -124,6 +127,8 @@ void GalleryCard::refresh() {
     setVisible(shown.has_value());
     if (!shown) return;
     title_->setText(captures ? tr("App captures") : tr("Finished screenshots"));
+    // Its language chips are heard in its context, apart from the words card's.
+    Accessibility::makeGroup(*this, title_->text());
     kind_->setVisible(!gallery->finishedLocales.empty() && !gallery->capturedLocales.empty());
     kind_->segment(captures ? 1 : 0).setChecked(true);
     showLocales(locales, *shown);
@@ -179,7 +184,7 @@ void GalleryCard::showStrips(bool captures, const std::string& locale) {
         const auto& images = screen_.gallery()->images(captures, locale, device.id);
         if (images.empty()) continue;
         auto* caption = new ThemedLabel(galleryText(device.label + " · " + std::to_string(images.size())),
-                                        ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), holder);
+                                        ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), holder);
         // Only the strip below it is its own: the caption never takes the card's spare height.
         caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         strips_->addWidget(caption);

@@ -9,6 +9,7 @@
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/TemplateMock.h"
 #include "app/ui/components/Theme.h"
@@ -38,13 +39,6 @@ bool setupIsCore(const std::string& id) {
 
 QString setupText(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// The theme's colour at `strength` of its own opacity.
-QColor setupFaded(ColorToken token, double strength) {
-    QColor color = Theme::color(token);
-    color.setAlphaF(static_cast<float>(color.alphaF() * strength));
-    return color;
 }
 
 // A template's choice: its thumbnail and name, outlined in the accent while chosen.
@@ -94,18 +88,12 @@ protected:
     // Between the two looks the accent fill and outline come in as the plain outline goes.
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const double shade = std::clamp(shade_, 0.0, 1.0);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(setupFaded(ColorToken::accentFill, shade));
-        painter.drawRoundedRect(box, 8, 8);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(setupFaded(ColorToken::border, 1 - shade), 1));
-        painter.drawRoundedRect(box, 8, 8);
-        if (shade <= 0) return;
-        painter.setPen(QPen(setupFaded(ColorToken::accent, shade), 1));
-        painter.drawRoundedRect(box, 8, 8);
+        const QRectF box(rect());
+        paintOutline(painter, box, 8,
+                     {.fill = Theme::translucent(ColorToken::accentFill, shade),
+                      .edge = Theme::translucent(ColorToken::border, 1 - shade)});
+        if (shade > 0) paintOutline(painter, box, 8, {.edge = Theme::translucent(ColorToken::accent, shade)});
     }
 
 private:
@@ -191,7 +179,7 @@ QWidget* SetupCard::deviceRow(QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* flow = new FlowLayout(6, row);
     auto* label =
-        new ThemedLabel(tr("Devices"), ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), row);
+        new ThemedLabel(tr("Devices"), ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), row);
     label->setContentsMargins(0, 5, 4, 0);
     flow->addWidget(label);
     auto* more = new QMenu(row);

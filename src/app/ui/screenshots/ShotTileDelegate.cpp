@@ -79,7 +79,7 @@ void ShotTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF circle(tile.rect.left() + shotTileMargin + 6, tile.rect.top() + shotTileMargin + 6, 18, 18);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0, 0, 0, static_cast<int>(0.55 * 255)));
+    painter->setBrush(Theme::translucent(QColor(Qt::black), 0.55));
     painter->drawEllipse(circle);
     painter->setPen(Qt::white);
     painter->setFont(Theme::font(TextStyle::caption2, QFont::Bold));

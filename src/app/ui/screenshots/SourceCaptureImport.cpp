@@ -34,7 +34,7 @@ SourceCaptureImport::SourceCaptureImport(QWidget& window, AppModel& model, Track
     form_.device = SourceCaptureForm::startDevice(devices);
     resize(520, 520);
     setEdges(20, 12);
-    titleLabel().setFont(Theme::font(17, QFont::Bold)); // title-2
+    titleLabel().setFont(Theme::font(TextStyle::title2, QFont::Bold)); // title-2
     auto* intro = new ThemedLabel(QString::fromStdString(SourceCaptureForm::intro(app_.primaryLocale)),
                                   ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
     intro->setWordWrap(true);

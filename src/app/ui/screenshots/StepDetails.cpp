@@ -3,6 +3,7 @@
 #include "app/model/screenshots/StepLines.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -53,10 +54,11 @@ StepDetails::StepDetails(const std::vector<std::string>& lines, QWidget* parent)
         for (const std::string& name : group.names)
             names << QString::fromStdString(name);
         const QString lead = QString::fromStdString(group.lead());
-        auto* leadLabel = stepDetailLine(lead, ColorToken::text, line);
-        leadLabel->setWordWrap(false);
-        row->addWidget(leadLabel, 0, Qt::AlignTop);
-        row->addWidget(stepDetailLine(names.join(", "), ColorToken::secondaryText, line), 1);
+        // The names go on right after the lead, and a second line starts under the lead.
+        auto* text = new StyledText(
+            TextStyle::caption, {{lead, ColorToken::text}, {names.join(", "), ColorToken::secondaryText}}, line);
+        text->setLineLimit(2);
+        row->addWidget(text, 1);
         line->setToolTip(names.join("\n"));
         Accessibility::makeOneElement(*line);
         line->setAccessibleName(lead + names.join(", "));

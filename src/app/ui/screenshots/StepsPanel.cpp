@@ -2,6 +2,7 @@
 
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/model/screenshots/StepsPanelRows.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/ExpandBox.h"
@@ -63,6 +64,8 @@ public:
         Item item;
         item.name = QString::fromStdString(step.title);
         item.value = QString::fromStdString(StepsPanelRows::spokenState(step.state));
+        // Read after the name where the value isn't passed on.
+        item.description = item.value;
         item.rect = segment(static_cast<size_t>(index)).toAlignedRect();
         item.role = QAccessible::ListItem;
         return item;
@@ -74,10 +77,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         for (size_t i = 0; i < steps_.size(); ++i) {
             const StepLook look = StepsPanelRows::look(steps_[i].state);
-            QColor fill = Theme::color(look.stripColor);
-            fill.setAlphaF(static_cast<float>(look.stripOpacity));
             painter.setPen(Qt::NoPen);
-            painter.setBrush(fill);
+            painter.setBrush(Theme::translucent(look.stripColor, look.stripOpacity));
             painter.drawRoundedRect(segment(i), 2.5, 2.5);
         }
     }
@@ -179,6 +180,9 @@ QWidget* StepsPanel::row(size_t index) {
     const StepLook look = StepsPanelRows::look(step.state);
     auto* holder = new QWidget(this);
     holder->setToolTip(QString::fromStdString(step.how));
+    // Its controls are heard in the step's context: each step that waits on the agent has one
+    // "Your agent's turn" of its own.
+    Accessibility::makeGroup(*holder, QString::fromStdString(step.title));
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);

@@ -9,6 +9,7 @@
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/WordsChip.h"
@@ -37,10 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutline(painter, QRectF(rect()), 8);
     }
 };
 
@@ -114,6 +112,8 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
 } // namespace
 
 WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(parent), screen_(screen) {
+    // Its language chips are heard in its context, apart from the gallery's.
+    Accessibility::makeGroup(*this, tr("Words"));
     content().setSpacing(10);
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
@@ -159,7 +159,7 @@ WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
     chipRow_ = new QWidget(others_);
     auto* chipsFlow = new FlowLayout(6, chipRow_);
     auto* label = new ThemedLabel(tr("Other languages"), ColorToken::secondaryText,
-                                  Theme::font(12, QFont::DemiBold), chipRow_);
+                                  Theme::font(TextStyle::sectionTitle), chipRow_);
     label->setContentsMargins(0, 5, 4, 0);
     chipsFlow->addWidget(label);
     othersColumn->addWidget(chipRow_);

@@ -16,7 +16,7 @@ namespace lumo {
 WordsChip::WordsChip(const ScreenshotCopy::Status& status, bool open, QWidget* parent)
     : QAbstractButton(parent), dot_(new StatusDot(Tone::none, std::nullopt, this)),
       name_(new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::callout), this)),
-      chevron_(new SymbolView(QStringLiteral("chevron.down"), ColorToken::faintText, 8, this)) {
+      chevron_(new SymbolView(QStringLiteral("chevron.down"), ColorToken::faintText, 8, QFont::Bold, this)) {
     setCursor(Qt::PointingHandCursor);
     // A toggle for a screen reader: the language, its state as the value, checked while open.
     setCheckable(true);

@@ -43,10 +43,8 @@ void AdsStepBadge::paintEvent(QPaintEvent*) {
     const double check = std::clamp(shown_, 0.0, 1.0);
     if (check < 1) {
         painter.setOpacity(1 - check);
-        QColor fill = Theme::color(ColorToken::accent);
-        fill.setAlphaF(0.15);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
+        painter.setBrush(Theme::translucent(ColorToken::accent, 0.15));
         painter.drawEllipse(QRectF(rect()));
         painter.setPen(Theme::color(ColorToken::text));
         painter.setFont(Theme::font(TextStyle::caption, QFont::Bold));

@@ -8,6 +8,7 @@
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Spinner.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/settings/AdsStepBadge.h"
@@ -17,11 +18,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <qcoro/qcorotask.h>
@@ -36,6 +35,11 @@ ThemedLabel* adsCaption(const QString& text, QWidget* parent) {
     auto* label = new ThemedLabel(text, ColorToken::secondaryText, Theme::font(TextStyle::caption), parent);
     label->setWordWrap(true);
     return label;
+}
+
+// A guide step's title in the callout size, its emphasis in bold.
+StyledText* adsStepTitle(std::vector<StyledText::Run> runs) {
+    return new StyledText(TextStyle::callout, std::move(runs));
 }
 
 ThemedLabel* adsCallout(const QString& text, ColorToken color, QWidget* parent) {
@@ -87,7 +91,7 @@ void AppleAdsSettingsTab::showEvent(QShowEvent* event) {
     state_->load();
 }
 
-QWidget* AppleAdsSettingsTab::guideStep(int number, const QString& title, const QString& detail, QWidget* control) {
+QWidget* AppleAdsSettingsTab::guideStep(int number, QWidget* title, const QString& detail, QWidget* control) {
     auto* step = new QWidget(this);
     auto* row = new QHBoxLayout(step);
     row->setContentsMargins(0, 0, 0, 0);
@@ -97,12 +101,8 @@ QWidget* AppleAdsSettingsTab::guideStep(int number, const QString& title, const 
     row->addWidget(badge, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    // Our own fixed wording with one emphasis, so rich text here.
-    auto* heading = new QLabel(title, step);
-    heading->setTextFormat(Qt::RichText);
-    heading->setWordWrap(true);
-    heading->setFont(Theme::font(TextStyle::callout));
-    text->addWidget(heading);
+    title->setParent(step);
+    text->addWidget(title);
     text->addWidget(adsCaption(detail, step));
     if (control) text->addWidget(control, 0, control == ids_ ? Qt::Alignment() : Qt::AlignLeft);
     row->addLayout(text, 1);
@@ -118,7 +118,10 @@ QWidget* AppleAdsSettingsTab::guidePage() {
                                   "week) and more words to try. Read-only: your campaigns and spend never "
                                   "change. The key is kept in Vantor."),
                                ColorToken::secondaryText, page));
-    rows->addWidget(guideStep(1, tr("In Apple Ads, give an account the <b>API Account Read Only</b> role"),
+    rows->addWidget(guideStep(1,
+                              adsStepTitle({{tr("In Apple Ads, give an account the ")},
+                                            {tr("API Account Read Only"), ColorToken::text, QFont::Bold},
+                                            {tr(" role")}}),
                               tr("Account Settings → User Management → Invite Users. Sign in to Apple Ads as "
                                  "that account."),
                               nullptr));
@@ -127,7 +130,7 @@ QWidget* AppleAdsSettingsTab::guidePage() {
         if (state_->pendingPublicKey()) copyKey();
         else state_->makeKey();
     });
-    rows->addWidget(guideStep(2, tr("Make a key and paste it into Apple Ads"),
+    rows->addWidget(guideStep(2, adsStepTitle({{tr("Make a key and paste it into Apple Ads")}}),
                               tr("Account Settings → API → paste → Generate API Client."), keyButton_));
     ids_ = new QPlainTextEdit(page);
     ids_->setFont(Theme::monospacedFont(TextStyle::caption));
@@ -144,7 +147,7 @@ QWidget* AppleAdsSettingsTab::guidePage() {
         fitIDsField();
         state_->setIDsText(ids_->toPlainText().toStdString());
     });
-    rows->addWidget(guideStep(3, tr("Paste the three IDs Apple shows"),
+    rows->addWidget(guideStep(3, adsStepTitle({{tr("Paste the three IDs Apple shows")}}),
                               tr("clientId, teamId and keyId, as Apple shows them."), ids_));
 
     auto* actions = new QHBoxLayout;

@@ -50,7 +50,7 @@ protected:
 private:
     QWidget* guidePage();
     QWidget* connectionPage();
-    QWidget* guideStep(int number, const QString& title, const QString& detail, QWidget* control);
+    QWidget* guideStep(int number, QWidget* title, const QString& detail, QWidget* control);
     void refresh();
     void showGuide(const AppleAdsTabFace& face);
     void showConnection(const AppleAdsTabFace& face);

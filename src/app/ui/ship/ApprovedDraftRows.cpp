@@ -2,8 +2,8 @@
 
 #include "app/model/PlaceNames.h"
 #include "app/model/Tone.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
-#include "app/ui/ship/PaintedCard.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -18,9 +18,10 @@ namespace lumo {
 
 namespace {
 
-constexpr int draftPadding = PaintedCard::padding;
+constexpr int draftPadding = Card::padding;
 constexpr int draftSpacing = 8;
-constexpr int draftCardGap = PaintedCard::gap;
+// The ship screen's room between cards.
+constexpr int draftCardGap = 16;
 constexpr int draftCheckSize = 20;
 constexpr int draftLabelWidth = 90;
 constexpr int draftValueGap = 2;
@@ -108,6 +109,7 @@ void paintDraftCheck(QPainter& painter, const QPointF& origin) {
 } // namespace
 
 ApprovedDraftRows::ApprovedDraftRows(QWidget* parent) : PaintedActionList(parent) {
+    setAccessibleName(tr("Approved drafts"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -205,6 +207,7 @@ std::optional<PaintedItems::Item> ApprovedDraftRows::actionContent(int action) c
         changes << change;
     }
     card.description = changes.join(". ");
+    card.role = QAccessible::RowHeader;
     const QRect link = moveBackRect(action);
     card.rect = QRect(0, cardTop(action), width(), link.top() - cardTop(action));
     return card;
@@ -247,7 +250,7 @@ void ApprovedDraftRows::paintEvent(QPaintEvent* event) {
 }
 
 void ApprovedDraftRows::paintCard(QPainter& painter, const Row& row, const QRect& card, int index) const {
-    PaintedCard::paint(painter, card);
+    CardSurface::paint(painter, card);
     const QRect inner = card.adjusted(draftPadding, draftPadding, -draftPadding, -draftPadding);
     const int header = draftHeaderHeight(row.language, row.locale, row.pill, inner.width());
     paintHeader(painter, row, QRect(inner.left(), inner.top(), inner.width(), header));
@@ -256,8 +259,8 @@ void ApprovedDraftRows::paintCard(QPainter& painter, const Row& row, const QRect
         top += draftSpacing + paintField(painter, field, inner.left(), top + draftSpacing, inner.width());
     QFont link = draftCalloutFont();
     link.setUnderline(index == hoveredAction());
-    QColor linkColor = Theme::color(isEnabled() ? ColorToken::accentStrong : ColorToken::faintText);
-    if (index == pressedAction()) linkColor.setAlphaF(0.7f);
+    const QColor linkColor = Theme::translucent(isEnabled() ? ColorToken::accentStrong : ColorToken::faintText,
+                                                index == pressedAction() ? 0.7 : 1.0);
     painter.setFont(link);
     painter.setPen(linkColor);
     painter.drawText(moveBackRect(index), Qt::AlignCenter | Qt::TextSingleLine, draftMoveBackText());

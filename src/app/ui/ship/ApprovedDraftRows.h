@@ -11,8 +11,9 @@ namespace lumo {
 
 // The approved listing drafts waiting for the upload, painted by one widget as a column of cards:
 // per draft its language, the fields it changes against the live listing, and a link that takes
-// it back out of the upload (reached by pointer, Tab and screen readers alike; faint and out of reach
-// while disabled).
+// it back out of the upload (reached by pointer, keyboard and screen readers alike; faint and out of
+// reach while disabled). The links are one Tab stop, Up and Down going from one to the next; a
+// screen reader meets a table whose rows are headed by their drafts' cards.
 class ApprovedDraftRows : public PaintedActionList {
     Q_OBJECT
 public:
@@ -42,8 +43,10 @@ public:
     QString actionName(int action) const override;
     QString actionDescription(int action) const override;
     void triggerAction(int action) override;
-    // The card of the draft: what a screen reader reads before its link.
+    // The card of the draft: what a screen reader reads before its link, and its row's header.
     std::optional<Item> actionContent(int action) const override;
+    std::optional<Cell> actionCell(int action) const override { return Cell{action, 0}; }
+    QAccessible::Role paintedItemsRole() const override { return QAccessible::Table; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

@@ -71,7 +71,7 @@ ReadinessRow::ReadinessRow(int position, const ShipReadiness::Row& row, QWidget*
     layout->addLayout(texts, 1);
     layout->addWidget(new Pill(QString::fromStdString(ShipReadiness::pillText(row.state)),
                                ShipReadiness::pillTone(row.state), this));
-    layout->addWidget(new SymbolView("chevron.right", ColorToken::faintText, 11, this));
+    layout->addWidget(new SymbolView("chevron.right", ColorToken::faintText, 11, QFont::DemiBold, this));
     for (auto* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -2,6 +2,7 @@
 
 #include "app/model/ship/UploadPreview.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 #include "publish/UploadStep.h"
 
 #include <QFontMetrics>
@@ -134,7 +135,6 @@ void RequestRows::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QFont localeFont = Theme::font(TextStyle::caption);
     const QFont monoFont = requestMonoFont();
-    const QFontMetrics monoMetrics(monoFont);
     for (int index = 0; index < rowCount(); ++index) {
         const QRect line = rowRect(index);
         if (!line.intersects(event->rect())) continue;
@@ -149,7 +149,7 @@ void RequestRows::paintEvent(QPaintEvent* event) {
         painter.setFont(monoFont);
         painter.setPen(Theme::color(ColorToken::faintText));
         painter.drawText(request, Qt::AlignRight | Qt::AlignVCenter,
-                         monoMetrics.elidedText(row.request, Qt::ElideMiddle, request.width()));
+                         RowText::cut(row.request, monoFont, request.width(), Qt::ElideMiddle));
         // While a run sends the plan, each request says where it stands before its path.
         if (sent_)
             paintProgress(painter, progress(index),

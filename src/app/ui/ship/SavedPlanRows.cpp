@@ -2,8 +2,8 @@
 
 #include "app/model/Tone.h"
 #include "app/model/ship/UploadPreview.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
-#include "app/ui/ship/PaintedCard.h"
 #include "pricing/SavedPricePlan.h"
 
 #include <QFontMetrics>
@@ -17,7 +17,9 @@ namespace lumo {
 namespace {
 
 constexpr int savedPlanGap = 6;
-constexpr int savedPlanPadding = PaintedCard::padding;
+constexpr int savedPlanPadding = Card::padding;
+// The ship screen's room between cards.
+constexpr int savedPlanCardGap = 16;
 constexpr int savedPlanDot = 7;
 constexpr int savedPlanHintWidth = 400;
 
@@ -87,7 +89,7 @@ void SavedPlanRows::setPlans(const std::map<std::string, SavedPricePlan>& plans)
 int SavedPlanRows::rowTop(int row) const {
     int top = 0;
     for (int index = 0; index < row; ++index)
-        top += cardHeight(rows_[static_cast<size_t>(index)], width()) + PaintedCard::gap;
+        top += cardHeight(rows_[static_cast<size_t>(index)], width()) + savedPlanCardGap;
     return top;
 }
 
@@ -112,7 +114,7 @@ int SavedPlanRows::heightForWidth(int width) const {
         int height = 0;
         for (const auto& row : rows_)
             height += cardHeight(row, width);
-        measuredHeight_ = height + PaintedCard::gap * std::max(0, rowCount() - 1);
+        measuredHeight_ = height + savedPlanCardGap * std::max(0, rowCount() - 1);
         measuredWidth_ = width;
     }
     return measuredHeight_;
@@ -133,11 +135,11 @@ void SavedPlanRows::paintEvent(QPaintEvent* event) {
     for (const Row& row : rows_) {
         const QRect card(0, top, width(), cardHeight(row, width()));
         if (card.intersects(event->rect())) {
-            PaintedCard::paint(painter, card);
+            CardSurface::paint(painter, card);
             paintRow(painter, row,
                      card.adjusted(savedPlanPadding, savedPlanPadding, -savedPlanPadding, -savedPlanPadding));
         }
-        top = card.bottom() + 1 + PaintedCard::gap;
+        top = card.bottom() + 1 + savedPlanCardGap;
     }
 }
 

@@ -15,7 +15,7 @@ ShipReadinessList::ShipReadinessList(AppModel& model, const TrackedApp& app, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(new ThemedLabel(tr("Where each part of this update stands"), ColorToken::secondaryText,
-                                      Theme::font(12, QFont::DemiBold), this));
+                                      Theme::font(TextStyle::sectionTitle), this));
     auto* box = new CardSurface(this);
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "app/ui/sidebar/SidebarListView.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
+#include "app/ui/components/HoverHighlight.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/PulseClock.h"
@@ -13,6 +14,7 @@
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/table/RowText.h"
 #include "base/LocaleData.h"
 
 #include <QAbstractItemView>
@@ -23,7 +25,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -107,13 +108,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovering = option.state & QStyle::State_MouseOver;
     const double hovered = hover_ ? hover_->strength(index.row()) : 0;
-    if (selected || hovered > 0) {
-        QPainterPath back;
-        back.addRoundedRect(QRectF(r.adjusted(4, 1, -4, -1)), 6, 6);
-        QColor fill = Theme::color(selected ? ColorToken::accentFill : ColorToken::subtleFill);
-        if (!selected) fill.setAlphaF(static_cast<float>(hovered));
-        painter->fillPath(back, fill);
-    }
+    paintHoverFill(*painter, QRectF(r.adjusted(4, 1, -4, -1)), 6, selected ? 1.0 : hovered);
     const QFont body = Theme::font(TextStyle::body, QFont::Medium);
     if (row.kind == SidebarRow::Kind::allApps) {
         Symbols::paint(*painter, QStringLiteral("square.grid.2x2"),
@@ -134,12 +129,9 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     AppIcon::paint(*painter, QRectF(g.icon), icon, fullName);
     QFont nameFont = row.app ? body : Theme::font(TextStyle::body);
     painter->setFont(nameFont);
-    QColor nameColor = Theme::color(ColorToken::text);
-    if (!row.app) nameColor.setAlphaF(0.85f);
-    painter->setPen(nameColor);
+    painter->setPen(Theme::translucent(ColorToken::text, row.app ? 1.0 : 0.85));
     const QString name = index.data(Qt::DisplayRole).toString();
-    painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, g.name.width()));
+    painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, RowText::cut(name, nameFont, g.name.width()));
     if (call)
         LiveDot::paint(*painter, QRectF(g.dot).center(), 7, true,
                        Theme::color(call->ok ? ColorToken::accent : ColorToken::bad), true);
@@ -152,7 +144,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (row.entry.slug && (row.entry.starred || hovering))
         Symbols::paint(*painter, row.entry.starred ? QStringLiteral("star.fill") : QStringLiteral("star"),
                        QRectF(g.star).adjusted(1.5, 1.5, -1.5, -1.5),
-                       Theme::color(row.entry.starred ? ColorToken::yellow : ColorToken::secondaryText));
+                       Theme::color(row.entry.starred ? ColorToken::yellow : ColorToken::secondaryText),
+                       QFont::DemiBold);
     painter->restore();
 }
 
@@ -242,6 +235,7 @@ AppList::AppList(AppModel& model, QWidget* parent)
     layout->setSpacing(6);
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(tr("Search apps"));
+    search_->setAccessibleName(search_->placeholderText());
     search_->setClearButtonEnabled(true);
     auto* searchRow = new QHBoxLayout();
     searchRow->setContentsMargins(8, 0, 8, 0);

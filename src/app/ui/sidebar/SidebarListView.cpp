@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/sync/VantorSync.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/sidebar/SidebarListModel.h"
 
 namespace lumo {
@@ -17,6 +18,7 @@ QString sidebarStarAction(bool starred) {
 SidebarListView::SidebarListView(AppModel& model, SidebarListModel& rows, QWidget* parent)
     : QListView(parent), model_(model), rows_(rows) {
     setModel(&rows_);
+    setAccessibleName(tr("Apps"));
     const auto changed = [this] { itemsChanged(*this); };
     connect(&rows_, &QAbstractItemModel::modelReset, this, changed);
     connect(&rows_, &SidebarListModel::dotsChanged, this, changed);
@@ -49,6 +51,12 @@ PaintedItems::Item SidebarListView::paintedItem(int index) const {
     item.description = about.join(QStringLiteral(", "));
     if (row.entry.slug) item.actions = {sidebarStarAction(row.entry.starred)};
     return item;
+}
+
+void SidebarListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    // Tab is heard as the current app rather than as "list".
+    Accessibility::announceFocusedItemAfterFocusIn(*this, [this] { return currentIndex().row(); });
 }
 
 void SidebarListView::pressPaintedItem(int index) {

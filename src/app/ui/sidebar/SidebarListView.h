@@ -23,6 +23,9 @@ public:
     void pressPaintedItem(int index) override;
     void actOnPaintedItem(int index, const QString& action) override;
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     AppModel& model_;
     SidebarListModel& rows_;

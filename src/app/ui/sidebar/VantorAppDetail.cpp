@@ -30,7 +30,7 @@ QWidget* detailFigure(const QString& value, Tone tone, const QString& caption, Q
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(4);
     column->addWidget(new ThemedLabel(value, toneTextColor(tone, ColorToken::text),
-                                      Theme::tabularFont(26, QFont::Bold), tile));
+                                      Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), tile));
     column->addWidget(
         new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), tile));
     tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -119,7 +119,7 @@ void VantorAppDetail::build() {
     header->addWidget(new AppIcon(entry_.iconURL, 64, name, content));
     auto* titles = new QVBoxLayout();
     titles->setSpacing(4);
-    titles->addWidget(new ThemedLabel(name, ColorToken::text, Theme::font(24, QFont::Bold), content));
+    titles->addWidget(new ThemedLabel(name, ColorToken::text, Theme::font(TextStyle::detailTitle, QFont::Bold), content));
     titles->addWidget(new ThemedLabel(tr("In Vantor · not in Lumo yet"), ColorToken::secondaryText,
                                       Theme::font(TextStyle::callout), content));
     header->addLayout(titles);
@@ -157,7 +157,7 @@ void VantorAppDetail::build() {
                             ? tr("Few downloads in the last 30 days, so it waits behind the popular apps.")
                             : tr("People already download this app. Localizing it is one of the best next "
                                  "steps."),
-                        ColorToken::text, Theme::font(15, QFont::DemiBold), start);
+                        ColorToken::text, Theme::font(TextStyle::title3, QFont::DemiBold), start);
     headline->setWordWrap(true);
     startColumn->addWidget(headline);
     auto* explain =
@@ -253,7 +253,7 @@ VantorGate::VantorGate(AppModel& model, QWidget* parent) : QWidget(parent), mode
     auto* heading = new QVBoxLayout();
     heading->setSpacing(6);
     heading->addWidget(
-        new ThemedLabel(tr("Sign in with Vantor"), ColorToken::text, Theme::font(26, QFont::Bold), page), 0,
+        new ThemedLabel(tr("Sign in with Vantor"), ColorToken::text, Theme::font(TextStyle::largeTitle, QFont::Bold), page), 0,
         Qt::AlignHCenter);
     auto* text =
         new ThemedLabel(tr("Lumo reads your apps, their App Store listings and sales through your Vantor "

@@ -1,6 +1,5 @@
 #include "app/ui/table/SortableTable.h"
 
-#include "app/ui/components/RowHover.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/SortFade.h"
 #include "app/ui/table/SortHeaderView.h"
@@ -10,6 +9,7 @@
 
 #include <QHeaderView>
 #include <algorithm>
+#include <limits>
 
 namespace lumo {
 
@@ -22,8 +22,6 @@ SortableTable::SortableTable(std::string tableID, TableSort defaultSort, Sortabl
     setModel(proxy_);
     setHorizontalHeader(new SortHeaderView(*proxy_, this));
     setItemDelegate(delegate_);
-    hover_ = new RowHover(*this);
-    delegate_->setHover(hover_);
     setFrameShape(QFrame::NoFrame);
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -41,7 +39,7 @@ SortableTable::SortableTable(std::string tableID, TableSort defaultSort, Sortabl
         horizontalHeader()->setSectionResizeMode(section, sized ? QHeaderView::Fixed : QHeaderView::Stretch);
         if (column.width > 0) horizontalHeader()->resizeSection(section, column.width);
     }
-    fitCappedColumns();
+    fitColumns();
     // Every change of order, from a header, the reset link or a screen reader, moves alike.
     connect(proxy_, &TableSortProxy::tableSortAboutToChange, this, [this] { SortFade::start(*this); });
     connect(proxy_, &TableSortProxy::tableSortChanged, this, [this] {
@@ -51,8 +49,6 @@ SortableTable::SortableTable(std::string tableID, TableSort defaultSort, Sortabl
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &SortableTable::applyShownRows);
     connect(proxy_, &QAbstractItemModel::modelReset, this, &SortableTable::applyShownRows);
     connect(proxy_, &QAbstractItemModel::rowsInserted, this, &SortableTable::applyShownRows);
-    connect(proxy_, &QAbstractItemModel::modelReset, this, &SortableTable::fitCappedColumns);
-    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &SortableTable::fitCappedColumns);
     connect(&Appearance::shared(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
     const auto changed = [this] { itemsChanged(*this); };
     connect(proxy_, &TableSortProxy::tableSortChanged, this, changed);
@@ -84,6 +80,9 @@ SortReset* SortableTable::makeResetBeside(int column, const QString& defaultName
     connect(header, &QHeaderView::sectionResized, reset, place);
     connect(header, &QHeaderView::geometriesChanged, reset, place);
     place();
+    resetColumn_ = column;
+    resetBeside_ = reset;
+    fitColumns();
     return reset;
 }
 
@@ -92,26 +91,66 @@ void SortableTable::setSpacing(const TableSpacing& spacing) {
     if (auto* delegate = qobject_cast<TableCellDelegate*>(itemDelegate())) delegate->setSpacing(spacing_);
     static_cast<SortHeaderView*>(horizontalHeader())->setSpacing(spacing_);
     verticalHeader()->setDefaultSectionSize(spacing_.rowHeight);
-    fitCappedColumns();
     applyShownRows();
     viewport()->update();
 }
 
-void SortableTable::fitCappedColumns() {
+void SortableTable::fitColumnsToContents() {
+    fitsContents_ = true;
     for (size_t i = 0; i < rows_.columns().size(); ++i)
-        if (rows_.columns()[i].width <= 0 && rows_.columns()[i].maxWidth > 0)
-            horizontalHeader()->resizeSection(static_cast<int>(i), fittedWidth(static_cast<int>(i)));
+        horizontalHeader()->setSectionResizeMode(static_cast<int>(i), QHeaderView::Fixed);
+    fitColumns();
+}
+
+void SortableTable::fitColumns() {
+    const auto& columns = rows_.columns();
+    fitted_.assign(columns.size(), 0);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].width <= 0 && (columns[i].maxWidth > 0 || fitsContents_))
+            fitted_[i] = fittedWidth(static_cast<int>(i));
+    placeFittedColumns();
+}
+
+void SortableTable::placeFittedColumns() {
+    const auto& columns = rows_.columns();
+    int over = 0;
+    if (fitsContents_) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            over += fitted_[i] > 0 ? fitted_[i] : std::max(columns[i].width, 0);
+        over -= viewport()->width();
+    }
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (fitted_[i] <= 0) continue;
+        int width = fitted_[i];
+        if (i == 0 && over > 0) {
+            const int title = SortHeader::titleWidth(columns[0].title) + spacing_.leading(0) +
+                              spacing_.trailing(0, static_cast<int>(columns.size()));
+            width = std::max(std::min(title, width), width - over);
+        }
+        if (horizontalHeader()->sectionSize(static_cast<int>(i)) != width)
+            horizontalHeader()->resizeSection(static_cast<int>(i), width);
+    }
+}
+
+void SortableTable::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (fitsContents_) placeFittedColumns();
 }
 
 int SortableTable::fittedWidth(int column) const {
     const TableColumn& shown = rows_.columns()[static_cast<size_t>(column)];
+    const int cap = shown.maxWidth > 0 ? shown.maxWidth : std::numeric_limits<int>::max();
     int content = SortHeader::titleWidth(shown.title);
-    for (int row = 0; row < rows_.rowCount() && content < shown.maxWidth; ++row)
-        content = std::max(
-            content, TableCellDelegate::contentWidth(
-                         rows_.index(row, column).data(SortableTableModel::cellRole).value<TableCell>()));
+    // The link shows while the sort is away from the default, and is then part of the header's cell.
+    if (column == resetColumn_ && !(proxy_->tableSort() == default_))
+        content += 6 + resetBeside_->sizeHint().width();
+    const auto* delegate = qobject_cast<const TableCellDelegate*>(itemDelegate());
+    // The shown rows are the first of the order: a long table measures only those.
+    const int rows = shownRows_ ? std::min(*shownRows_, proxy_->rowCount()) : proxy_->rowCount();
+    for (int row = 0; delegate && row < rows && content < cap; ++row)
+        content = std::max(content, delegate->contentWidthFor(proxy_->index(row, column)));
     const int columns = static_cast<int>(rows_.columns().size());
-    return std::min(content, shown.maxWidth) + spacing_.leading(column) + spacing_.trailing(column, columns);
+    return std::min(content, cap) + spacing_.leading(column) + spacing_.trailing(column, columns);
 }
 
 void SortableTable::setShownRows(std::optional<int> count) {
@@ -128,6 +167,7 @@ void SortableTable::applyShownRows() {
     for (int row = 0; row < proxy_->rowCount(); ++row)
         setRowHidden(row, shownRows_ && row >= *shownRows_);
     if (rowsSizedByDelegate_) sizeShownRows();
+    fitColumns();
     updateGeometry();
 }
 
@@ -156,14 +196,48 @@ std::vector<int> SortableTable::shownProxyRows() const {
     return shown;
 }
 
+// The headers, then each shown row, then the rows' cells row by row.
 int SortableTable::paintedItemCount() const {
-    return static_cast<int>(rows_.columns().size() + shownProxyRows().size());
+    const int columns = static_cast<int>(rows_.columns().size());
+    return columns + static_cast<int>(shownProxyRows().size()) * (columns + 1);
 }
 
 PaintedItems::Item SortableTable::paintedItem(int index) const {
     const int columns = static_cast<int>(rows_.columns().size());
     if (index < columns) return headerItem(index);
-    return rowItem(shownProxyRows()[static_cast<size_t>(index - columns)]);
+    const std::vector<int> shown = shownProxyRows();
+    const int rows = static_cast<int>(shown.size());
+    if (index < columns + rows) return rowItem(shown[static_cast<size_t>(index - columns)]);
+    const int cell = index - columns - rows;
+    return cellItem(shown[static_cast<size_t>(cell / columns)], cell % columns);
+}
+
+int SortableTable::tableRowCount() const {
+    return static_cast<int>(shownProxyRows().size());
+}
+
+int SortableTable::tableColumnCount() const {
+    return static_cast<int>(rows_.columns().size());
+}
+
+int SortableTable::tableCellItem(Cell cell) const {
+    const int columns = tableColumnCount();
+    return columns + tableRowCount() + cell.row * columns + cell.column;
+}
+
+std::optional<PaintedTable::Cell> SortableTable::tableItemCell(int item) const {
+    const int columns = tableColumnCount();
+    const int cell = item - columns - tableRowCount();
+    if (columns == 0 || cell < 0) return std::nullopt;
+    return Cell{cell / columns, cell % columns};
+}
+
+int SortableTable::tableColumnHeaderItem(int column) const {
+    return column;
+}
+
+QString SortableTable::tableRowDescription(int row) const {
+    return rowItem(shownProxyRows()[static_cast<size_t>(row)]).name;
 }
 
 PaintedItems::Item SortableTable::headerItem(int column) const {
@@ -200,7 +274,17 @@ PaintedItems::Item SortableTable::rowItem(int proxyRow) const {
     return item;
 }
 
+PaintedItems::Item SortableTable::cellItem(int proxyRow, int column) const {
+    const int sourceRow = proxy_->mapToSource(proxy_->index(proxyRow, 0)).row();
+    Item item;
+    item.role = QAccessible::Cell;
+    item.name = rows_.cell(sourceRow, column).spokenText();
+    item.rect = visualRect(proxy_->index(proxyRow, column)).translated(viewport()->pos());
+    return item;
+}
+
 void SortableTable::pressPaintedItem(int index) {
+    if (index < 0 || index >= static_cast<int>(rows_.columns().size())) return;
     const TableColumn& column = rows_.columns()[static_cast<size_t>(index)];
     proxy_->setTableSort(proxy_->tableSort().clicked(column.key, column.numeric));
 }

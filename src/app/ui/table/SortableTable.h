@@ -2,6 +2,7 @@
 
 #include "app/model/TableSort.h"
 #include "app/ui/components/PaintedItems.h"
+#include "app/ui/components/PaintedTable.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/table/TableSpacing.h"
 
@@ -11,17 +12,18 @@
 
 namespace lumo {
 
-class RowHover;
 class SortableTableModel;
 class TableCellDelegate;
 class TableSortProxy;
 
 // A sortable table: the rows of a SortableTableModel through a TableSortProxy, the kit's sort
-// headers, painted cells and a hover fill; a new order fades in over the old (SortFade). It starts from the
+// headers and painted cells; a new order fades in over the old (SortFade). Its rows only show
+// figures, so they take no hover fill: nothing happens when one is clicked. It starts from the
 // sort remembered under its table id (else its default) and remembers every change, for the rest of the run.
-// Screen readers meet its column headers as buttons (the active one selected, its direction as its value,
-// pressing one sorts) and then each shown row, read as its cells' texts.
-class SortableTable : public QTableView, public PaintedItems {
+// Screen readers meet it as a table: its column headers as buttons (the active one selected, its direction
+// as its value, pressing one sorts), then each shown row, read as its cells' texts, then those cells, each
+// with its column's header.
+class SortableTable : public QTableView, public PaintedItems, public PaintedTable {
     Q_OBJECT
 public:
     SortableTable(std::string tableID, TableSort defaultSort, SortableTableModel& rows,
@@ -34,10 +36,15 @@ public:
     // A "Reset" link bound to this table that shows while the sort differs from the default.
     SortReset* makeReset(const QString& defaultName, QWidget* parent);
     // The same link in the header row, 6 after the title of `column` (a leading-aligned column),
-    // following the column as it is resized.
+    // following the column as it is resized; a column fitted to its contents makes room for it
+    // while it shows.
     SortReset* makeResetBeside(int column, const QString& defaultName);
     // Shows only the first `count` rows of the current order; none shows all.
     void setShownRows(std::optional<int> count);
+    // Every column without a fixed width is as wide as its title and shown cells (up to its cap,
+    // when it has one), so the columns stand at the leading edge with only the spacing between
+    // them. Given less room than that, the first column gives way and its texts are cut.
+    void fitColumnsToContents();
     // Each shown row takes the height its delegate's rowHeightFor gives (never less than the
     // kit's row height), for tables whose rows need more room. Other tables keep one fixed
     // height, so sorting and scrolling a long table measure nothing.
@@ -54,15 +61,28 @@ public:
     void pressPaintedItem(int index) override;
     QAccessible::Role paintedItemsRole() const override { return QAccessible::Table; }
 
+    int tableRowCount() const override;
+    int tableColumnCount() const override;
+    int tableCellItem(Cell cell) const override;
+    std::optional<Cell> tableItemCell(int item) const override;
+    int tableColumnHeaderItem(int column) const override;
+    QString tableRowDescription(int row) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void applyShownRows();
     // The rows of the proxy that show, in their order.
     std::vector<int> shownProxyRows() const;
     Item headerItem(int column) const;
     Item rowItem(int proxyRow) const;
+    Item cellItem(int proxyRow, int column) const;
     void sizeShownRows();
-    // Columns with a width cap fit their title and cells, up to the cap.
-    void fitCappedColumns();
+    // Measures the columns that fit their contents, then places them.
+    void fitColumns();
+    // The fitted widths, the first column giving way when the viewport is narrower than them all.
+    void placeFittedColumns();
     int fittedWidth(int column) const;
 
     std::string tableID_;
@@ -70,9 +90,14 @@ private:
     SortableTableModel& rows_;
     TableSortProxy* proxy_;
     TableCellDelegate* delegate_;
-    RowHover* hover_;
     std::optional<int> shownRows_;
     bool rowsSizedByDelegate_ = false;
+    bool fitsContents_ = false;
+    // The column whose title a reset link stands beside, and the link; none without one.
+    int resetColumn_ = -1;
+    SortReset* resetBeside_ = nullptr;
+    // Each column's width fitted to its contents; 0 for one that is fixed or shares the rest.
+    std::vector<int> fitted_;
     TableSpacing spacing_;
 };
 

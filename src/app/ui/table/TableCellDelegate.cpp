@@ -1,8 +1,8 @@
 #include "app/ui/table/TableCellDelegate.h"
 
-#include "app/ui/components/RowHover.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableCell.h"
 
@@ -16,10 +16,7 @@ namespace {
 
 void tableText(QPainter& painter, const QRect& box, const QString& text, const QFont& font, ColorToken color,
                Qt::Alignment alignment) {
-    painter.setFont(font);
-    painter.setPen(Theme::color(color));
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width());
-    painter.drawText(box, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+    RowText::paint(painter, box, text, font, Theme::color(color), alignment | Qt::AlignVCenter);
 }
 
 QFont tablePillFont(const TableCell& cell) {
@@ -96,11 +93,6 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                               const QModelIndex& index) const {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (const double hovered = hover_ ? hover_->strength(index.row()) : 0; hovered > 0) {
-        QColor fill = Theme::color(ColorToken::accentFill);
-        fill.setAlphaF(static_cast<float>(hovered));
-        painter->fillRect(option.rect, fill);
-    }
     if (spacing_.dividers && index.row() > 0)
         painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1),
                           Theme::color(ColorToken::border));
@@ -118,11 +110,14 @@ QRect TableCellDelegate::contentBox(const QRect& cell, const QModelIndex& index)
 }
 
 QSize TableCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const auto cell = index.data(SortableTableModel::cellRole).value<TableCell>();
     const int columns = index.model() ? index.model()->columnCount() : 1;
-    return {contentWidth(cell) + spacing_.leading(index.column()) +
+    return {contentWidthFor(index) + spacing_.leading(index.column()) +
                 spacing_.trailing(index.column(), columns),
             rowHeightFor(index)};
+}
+
+int TableCellDelegate::contentWidthFor(const QModelIndex& index) const {
+    return contentWidth(index.data(SortableTableModel::cellRole).value<TableCell>());
 }
 
 int TableCellDelegate::rowHeightFor(const QModelIndex&) const {

@@ -6,11 +6,9 @@
 
 namespace lumo {
 
-class RowHover;
 struct TableCell;
 
-// Paints the cells of a sortable table from their TableCell: the row's hover fill, a divider
-// between rows, then the cell's text, pill, tag, bar, chart or symbol, spaced by the table's
+// Paints the cells of a sortable table from their TableCell: a divider between rows, then the cell's text, pill, tag, bar, chart or symbol, spaced by the table's
 // TableSpacing.
 class TableCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -20,7 +18,6 @@ public:
     static constexpr int rowHeight = TableSpacing{}.rowHeight;
 
     explicit TableCellDelegate(QObject* parent = nullptr);
-    void setHover(const RowHover* hover) { hover_ = hover; }
     const TableSpacing& spacing() const { return spacing_; }
     void setSpacing(const TableSpacing& spacing) { spacing_ = spacing; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -28,6 +25,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The height the row of `index` needs; a table sized by its delegate asks it once per shown row.
     virtual int rowHeightFor(const QModelIndex& index) const;
+    // The width the content of the cell at `index` takes at its ideal size, its spacing aside.
+    virtual int contentWidthFor(const QModelIndex& index) const;
     // The part of a cell's rect its content takes, inside the spacing.
     QRect contentBox(const QRect& cell, const QModelIndex& index) const;
 
@@ -40,7 +39,6 @@ public:
     static QFont textFont(const TableCell& cell);
 
 private:
-    const RowHover* hover_ = nullptr;
     TableSpacing spacing_;
 };
 

@@ -1,10 +1,10 @@
 #include "app/ui/visibility/CountryTable.h"
 
 #include "app/model/visibility/VisibilityCountryTable.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/FirstBaseline.h"
-#include "app/ui/components/RowHover.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -37,6 +37,7 @@ TableSpacing countryTableSpacing() {
 
 CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("visibilityCountries"));
+    Accessibility::makeGroup(*this, tr("Every country"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -44,9 +45,9 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     table_ = new SortableTable(VisibilityCountryTable::tableID, VisibilityCountryTable::defaultSort(), *rows_,
                                this);
     auto* delegate = new VisibilityCountryDelegate(*rows_, table_->proxy(), table_);
-    delegate->setHover(table_->findChild<RowHover*>());
     table_->setItemDelegate(delegate);
     table_->setSpacing(countryTableSpacing());
+    table_->fitColumnsToContents();
     table_->sizeRowsByDelegate();
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setAccessibleName(tr("Every country"));
@@ -54,8 +55,8 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 8);
     header->setSpacing(8);
-    auto* title = new ThemedLabel(tr("Every country"), ColorToken::secondaryText,
-                                  Theme::font(12, QFont::DemiBold), this);
+    auto* title =
+        new ThemedLabel(tr("Every country"), ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this);
     header->addWidget(title);
     countNote_ = new ThemedLabel({}, ColorToken::faintText, Theme::font(TextStyle::caption), this);
     header->addWidget(countNote_);

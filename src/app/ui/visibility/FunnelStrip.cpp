@@ -41,7 +41,7 @@ QWidget* funnelStageView(const FunnelTexts::Stage& stage, QWidget* parent) {
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);
     auto* perDay = new ThemedLabel(QString::fromStdString(ReviewTexts::perDayText(stage.after)),
-                                   ColorToken::text, Theme::tabularFont(26, QFont::Bold), view);
+                                   ColorToken::text, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), view);
     figures->addWidget(perDay);
     const auto change = ReviewTexts::changeLabel(stage.before, stage.after);
     auto* changed = new ThemedLabel(QString::fromStdString(change.text),
@@ -75,7 +75,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(4, 10, 4, 10);
         column->setSpacing(4);
-        column->addWidget(new SymbolView("arrow.right", ColorToken::faintText, 13, this), 0,
+        column->addWidget(new SymbolView("arrow.right", ColorToken::faintText, 13, QFont::DemiBold, this), 0,
                           Qt::AlignHCenter);
         column->addWidget(new ThemedLabel(QString::fromStdString(FunnelTexts::rateText(link.after)),
                                           toneTextColor(link.tone(), ColorToken::secondaryText),
@@ -113,7 +113,7 @@ FunnelStrip::FunnelStrip(QWidget* parent) : QWidget(parent) {
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
     title->addWidget(new ThemedLabel(tr("From seeing the app to downloading it"), ColorToken::secondaryText,
-                                     Theme::font(12, QFont::DemiBold), this));
+                                     Theme::font(TextStyle::sectionTitle), this));
     caption_ = new ThemedLabel({}, ColorToken::faintText, Theme::font(TextStyle::caption), this);
     title->addWidget(caption_);
     title->addStretch(1);

@@ -60,7 +60,8 @@ QVBoxLayout* moveListCard(const QString& title, const QString& subtitle, QHBoxLa
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->setContentsMargins(0, 0, 0, 6);
-    auto* heading = new ThemedLabel(title, ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), card);
+    auto* heading =
+        new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), card);
     header->addWidget(heading);
     auto* note = new ThemedLabel(subtitle, ColorToken::faintText, Theme::font(TextStyle::caption), card);
     header->addWidget(note);

@@ -83,7 +83,7 @@ LanguageComparison::LanguageComparison(QWidget* parent) : QWidget(parent) {
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(new ThemedLabel(tr("Did the new languages do it?"), ColorToken::secondaryText,
-                                      Theme::font(12, QFont::DemiBold), this));
+                                      Theme::font(TextStyle::sectionTitle), this));
     header->addWidget(new InfoTip(tr(languageComparisonInfo), this));
     header->addStretch(1);
     column->addLayout(header);

@@ -203,7 +203,7 @@ VisibilityChart::VisibilityChart(QWidget* parent) : QWidget(parent) {
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(
-        new ThemedLabel(tr("Day by day"), ColorToken::secondaryText, Theme::font(12, QFont::DemiBold), this));
+        new ThemedLabel(tr("Day by day"), ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this));
     std::vector<QString> labels;
     for (const Measure measure : allMeasures) {
         tips_.push_back(new InfoTip(QString::fromStdString(VisibilityChartData::explanation(measure)), this));
@@ -257,7 +257,7 @@ QWidget* VisibilityChart::averagesRow() {
     figureColumn->setContentsMargins(0, 0, 0, 0);
     figureColumn->setSpacing(2);
     changeFigure_ =
-        new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(22, QFont::Bold), figure);
+        new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::title1, QFont::Bold), figure);
     figureColumn->addWidget(changeFigure_);
     figureColumn->addWidget(new ThemedLabel(tr("average a day, after vs before"), ColorToken::secondaryText,
                                             Theme::font(TextStyle::caption), figure));

@@ -2,6 +2,7 @@
 
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 #include "app/ui/visibility/NewLanguageMark.h"
 #include "app/ui/visibility/VisibilityCountryRows.h"
 
@@ -20,6 +21,16 @@ constexpr int countryTagWidth = 26;
 constexpr int countryRowPadding = 6;
 constexpr int countryNameMarkGap = 1;
 
+constexpr int countrySidesGap = 4;
+constexpr int countryMarkSymbol = 14;
+
+int countrySidesWidth(const VisibilityCountryTable::BeforeAfter& sides) {
+    const QFontMetrics metrics(Theme::tabularFont(TextStyle::callout));
+    return metrics.horizontalAdvance(QString::fromStdString(sides.before)) + countrySidesGap +
+           metrics.horizontalAdvance(QStringLiteral("→")) + countrySidesGap +
+           metrics.horizontalAdvance(QString::fromStdString(sides.after));
+}
+
 // Draws `text` ending at `right` and returns where it starts.
 int countryCellTextBefore(QPainter& painter, int right, const QRect& box, const QString& text,
                           ColorToken color) {
@@ -34,9 +45,10 @@ void paintCountrySides(QPainter& painter, const QRect& box,
                        const VisibilityCountryTable::BeforeAfter& sides) {
     painter.setFont(Theme::tabularFont(TextStyle::callout));
     int right = box.right() + 1;
-    right =
-        countryCellTextBefore(painter, right, box, QString::fromStdString(sides.after), ColorToken::text) - 4;
-    right = countryCellTextBefore(painter, right, box, QStringLiteral("→"), ColorToken::faintText) - 4;
+    right = countryCellTextBefore(painter, right, box, QString::fromStdString(sides.after), ColorToken::text) -
+            countrySidesGap;
+    right = countryCellTextBefore(painter, right, box, QStringLiteral("→"), ColorToken::faintText) -
+            countrySidesGap;
     countryCellTextBefore(painter, right, box, QString::fromStdString(sides.before),
                           ColorToken::secondaryText);
 }
@@ -56,7 +68,7 @@ CountryNameBoxes countryNameBoxes(const QRect& box, bool newLanguage) {
     const QRect name(rest.left(), top, rest.width(), nameHeight);
     if (!newLanguage) return {name, {}};
     const QFontMetrics markMetrics(Theme::font(TextStyle::caption));
-    const int markWidth = 14 + markMetrics.horizontalAdvance(QObject::tr("New language"));
+    const int markWidth = countryMarkSymbol + markMetrics.horizontalAdvance(QObject::tr("New language"));
     return {name, QRect(rest.left(), name.bottom() + 1 + countryNameMarkGap,
                         std::min(markWidth, rest.width()), markHeight)};
 }
@@ -67,18 +79,14 @@ void paintCountryName(QPainter& painter, const QRect& box, const VisibilityCount
                                  Qt::AlignLeft);
     const QFont nameFont = Theme::font(TextStyle::callout);
     const CountryNameBoxes boxes = countryNameBoxes(box, row.country.newLanguage);
-    painter.setFont(nameFont);
-    painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(boxes.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(nameFont).elidedText(QString::fromStdString(row.name), Qt::ElideRight,
-                                                       boxes.name.width()));
+    RowText::paint(painter, boxes.name, QString::fromStdString(row.name), nameFont, Theme::color(ColorToken::text));
     if (boxes.mark.isEmpty()) return;
     const QRect& markBox = boxes.mark;
     Symbols::paint(painter, "character.bubble", QRectF(markBox.left(), markBox.center().y() - 5, 10, 10),
                    Theme::color(ColorToken::accent));
     painter.setFont(Theme::font(TextStyle::caption));
     painter.setPen(Theme::color(ColorToken::accent));
-    painter.drawText(markBox.adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(markBox.adjusted(countryMarkSymbol, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      QObject::tr("New language"));
 }
 
@@ -98,13 +106,34 @@ int VisibilityCountryDelegate::countryCellHeight(bool newLanguage) {
     return 1 + countryRowPadding + content + countryRowPadding;
 }
 
+int VisibilityCountryDelegate::contentWidthFor(const QModelIndex& index) const {
+    const auto& row = rowAt(index);
+    switch (index.column()) {
+    case VisibilityCountryRows::countryColumn: {
+        int text = QFontMetrics(Theme::font(TextStyle::callout)).horizontalAdvance(QString::fromStdString(row.name));
+        if (row.country.newLanguage)
+            text = std::max(text, countryMarkSymbol + QFontMetrics(Theme::font(TextStyle::caption))
+                                                          .horizontalAdvance(QObject::tr("New language")));
+        return countryTagWidth + 8 + text;
+    }
+    case VisibilityCountryRows::seenColumn:
+        return countrySidesWidth(row.seen);
+    case VisibilityCountryRows::viewsColumn:
+        return countrySidesWidth(row.views);
+    case VisibilityCountryRows::downloadsColumn:
+        return countrySidesWidth(row.downloads);
+    default:
+        return TableCellDelegate::contentWidthFor(index);
+    }
+}
+
 int VisibilityCountryDelegate::rowHeightFor(const QModelIndex& index) const {
     return std::max(spacing().rowHeight, countryCellHeight(rowAt(index).country.newLanguage));
 }
 
 void VisibilityCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
-    // The kit paints the hover fill, the divider and the change; the other cells are drawn here.
+    // The kit paints the divider and the change; the other cells are drawn here.
     TableCellDelegate::paint(painter, option, index);
     if (index.column() == VisibilityCountryRows::changeColumn) return;
     const auto& row = rowAt(index);

@@ -20,6 +20,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     int rowHeightFor(const QModelIndex& index) const override;
+    int contentWidthFor(const QModelIndex& index) const override;
     // Pointing at the new-language mark explains it; elsewhere the cell's own tooltip shows.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;

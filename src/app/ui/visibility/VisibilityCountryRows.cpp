@@ -8,27 +8,32 @@ QString countryRowsSidesText(const VisibilityCountryTable::BeforeAfter& sides) {
     return QString::fromStdString(sides.before + " → " + sides.after);
 }
 
-// The delegate paints these cells itself; the kit only draws the row behind them.
-TableCell countryRowsPaintedCell(QString spoken) {
+// The delegate paints these cells itself; the kit only draws the row behind them, and a screen
+// reader hears what they show.
+TableCell countryRowsPaintedCell(QString shown) {
     TableCell cell = TableCell::plain({});
-    cell.toolTip = std::move(spoken);
+    cell.spoken = shown;
+    cell.toolTip = std::move(shown);
     return cell;
 }
 
 } // namespace
 
 VisibilityCountryRows::VisibilityCountryRows(QObject* parent)
-    : RowTableModel<VisibilityCountryTable::Row>({{tr("Country"), "country", false, Qt::AlignLeft, 0},
-                                                  {tr("Seen"), "seen", true, Qt::AlignRight, 130},
-                                                  {tr("Change"), "seenChange", true, Qt::AlignRight, 90},
-                                                  {tr("Page views"), "views", true, Qt::AlignRight, 130},
-                                                  {tr("Downloads"), "downloads", true, Qt::AlignRight, 130}},
+    : RowTableModel<VisibilityCountryTable::Row>({{tr("Country"), "country", false, Qt::AlignLeft},
+                                                  {tr("Seen"), "seen", true, Qt::AlignRight},
+                                                  {tr("Change"), "seenChange", true, Qt::AlignRight},
+                                                  {tr("Page views"), "views", true, Qt::AlignRight},
+                                                  {tr("Downloads"), "downloads", true, Qt::AlignRight}},
                                                  parent) {}
 
 TableCell VisibilityCountryRows::rowCell(const VisibilityCountryTable::Row& row, int column) const {
     switch (column) {
-    case countryColumn:
-        return countryRowsPaintedCell(QString::fromStdString(row.name));
+    case countryColumn: {
+        TableCell cell = countryRowsPaintedCell(QString::fromStdString(row.name));
+        if (row.country.newLanguage) cell.spoken += tr(", new language");
+        return cell;
+    }
     case seenColumn:
         return countryRowsPaintedCell(countryRowsSidesText(row.seen));
     case changeColumn: {
@@ -46,13 +51,8 @@ TableCell VisibilityCountryRows::rowCell(const VisibilityCountryTable::Row& row,
 
 QVariant VisibilityCountryRows::data(const QModelIndex& index, int role) const {
     // Painted cells have no display text, so a screen reader gets what they show from here.
-    if (role == Qt::AccessibleTextRole && index.isValid() && index.column() != changeColumn) {
-        QString spoken = cell(index.row(), index.column()).toolTip;
-        if (index.column() == countryColumn &&
-            rows().at(static_cast<size_t>(index.row())).country.newLanguage)
-            spoken += tr(", new language");
-        return spoken;
-    }
+    if (role == Qt::AccessibleTextRole && index.isValid() && index.column() != changeColumn)
+        return cell(index.row(), index.column()).spokenText();
     return RowTableModel::data(index, role);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/model/FigureExplanations.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
@@ -28,17 +29,11 @@ VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(18);
 
-    auto* left = new QVBoxLayout;
-    left->setSpacing(6);
-    auto* questionRow = new QHBoxLayout;
-    questionRow->setSpacing(6);
-    question_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), this);
-    questionRow->addWidget(question_);
-    questionRow->addWidget(new InfoTip(tr(FigureExplanations::impressions), this));
-    questionRow->addStretch(1);
-    left->addLayout(questionRow);
-    headline_ = wrappingHeaderLabel(ColorToken::text, Theme::font(15, QFont::Medium), this);
-    left->addWidget(headline_);
+    auto* left = new CardHeader({}, this);
+    left->setSpacing(6, 6);
+    left->setInfo(tr(FigureExplanations::impressions));
+    question_ = &left->title();
+    headline_ = &left->addLine({}, ColorToken::text, Theme::font(TextStyle::title3, QFont::Medium));
     auto* windowRow = new QHBoxLayout;
     windowRow->setSpacing(4);
     window_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
@@ -46,9 +41,8 @@ VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
     windowRow->addWidget(window_, 1, Qt::AlignVCenter);
     windowRow->addWidget(new InfoTip(VisibilityHeaderTexts::windowExplanation, this), 0, Qt::AlignVCenter);
     windowRow->addStretch(0);
-    left->addLayout(windowRow);
-    jointRelease_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::font(TextStyle::callout), this);
-    left->addWidget(jointRelease_);
+    left->addBelow(windowRow);
+    jointRelease_ = &left->addLine();
     spikeRow_ = new QWidget(this);
     auto* spike = new QHBoxLayout(spikeRow_);
     spike->setContentsMargins(0, 0, 0, 0);
@@ -61,14 +55,14 @@ VisibilityHeader::VisibilityHeader(QWidget* parent) : QWidget(parent) {
     spike->addLayout(dotColumn);
     spikeNote_ = wrappingHeaderLabel(ColorToken::secondaryText, Theme::font(TextStyle::callout), spikeRow_);
     spike->addWidget(spikeNote_, 1);
-    left->addWidget(spikeRow_);
-    row->addLayout(left, 1);
+    left->addBelow(spikeRow_);
+    row->addWidget(left, 1);
     // At least 12 between the columns with the row's 18 on either side; a layout spaces no spacer.
     row->addSpacing(18 + 12);
 
     auto* verdict = new QVBoxLayout;
     verdict->setSpacing(3);
-    figure_ = new ThemedLabel({}, ColorToken::faintText, Theme::tabularFont(26, QFont::Bold), this);
+    figure_ = new ThemedLabel({}, ColorToken::faintText, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), this);
     verdict->addWidget(figure_, 0, Qt::AlignRight);
     for (auto*& line : verdictLines_) {
         line = new ThemedLabel({}, ColorToken::secondaryText, Theme::tabularFont(TextStyle::caption), this);
@@ -90,7 +84,8 @@ void VisibilityHeader::show(const VisibilityHeaderTexts& texts) {
     spikeRow_->setVisible(texts.spikeNote.has_value());
     figure_->setText(QString::fromStdString(texts.verdict.figure));
     figure_->setColorToken(texts.verdict.figureColor);
-    figure_->setFont(Theme::tabularFont(texts.verdict.large ? 26 : 22, QFont::Bold));
+    figure_->setFont(
+        Theme::tabularFont(texts.verdict.large ? TextStyle::largeTitle : TextStyle::title1, QFont::Bold));
     const auto& lines = texts.verdict.lines;
     for (std::size_t i = 0; i < std::size(verdictLines_); ++i) {
         const bool perDay = texts.verdict.endsWithPerDay && i + 1 == lines.size();

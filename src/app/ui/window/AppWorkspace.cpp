@@ -6,6 +6,7 @@
 #include "app/ui/window/StepScreens.h"
 #include "app/ui/window/WorkspaceFooter.h"
 #include "app/ui/components/Fades.h"
+#include "app/ui/components/LayoutTabOrder.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
@@ -59,10 +60,16 @@ void AppWorkspace::showStep() {
     screen_->setObjectName(QString::fromStdString(app_.id) + QLatin1Char('-') +
                            QString::number(static_cast<int>(model_.step())));
     area_->setWidget(screen_);
+    // The pane scrolls the step from the keyboard, so it is a Tab stop: it says which step it shows.
+    area_->setAccessibleName(tr("%1 step").arg(QString::fromUtf8(Steps::title(model_.step()))));
     if (before.isNull()) return;
     // The new screen rises 6 px into place while it fades in and the old one fades out, drawn as a
     // picture: moving or repainting a large screen on every frame stalls the window.
     CrossFade::startCovering(*area_, before, beforeRect, ColorToken::background, Motion::settle(), 6);
+}
+
+bool AppWorkspace::focusNextPrevChild(bool next) {
+    return LayoutTabOrder::move(*this, next) || QWidget::focusNextPrevChild(next);
 }
 
 EmptyState::EmptyState(QWidget* parent) : QWidget(parent) {
@@ -71,7 +78,7 @@ EmptyState::EmptyState(QWidget* parent) : QWidget(parent) {
     column->setSpacing(8);
     column->addWidget(new SymbolView(QStringLiteral("square.grid.2x2"), ColorToken::faintText, 44, this), 0,
                       Qt::AlignHCenter);
-    column->addWidget(new ThemedLabel(tr("Pick an app"), ColorToken::text, Theme::font(20, QFont::Bold), this), 0,
+    column->addWidget(new ThemedLabel(tr("Pick an app"), ColorToken::text, Theme::font(TextStyle::display, QFont::Bold), this), 0,
                       Qt::AlignHCenter);
     auto* text = new ThemedLabel(tr("Choose an app in the sidebar. Lumo checks how it ranks in every country, helps an "
                                     "agent write each language, and keeps track of what changed."),

@@ -16,7 +16,8 @@ class WorkspaceFooter;
 
 // The workspace of a tracked app: the step bar, the selected step's screen (made by `StepScreens`
 // and replaced on every change of step, so it starts at the top with its own state at its
-// defaults), the agent activity bar and the footer.
+// defaults), the agent activity bar and the footer. Tab goes through them in the order they are
+// seen, whenever each part was made.
 class AppWorkspace : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
     WorkspaceFooter& footer() { return *footer_; }
     // The current step's screen; its object name is the app's id, "-" and the step's position.
     QWidget& screen() { return *screen_; }
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showStep();

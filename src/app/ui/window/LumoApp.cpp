@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/runtime/Schedule.h"
+#include "app/ui/components/ProgramIcon.h"
 #include "app/ui/window/MainWindow.h"
 #include "app/ui/settings/SettingsWindow.h"
 #include "app/updater/LumoUpdater.h"
@@ -9,12 +10,18 @@
 #include "app/updater/UpdateConfiguration.h"
 #include "base/CurlHTTPClient.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <cstdlib>
 
 namespace lumo {
 
-LumoApp::LumoApp() {
+LumoApp::LumoApp()
+    : LumoApp([](QSettings& defaults) {
+          return std::make_unique<AppModel>(AppModel::Services::production(defaults));
+      }) {}
+
+LumoApp::LumoApp(ModelMaker makeModel) : makeModel_(std::move(makeModel)) {
     LumoUpdater::Services services;
     services.info = UpdateConfiguration::buildInfo();
     services.environment = [](const std::string& name) -> std::optional<std::string> {
@@ -37,7 +44,7 @@ LumoApp::~LumoApp() {
 }
 
 MainWindow& LumoApp::showMainWindow() {
-    if (!model_) model_ = std::make_unique<AppModel>(AppModel::Services::production(settings_));
+    if (!model_) model_ = makeModel_(settings_);
     if (!window_) {
         window_ = std::make_unique<MainWindow>(*model_, *updater_, settings_);
         connect(window_.get(), &MainWindow::preferencesRequested, this, [this] { showSettings(); });
@@ -47,6 +54,14 @@ MainWindow& LumoApp::showMainWindow() {
         QTimer::singleShot(0, model_.get(), [model = model_.get()] { model->start(); });
     }
     return *window_;
+}
+
+void LumoApp::nameApplication() {
+    QApplication::setOrganizationName(QStringLiteral("Vantor"));
+    QApplication::setApplicationName(QStringLiteral("Vantor Lumo"));
+    QApplication::setApplicationVersion(QStringLiteral(LUMO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("vantor-lumo"));
+    QApplication::setWindowIcon(ProgramIcon::icon());
 }
 
 void LumoApp::showSettings(std::optional<SettingsTab> tab) {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSettings>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,8 +20,17 @@ class SettingsWindow;
 class LumoApp : public QObject {
     Q_OBJECT
 public:
+    // Makes the model over the user's defaults; throws the store's error when the database cannot
+    // be opened.
+    using ModelMaker = std::function<std::unique_ptr<AppModel>(QSettings& defaults)>;
+
+    // The model over the program's own services.
     LumoApp();
+    explicit LumoApp(ModelMaker makeModel);
     ~LumoApp() override;
+
+    // Names the application, which places its settings and folders; before the first LumoApp.
+    static void nameApplication();
 
     // Opens the database and shows the main window, which then runs the model's start routine.
     // Throws the store's error when the database cannot be opened.
@@ -34,6 +44,7 @@ public:
     SettingsWindow* settingsWindow() { return settingsWindow_.get(); }
 
 private:
+    ModelMaker makeModel_;
     QSettings settings_;
     std::unique_ptr<LumoUpdater> updater_;
     std::unique_ptr<AppModel> model_;

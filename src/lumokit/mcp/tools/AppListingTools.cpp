@@ -28,25 +28,19 @@ std::vector<ToolDefinition> appListingTools() {
                               {"app_id", "countries"})},
          setCountriesTool},
         {{"get_listing",
-          "Current App Store listing text in every language (name, subtitle, keywords, promo text, "
-          "description).",
+          "Current App Store listing text in every language (name, subtitle, keywords, promo text, description).",
           schema::inputSchema({{"app_id", schema::string()}}, {"app_id"})},
          getListingTool},
         {{"get_app_context",
-          "Read this first. The whole app in one call: main-language listing with full description, "
-          "categories, "
-          "in-app purchases and subscriptions with their text in every language, terms to keep untranslated, "
-          "top "
-          "competitors per country.",
+          "Read this first. "
+          "The whole app in one call: main-language listing with full description, categories, in-app purchases and subscriptions with their text in every language, terms to keep untranslated, top competitors per country.",
           schema::inputSchema(
               {{"app_id", schema::string()},
                {"country", schema::string("Only this country's competitors and notes (smaller answer)")}},
               {"app_id"})},
          getAppContextTool},
         {{"set_glossary",
-          "Set the terms to keep as they are in every language (brand and product names, technical terms), "
-          "with an "
-          "optional note each.",
+          "Set the terms to keep as they are in every language (brand and product names, technical terms), with an optional note each.",
           schema::inputSchema(
               {{"app_id", schema::string()},
                {"terms", schema::arrayOf(schema::inputSchema(
@@ -58,14 +52,9 @@ std::vector<ToolDefinition> appListingTools() {
           schema::inputSchema({{"query", schema::string()}}, {})},
          storefrontsTool},
         {{"propose_listing",
-          "Submit a listing draft for one language. Outside English, the subtitle and every keyword must be "
-          "words "
-          "people in that country type (local-word rule); English words need english_ok with a reason. In "
-          "the app's "
-          "main language the owner approves it in Lumo; in other languages independent agents approve it in "
-          "submit_review: an ok from a different AI company than the writer, or two separate oks (the owner "
-          "can't "
-          "read every language).",
+          "Submit a listing draft for one language. "
+          "Outside English, the subtitle and every keyword must be words people in that country type (local-word rule); English words need english_ok with a reason. "
+          "In the app's main language the owner approves it in Lumo; in other languages independent agents approve it in submit_review: an ok from a different AI company than the writer, or two separate oks (the owner can't read every language).",
           schema::inputSchema(
               {{"app_id", schema::string()},
                {"locale", schema::string("App Store Connect locale, e.g. en-US, ja, pt-BR")},
@@ -75,33 +64,28 @@ std::vector<ToolDefinition> appListingTools() {
                {"promotional_text", schema::string()},
                {"description", schema::string()},
                {"whats_new",
-                schema::string("What's New for the next update (up to 4000 characters). Apple needs it "
-                               "in every language of an update.")},
+                schema::string(
+                    "What's New for the next update (up to 4000 characters). Apple needs it in every language of an update.")},
                {"rationale", schema::string("One or two sentences in English: why these words.")},
                {"keyword_notes", schema::arrayOf(schema::keywordNoteItem())},
                {"keep_as_is", schema::keepAsIs()},
                {"english_ok",
-                schema::arrayOf(schema::englishOKItem(), "Outside English: English words kept on purpose, "
-                                                         "each with a reason (local-word rule)")}},
+                schema::arrayOf(
+                    schema::englishOKItem(),
+                    "Outside English: English words kept on purpose, each with a reason (local-word rule)")}},
               {"app_id", "locale", "rationale"})},
          proposeListingTool},
         {{"get_proposals",
-          "Drafts and approved listings waiting to ship, each with reviewers' verdicts and notes. Revise "
-          "flagged "
-          "drafts by proposing again for the same locale. Lists shorten long descriptions; pass locale or "
-          "proposal_id for the full text.",
+          "Drafts and approved listings waiting to ship, each with reviewers' verdicts and notes. "
+          "Revise flagged drafts by proposing again for the same locale. "
+          "Lists shorten long descriptions; pass locale or proposal_id for the full text.",
           schema::inputSchema({{"app_id", schema::string()},
                                {"locale", schema::string()},
                                {"proposal_id", schema::integer()}},
                               {"app_id"})},
          getProposalsTool},
         {{"propose_purchase_text",
-          "Submit the name and description of an in-app purchase or subscription in one language (ids from "
-          "get_app_context purchases). In-app purchases: name 2\u201330 characters, description \u226445. "
-          "Write "
-          "natively and include back_translation (your text in English). Outside the main language an "
-          "independent "
-          "agent's ok in submit_review approves it; the owner approves the main language in Lumo.",
+          "Submit the name and description of an in-app purchase or subscription in one language (ids from get_app_context purchases). In-app purchases: name 2\u201330 characters, description \u226445. Write natively and include back_translation (your text in English). Outside the main language an independent agent's ok in submit_review approves it; the owner approves the main language in Lumo.",
           schema::inputSchema(
               {{"app_id", schema::string()},
                {"purchase_id", schema::string("App Store Connect id from get_app_context purchases[].id")},

@@ -75,16 +75,20 @@ std::string appTextStatusTool(MCPServer& server, const nlohmann::json& arguments
 
     std::string text = statusHeading(*strings) + answer::lines(lines);
     if (!drafts.empty())
-        text += "\nDrafts still count as missing until the owner writes them into the app. Only drafts another "
-                "agent passed are written; flagged ones wait for a fixed draft (get_strings flagged=true).";
+        text +=
+            "\n"
+            "Drafts still count as missing until the owner writes them into the app. "
+            "Only drafts another agent passed are written; flagged ones wait for a fixed draft (get_strings flagged=true).";
     text += "\nCoverage counts extracted text only; it does not measure every word on screen.\n";
     const auto check = AppTextHints::scan(strings->path());
     text += AppTextHints::summaryWithNotes(check);
     for (const auto& example : check.examples)
         text += "\n" + example.location() + ": " + example.text;
     if (strings->isProjectExport())
-        text += "\nKeys like \"App/InfoPlist: NSCameraUsageDescription\" are Info.plist text (permission prompts): "
-                "keep them short and plain. Each language has its own plural forms (\u2026|==|plural.one).";
+        text +=
+            "\n"
+            "Keys like \"App/InfoPlist: NSCameraUsageDescription\" are Info.plist text (permission prompts): keep them short and plain. "
+            "Each language has its own plural forms (\u2026|==|plural.one).";
     return text;
 }
 

@@ -21,8 +21,8 @@ std::string readiness(const ScreenshotReport& report, const std::string& folder,
     if (std::filesystem::is_directory(folder, error)) return "Not ready yet.\n";
     if (named)
         return "Not ready yet. There is no folder at " + folder +
-               ", so it isn't kept as the app's screenshot folder. Check the path, or save the screenshots "
-               "there first.\n";
+               ", so it isn't kept as the app's screenshot folder. "
+               "Check the path, or save the screenshots there first.\n";
     return "Not ready yet. There is no folder at " + folder + " yet. Save the screenshots there.\n";
 }
 

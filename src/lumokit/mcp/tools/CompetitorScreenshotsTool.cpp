@@ -51,9 +51,9 @@ std::string competitorScreenshotsTool(MCPServer& server, const nlohmann::json& a
     std::string text = "Current App Store screenshots in " + shown +
                        ", in store order. Open the URLs to see them; the first three show in search results.";
     if (!app.storeID)
-        text += "\n" + app.name +
-                " isn't on the public App Store yet, so only rivals are shown (apps that rank for its "
-                "tracked words).";
+        text +=
+            "\n" + app.name +
+            " isn't on the public App Store yet, so only rivals are shown (apps that rank for its tracked words).";
     for (const auto& found : apps)
         text += "\n" + appBlock(found, app.storeID);
     return text;

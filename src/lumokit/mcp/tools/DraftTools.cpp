@@ -20,10 +20,8 @@ void refuseCopyProblems(const std::vector<std::string>& problems) {
 
 std::string reviewerSentence(const std::string& locale, const std::string& mainLocale) {
     if (locale == mainLocale) return "The owner will review it in Lumo.";
-    return "You can't approve your own draft; another agent reviews it with submit_review. Outside the main "
-           "language a draft is approved by an ok from an agent of a different AI company than the writer, "
-           "or "
-           "by two separate agents' oks.";
+    return "You can't approve your own draft; another agent reviews it with submit_review. "
+           "Outside the main language a draft is approved by an ok from an agent of a different AI company than the writer, or by two separate agents' oks.";
 }
 
 } // namespace lumo::drafts

@@ -30,17 +30,16 @@ std::vector<std::string> captureCanvases(const std::vector<std::string>& devices
 [[noreturn]] void refuseWithoutLocales(const TrackedApp& app, const std::vector<std::string>& requested) {
     if (!requested.empty())
         throw LumoError::badData("None of the locales given (" + Text::joined(requested, ", ") +
-                                 ") is an App Store listing locale, so no capture can be filed under one. Pass "
-                                 "codes such as " +
+                                 ") is an App Store listing locale, so no capture can be filed under one. "
+                                 "Pass codes such as " +
                                  app.primaryLocale + " or de-DE, then file the captures again.");
     throw LumoError::badData(
         "Lumo doesn't know " + app.name +
-        "'s listing languages on this computer: no listing could be read from App Store Connect, and no copy "
-        "of it or listing draft is saved here. So no capture can be filed under a locale. Pass locales, "
-        "such as [\"" +
+        "'s listing languages on this computer: no listing could be read from App Store Connect, and no copy of it or listing draft is saved here. "
+        "So no capture can be filed under a locale. "
+        "Pass locales, such as [\"" +
         app.primaryLocale +
-        "\"], or have the owner open the app in Lumo while App Store Connect is reachable so its listing is "
-        "saved, then file the captures again.");
+        "\"], or have the owner open the app in Lumo while App Store Connect is reachable so its listing is saved, then file the captures again.");
 }
 
 std::string filingSummary(const CaptureFiler::Result& result) {

@@ -21,14 +21,13 @@ namespace {
 constexpr std::size_t addNextLimit = 12;
 constexpr std::size_t flaggedWordsShown = 8;
 
-const char* const listingLimitsNote = "Listing limits: name and subtitle 30 characters, keyword field 100, "
-                                      "promotional text 170, description 4000.";
+const char* const listingLimitsNote =
+    "Listing limits: name and subtitle 30 characters, keyword field 100, promotional text 170, description 4000.";
 const char* const notConnectedNote =
     "App Store Connect isn't connected, so categories and in-app purchases are missing.";
 const char* const localWordRuleNote =
-    "Local-word rule: outside English, every subtitle word, keyword and tracked word is what people in that "
-    "country type. English stays only as a name with no local word, when the English spelling is also the "
-    "local word, or when people there search it in English (english_ok with a reason).";
+    "Local-word rule: outside English, every subtitle word, keyword and tracked word is what people in that country type. "
+    "English stays only as a name with no local word, when the English spelling is also the local word, or when people there search it in English (english_ok with a reason).";
 
 // Categories and purchases; an unreadable context is only a gap in the brief.
 std::optional<ASCContext> readContext(MCPServer& server, const TrackedApp& app) {

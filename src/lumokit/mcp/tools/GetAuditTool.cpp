@@ -20,11 +20,9 @@ namespace {
 
 using nlohmann::json;
 
-const char* const adviceNote = "Estimates from the stored weekly checks, never orders. keep = ranking and "
-                               "holding or rising; replace = not "
-                               "ranking or sliding for 3+ checks over 2+ weeks, with little demand or strong "
-                               "competition; try = searched "
-                               "words the listing doesn't use yet. Keywords still to watch are left out.";
+const char* const adviceNote =
+    "Estimates from the stored weekly checks, never orders. keep = ranking and holding or rising; replace = not ranking or sliding for 3+ checks over 2+ weeks, with little demand or strong competition; try = searched words the listing doesn't use yet. "
+    "Keywords still to watch are left out.";
 
 const char* const nothingToAudit =
     "No checked keywords yet. Research and save some with research_keywords first.";

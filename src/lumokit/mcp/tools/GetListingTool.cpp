@@ -27,10 +27,10 @@ TrackedApp requireConnectApp(MCPServer& server, const nlohmann::json& arguments)
         throw LumoError::notFound(refusal + ("no tracked app has the id \"" + args::shownInput(appID) +
                                              "\". list_apps gives the tracked apps and their ids."));
     if (!app->ascID)
-        throw LumoError::notFound(refusal +
-                                  (app->name + " is tracked without its App Store Connect app. "
-                                               "account_apps lists the account's apps; track_app tracks one "
-                                               "by its bundle ID."));
+        throw LumoError::notFound(
+            refusal +
+            (app->name +
+             " is tracked without its App Store Connect app. account_apps lists the account's apps; track_app tracks one by its bundle ID."));
     return std::move(*app);
 }
 

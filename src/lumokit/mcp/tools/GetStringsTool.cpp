@@ -76,13 +76,11 @@ std::string rowsJSON(const std::vector<StringRow>& rows) {
     return jsonText(array);
 }
 
-std::string searchFolded(std::string_view text) { return Text::lowercased(Text::nfc(text)); }
-
 std::string searchAnswer(const AppStrings& strings, const std::string& language, const StringDraftState& state,
                          const std::string& search, int64_t limit) {
-    const std::string wanted = searchFolded(search);
+    // As the user's language folds case: "strasse" finds "Straße", a Turkish "i" finds "İ".
     const auto holds = [&](const std::optional<std::string>& text) {
-        return text && searchFolded(*text).find(wanted) != std::string::npos;
+        return text && Text::localizedCaseInsensitiveContains(*text, search);
     };
     std::size_t hits = 0;
     auto shown = nlohmann::json::array();

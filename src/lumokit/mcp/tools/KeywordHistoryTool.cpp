@@ -29,8 +29,8 @@ std::string historyLine(const KeywordCheck& check) {
 std::string notTrackedSentence(const std::string& term, const std::string& country,
                                const std::string& appName) {
     if (TextMatch::fold(term).empty())
-        return "Not tracked: no term was given. Pass the term whose checks you want; get_board lists the "
-               "tracked keywords.";
+        return "Not tracked: no term was given. "
+               "Pass the term whose checks you want; get_board lists the tracked keywords.";
     return "Not tracked: \"" + args::shownInput(term) + "\" in " +
            Text::uppercased(args::shownInput(country)) + " for " + appName +
            ". get_board lists the tracked keywords; research_keywords with save true starts tracking a term.";

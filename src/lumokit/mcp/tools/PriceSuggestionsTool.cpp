@@ -70,9 +70,9 @@ std::string getPriceSuggestions(MCPServer& server, const json& arguments) {
 std::vector<ToolDefinition> priceSuggestionTools() {
     return {
         {{"get_price_suggestions",
-          "Read the same Apple tier and purchasing-power suggestions as Pricing in Lumo. Filter by "
-          "three-letter "
-          "territories. No prices are applied.",
+          "Read the same Apple tier and purchasing-power suggestions as Pricing in Lumo. "
+          "Filter by three-letter territories. "
+          "No prices are applied.",
           schema::inputSchema({{"app_id", schema::string()},
                                {"purchase_id", schema::string()},
                                {"territories", schema::stringArray()}},

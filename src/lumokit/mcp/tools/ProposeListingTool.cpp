@@ -70,6 +70,16 @@ void refuseTemplateLabels(const ListingText& listing, const std::vector<Proposal
             throw LumoError::badData("Replace the listing field label with an actual search term.");
 }
 
+// A call without any of the six texts would save a draft that changes nothing, yet replace the
+// agent's open draft of the locale.
+void refuseEmptyDraft(const ListingText& listing) {
+    for (const auto& field : listingFields)
+        if (listing.*field.member) return;
+    throw LumoError::badData(
+        "Nothing to save for " + listing.locale +
+        ": send at least one of name, subtitle, keywords, promotional_text, description or whats_new.");
+}
+
 void refuseBrokenLimits(const ListingText& listing) {
     const auto problems = ListingRules::problems(listing);
     if (!problems.empty()) throw LumoError::badData(Text::joined(problems, " "));
@@ -170,9 +180,26 @@ void recordMainSource(MCPServer& server, const TrackedApp& app, CompletedListing
     }
     const auto source = main->asoFields();
     if (draft.listing.sourceASO && *draft.listing.sourceASO != source && !draft.note.empty())
-        throw LumoError::badData("The main listing changed. Read get_app_context and resubmit the complete "
-                                 "localized draft after checking the carried fields.");
+        throw LumoError::badData(
+            "The main listing changed. "
+            "Read get_app_context and resubmit the complete localized draft after checking the carried fields.");
     draft.listing.sourceASO = source;
+}
+
+// Saving replaces the agent's own open draft of the locale, so a draft holding fewer texts than that
+// one would silently drop the texts it leaves out.
+void refuseShrinkingReplacement(LumoStore& store, const std::string& appID, const std::string& author,
+                                const ListingText& listing) {
+    for (const auto& open : store.proposals(appID, {"draft"})) {
+        if (open.locale != listing.locale || open.createdBy != author) continue;
+        std::vector<const ListingField*> dropped;
+        for (const auto& field : listingFields)
+            if (open.listing.*field.member && !(listing.*field.member)) dropped.push_back(&field);
+        if (dropped.empty()) continue;
+        throw LumoError::badData("Not saved: it would replace your draft #" + std::to_string(open.id) + " for " +
+                                 listing.locale + ", which also has the " + Text::joined(labels(dropped), ", ") +
+                                 ". Send those again with your change, so nothing of that draft is lost.");
+    }
 }
 
 std::string reply(const Proposal& saved, const TrackedApp& app, const std::string& note,
@@ -199,6 +226,7 @@ std::string proposeListingTool(MCPServer& server, const json& arguments) {
 
     refuseTemplateLabels(submitted, notes);
     refuseBrokenLimits(submitted);
+    refuseEmptyDraft(submitted);
     if (!english) {
         store.transaction(
             [&] { LocalWords::saveExceptions(store, app.id, language, exceptions, server.clock().now()); });
@@ -208,6 +236,7 @@ std::string proposeListingTool(MCPServer& server, const json& arguments) {
 
     auto draft = completed(store, app.id, submitted);
     recordMainSource(server, app, draft);
+    refuseShrinkingReplacement(store, app.id, server.clientName(), draft.listing);
     const Proposal saved = store.addProposal(app.id, draft.listing, rationale, notes, server.clientName());
     return reply(saved, app, draft.note, ListingRules::keywordAdvice(submitted));
 }

@@ -52,11 +52,10 @@ bool mentionsSourceLanguage(const std::vector<std::string>& problems) {
 
 std::string savedWordsText(const ScreenshotCopy::LocaleSet& saved, const ScreenshotCopy& copy, bool isSource,
                            const std::optional<std::string>& keptAsIs) {
-    std::string text = "Saved " + std::to_string(saved.items.size()) + " screenshot texts for " + saved.locale +
-                       " (version " + std::to_string(saved.version) +
-                       "). Independent agents review them next (get_review_queue): Outside the main language a "
-                       "draft is approved by an ok from an agent of a different AI company than the writer, or "
-                       "by two separate agents' oks.";
+    std::string text =
+        "Saved " + std::to_string(saved.items.size()) + " screenshot texts for " + saved.locale +
+        " (version " + std::to_string(saved.version) +
+        "). Independent agents review them next (get_review_queue): Outside the main language a draft is approved by an ok from an agent of a different AI company than the writer, or by two separate agents' oks.";
     std::vector<std::string> translations;
     for (const auto& [locale, set] : copy.sets)
         if (locale != saved.locale) translations.push_back(locale);

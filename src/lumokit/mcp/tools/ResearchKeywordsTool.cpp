@@ -142,6 +142,11 @@ std::string failureLine(const std::string& term, const std::exception& error) {
     return term + ": failed \u2014 " + error.what();
 }
 
+// A term whose check ran but whose saving failed keeps its result, and says why it isn't tracked.
+std::string unsavedLine(std::string resultLine, const std::exception& error) {
+    return resultLine + " \u00b7 not saved \u2014 " + error.what();
+}
+
 void saveTerm(LumoStore& store, const TrackedApp& app, const std::string& country, const std::string& term,
               const KeywordCheck& check, const std::map<std::string, KeywordNote>& notes) {
     const auto found = notes.find(TextMatch::fold(term));
@@ -151,12 +156,25 @@ void saveTerm(LumoStore& store, const TrackedApp& app, const std::string& countr
     store.saveCheck(check, keyword.id);
 }
 
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 // Every check failed: the call fails too, so the agent does not read the lines as results.
 [[noreturn]] void throwNothingChecked(const std::string& country, const std::vector<std::string>& failures) {
-    std::string text = "No term could be checked in " + Text::uppercased(country) + ", so none was saved.";
-    for (const auto& line : failures)
-        text += "\n" + line;
-    throw std::runtime_error(text);
+    throw std::runtime_error("No term could be checked in " + Text::uppercased(country) + ", so none was saved.\n" +
+                             joinedLines(failures));
+}
+
+// The checks ran but every save failed: the call fails, and still shows what the checks found.
+[[noreturn]] void throwNothingSaved(const std::string& country, const std::string& firstError,
+                                    const std::vector<std::string>& lines) {
+    throw std::runtime_error("Checked the terms in " + Text::uppercased(country) +
+                             ", but none could be saved, so none is tracked: " + firstError + "\n" +
+                             joinedLines(lines));
 }
 
 std::string summaryLine(const SavePlan& plan, std::size_t saved, std::size_t total) {
@@ -188,30 +206,37 @@ std::string researchKeywordsTool(MCPServer& server, const json& arguments) {
 
     std::vector<std::string> lines;
     std::vector<std::string> failures;
+    std::optional<std::string> firstSaveError;
     std::size_t saved = 0;
     for (const auto& term : terms) {
+        std::optional<KeywordCheck> check;
         try {
-            const auto check = tracker.engine().check(term, country, storeID, {}, device, server.stopToken());
-            const bool refused = plan.refusedKeys.contains(TextMatch::fold(term));
-            if (saving && !refused) {
-                saveTerm(store, *app, country, term, check, notes);
-                ++saved;
-            }
-            const std::string mark = !saving ? "" : refused ? " [not saved]" : " [saved]";
-            lines.push_back(resultLine(term, mark, check, app, apple));
+            check = tracker.engine().check(term, country, storeID, {}, device, server.stopToken());
         } catch (const std::exception& error) {
             failures.push_back(failureLine(term, error));
             lines.push_back(failures.back());
+            continue;
+        }
+        const bool refused = plan.refusedKeys.contains(TextMatch::fold(term));
+        const std::string mark = !saving ? "" : refused ? " [not saved]" : " [saved]";
+        if (!saving || refused) {
+            lines.push_back(resultLine(term, mark, *check, app, apple));
+            continue;
+        }
+        try {
+            saveTerm(store, *app, country, term, *check, notes);
+            ++saved;
+            lines.push_back(resultLine(term, mark, *check, app, apple));
+        } catch (const std::exception& error) {
+            if (!firstSaveError) firstSaveError = error.what();
+            lines.push_back(unsavedLine(resultLine(term, " [not saved]", *check, app, apple), error));
         }
     }
     if (failures.size() == terms.size()) throwNothingChecked(country, failures);
+    if (firstSaveError && saved == 0) throwNothingSaved(country, *firstSaveError, lines);
     // Counted after the checks, so the summary reports the saves that really happened.
     if (!plan.flags.empty()) lines.insert(lines.begin(), summaryLine(plan, saved, terms.size()));
-
-    std::string text;
-    for (const auto& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
-    return text;
+    return joinedLines(lines);
 }
 
 } // namespace lumo

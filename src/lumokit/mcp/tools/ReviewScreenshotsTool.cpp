@@ -160,10 +160,9 @@ void recordReviews(const ReviewWalk& walk) {
 void refuseMissingFolder(const std::string& folder) {
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) return;
-    throw LumoError::badData(
-        "The screenshot folder " + folder +
-        " doesn't exist. Render the screenshots there first, or pass the folder that holds "
-        "them.");
+    throw LumoError::badData("The screenshot folder " + folder +
+                             " doesn't exist. "
+                             "Render the screenshots there first, or pass the folder that holds them.");
 }
 
 ScreenshotReviewBrief imageBrief(const ScreenshotReview& review) {

@@ -9,6 +9,8 @@
 #include "screenshots/ScreenshotFlow.h"
 #include "store/LumoStore.h"
 
+#include <filesystem>
+
 namespace lumo {
 
 namespace {
@@ -33,6 +35,15 @@ std::string readyLine(const ScreenshotFlow& flow) {
     return ready.empty() ? std::string() : "Ready now: " + Text::joined(ready, ", ") + "\n";
 }
 
+// A folder the agent named that isn't there (a typo, say) is used for this call only; the agent is
+// told, so it doesn't drop captures into a path nothing else will read.
+std::string missingFolderLine(const nlohmann::json& arguments, const std::string& folder) {
+    std::error_code error;
+    if (!args::optionalString("folder", arguments) || std::filesystem::is_directory(folder, error)) return {};
+    return "There is no folder at " + folder +
+           ", so it isn't kept as the app's screenshot folder. Check the path, or create the folder first.\n";
+}
+
 } // namespace
 
 std::string screenshotFlowTool(MCPServer& server, const nlohmann::json& arguments) {
@@ -47,7 +58,7 @@ std::string screenshotFlowTool(MCPServer& server, const nlohmann::json& argument
     const auto flow =
         ScreenshotFlow::load(app, server.store(), screenshotToolLocales(requestedLocales, brief), devices,
                              brief.folder, accept, server.clock().now(), server.stopToken());
-    auto text = readyLine(flow) + jsonText(flow.toJSON());
+    auto text = missingFolderLine(arguments, brief.folder) + readyLine(flow) + jsonText(flow.toJSON());
     server.rememberScreenshotFolder(arguments, app);
     return text;
 }

@@ -84,9 +84,9 @@ TextSpaceEntries givenTextSpaceEntries(const nlohmann::json& arguments) {
     const auto* texts = object.member("texts");
     if (texts == nullptr) return entries;
     if (!texts->is_object())
-        throw LumoError::badData("texts must be an object of locale \u2192 {headline, subheadline} or a list "
-                                 "of them, not " +
-                                 (texts->is_array() ? std::string("an array") : texts->dump()) + ".");
+        throw LumoError::badData(
+            "texts must be an object of locale \u2192 {headline, subheadline} or a list of them, not " +
+            (texts->is_array() ? std::string("an array") : texts->dump()) + ".");
     const args::Object members(*texts, "texts");
     std::size_t count = 0;
     for (const auto& [locale, value] : texts->items()) {
@@ -123,9 +123,9 @@ TextSpaceEntries approvedTextSpaceEntries(const ScreenshotCopy& copy, const Trac
         if (const auto approved = copy.approvedItems(locale, app.primaryLocale))
             entries[locale] = textSpaceEntries(ScreenshotCopy::itemsForCanvas(*approved, device));
     if (entries.empty())
-        throw LumoError::badData("No approved screenshot words yet. Agree them first "
-                                 "(propose_screenshot_copy \u2192 review \u2192 owner approval), or pass "
-                                 "texts to try wording out.");
+        throw LumoError::badData(
+            "No approved screenshot words yet. "
+            "Agree them first (propose_screenshot_copy \u2192 review \u2192 owner approval), or pass texts to try wording out.");
     return entries;
 }
 

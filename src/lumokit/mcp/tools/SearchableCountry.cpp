@@ -12,9 +12,9 @@ std::string searchableCountry(const std::string& country) {
     const auto storefront = Catalog::storefront(code);
     // A region code the catalog also matches is refused: the code is stored with keywords.
     if (!storefront || !storefront->isSearchable() || storefront->country != code)
-        throw LumoError::badData("Unknown or unsearchable country \"" + args::shownInput(country) +
-                                 "\". Use a two-letter App Store country code that storefronts lists, "
-                                 "such as us.");
+        throw LumoError::badData(
+            "Unknown or unsearchable country \"" + args::shownInput(country) +
+            "\". Use a two-letter App Store country code that storefronts lists, such as us.");
     return code;
 }
 

@@ -9,8 +9,8 @@ namespace lumo {
 
 PublicStore& requirePublicStore(MCPServer& server) {
     if (server.publicStore() == nullptr)
-        throw LumoError::network("This server has no connection to the public App Store. Restart it and try "
-                                 "again.");
+        throw LumoError::network("This server has no connection to the public App Store. "
+                                 "Restart it and try again.");
     return *server.publicStore();
 }
 

@@ -43,8 +43,8 @@ fs::path namedPath(const std::string& path) {
     return absolute.lexically_normal();
 }
 
-constexpr const char* nextStep = "Pass the full path of the app's .xcodeproj, .xcworkspace or .xcstrings, "
-                                 "starting with / or ~.";
+constexpr const char* nextStep =
+    "Pass the full path of the app's .xcodeproj, .xcworkspace or .xcstrings, starting with / or ~.";
 
 // The agent's path made canonical. Only an Xcode project, workspace or String Catalog is opened, so
 // an agent cannot have any other file read; and a symbolic link is not followed out of the folder
@@ -58,8 +58,8 @@ std::string canonicalSourcePath(const std::string& path) {
     const std::string canonical = normalizedPath(path);
     if (!isAppTextSourceName(fs::path(canonical)))
         throw LumoError::badData(Text::escapedControls(path) +
-                                 " isn't an Xcode project, workspace or String Catalog. Give the path of the "
-                                 ".xcodeproj, .xcworkspace or .xcstrings.");
+                                 " isn't an Xcode project, workspace or String Catalog. "
+                                 "Give the path of the .xcodeproj, .xcworkspace or .xcstrings.");
     const fs::path named = namedPath(path);
     const std::string folder = normalizedPath(named.parent_path().string());
     const bool inside = folder == "/" ? canonical.size() > 1
@@ -67,8 +67,8 @@ std::string canonicalSourcePath(const std::string& path) {
                                             canonical[folder.size()] == '/';
     if (!inside)
         throw LumoError::badData(Text::escapedControls(path) +
-                                 " leads through a symbolic link out of its folder. Give the path of the "
-                                 "project or catalog itself.");
+                                 " leads through a symbolic link out of its folder. "
+                                 "Give the path of the project or catalog itself.");
     return canonical;
 }
 

@@ -77,13 +77,11 @@ std::optional<std::string> refreshStatusNote(const VisibilityStatus& status) {
     case VisibilityStatus::Kind::ready:
         return std::nullopt;
     case VisibilityStatus::Kind::notStarted:
-        return "Apple isn't preparing App Analytics reports for this app yet. The owner can start them from "
-               "the "
-               "app's Overview in Lumo (Ask Apple to start reports), or by connecting Vantor.";
+        return "Apple isn't preparing App Analytics reports for this app yet. "
+               "The owner can start them from the app's Overview in Lumo (Ask Apple to start reports), or by connecting Vantor.";
     case VisibilityStatus::Kind::stopped:
-        return "Apple stopped this app's App Analytics reports for inactivity. The owner can restart them "
-               "from "
-               "the app's Overview in Lumo.";
+        return "Apple stopped this app's App Analytics reports for inactivity. "
+               "The owner can restart them from the app's Overview in Lumo.";
     case VisibilityStatus::Kind::waitingForFirstFiles:
         return "Apple is still preparing the first reports (usually 1\u20132 days).";
     }

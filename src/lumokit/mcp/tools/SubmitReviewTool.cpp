@@ -256,9 +256,9 @@ std::string reviewReply(const ReviewOutcome& outcome, const std::string& reviewe
     if (outcome.wordsFlagged) reply += " Flagged screenshot words go back to their writer.";
     if (!outcome.approved.empty()) reply += " Approved by your review: " + Text::joined(outcome.approved, ", ") + ".";
     if (!outcome.waiting.empty())
-        reply += " Still needs another reviewer: " + Text::joined(outcome.waiting, ", ") +
-                 ". Outside the main language a draft is approved by an ok from an agent of a different AI company "
-                 "than the writer, or by two separate agents' oks.";
+        reply +=
+            " Still needs another reviewer: " + Text::joined(outcome.waiting, ", ") +
+            ". Outside the main language a draft is approved by an ok from an agent of a different AI company than the writer, or by two separate agents' oks.";
     if (!outcome.notSaved.empty()) reply += "\nNot saved:\n" + Text::joined(outcome.notSaved, "\n");
     return reply;
 }
@@ -278,8 +278,8 @@ std::string submitReviewTool(MCPServer& server, const json& arguments) {
     if (outcome.saved == 0) {
         if (outcome.notSaved.empty())
             throw LumoError::badData(
-                "No reviews to save. Pass reviews as a list of objects from get_review_queue, "
-                "each with a verdict of ok or flag.");
+                "No reviews to save. "
+                "Pass reviews as a list of objects from get_review_queue, each with a verdict of ok or flag.");
         throw LumoError::badData("No review was saved:\n" + Text::joined(outcome.notSaved, "\n"));
     }
     drafts.saveShots(server.store(), app.id, server.clock().now());

@@ -17,6 +17,7 @@
 #include "store/LumoStore.h"
 #include "store/StringDraft.h"
 
+#include <stdexcept>
 #include <unordered_map>
 #include <variant>
 
@@ -41,11 +42,6 @@ struct AcceptedString {
     std::string snapshot;
 };
 
-const nlohmann::json* submittedText(const args::Object& item, std::string_view key) {
-    const auto* value = item.member(key);
-    return value != nullptr && value->is_string() ? value : nullptr;
-}
-
 bool isOverLength(const std::string& text) {
     std::size_t scalars = 0;
     for (const char byte : text)
@@ -53,43 +49,73 @@ bool isOverLength(const std::string& text) {
     return scalars > args::textLength;
 }
 
+// The texts of one item as sent; a member of the wrong type fails naming it.
+struct SubmittedString {
+    const std::string* key;
+    const std::string* value;
+    const std::string* meaning;
+    const std::string* keepAsIs;
+};
+
+SubmittedString submittedString(const args::Object& item) {
+    return {args::sentText("key", item), args::sentText("value", item), args::sentText("back_translation", item),
+            args::sentText("keep_as_is", item)};
+}
+
 // The item's draft, or the rejection line that tells the agent what to fix.
 std::variant<AcceptedString, std::string> checkedString(const SubmissionContext& context, const args::Object& item,
                                                         const std::string& author) {
-    const auto* key = submittedText(item, "key");
-    const auto* value = submittedText(item, "value");
-    if (key == nullptr || value == nullptr) return std::string("Each translation needs key and value.");
-    const std::string& sentKey = key->get_ref<const std::string&>();
-    const std::string& text = value->get_ref<const std::string&>();
+    SubmittedString sent{};
+    try {
+        sent = submittedString(item);
+    } catch (const LumoError& wrongType) {
+        return wrongType.message();
+    }
+    if (sent.key == nullptr || sent.value == nullptr)
+        return item.path() + ": each translation needs key and value.";
+    const std::string& sentKey = *sent.key;
+    const std::string& text = *sent.value;
     const auto reject = [&](const std::string& reason) { return sentKey + ": " + reason; };
-    const auto* meaning = submittedText(item, "back_translation");
-    if (meaning == nullptr || Text::trimmed(meaning->get_ref<const std::string&>()).empty())
+    if (sent.meaning == nullptr || Text::trimmed(*sent.meaning).empty())
         return reject("back_translation must contain the English meaning");
-    if (isOverLength(sentKey) || isOverLength(text) || isOverLength(meaning->get_ref<const std::string&>()))
+    if (isOverLength(sentKey) || isOverLength(text) || isOverLength(*sent.meaning))
         return reject("longer than " + NumberText::integer(static_cast<int64_t>(args::textLength)) +
                       " characters; send a shorter text");
     const auto found = context.entries.find(Text::nfc(sentKey));
+    if (found == context.entries.end() && sentKey.empty())
+        return item.path() + ": the key is empty. Send each string's key as get_strings gives it.";
     if (found == context.entries.end()) return reject("not in this language's translatable strings");
     const AppStrings::Entry& entry = *found->second;
     if (const auto problem = context.strings.lockReason(entry.key, context.language)) return reject(*problem);
     if (const auto problems = StringCatalog::translationProblem(entry.source, text); !problems.empty())
         return reject(Text::joined(problems, "; "));
-    const auto* keepAsIs = submittedText(item, "keep_as_is");
-    if (keepAsIs == nullptr || keepAsIs->get_ref<const std::string&>().empty())
+    if (sent.keepAsIs == nullptr || sent.keepAsIs->empty())
         if (const auto problems = CopyCheck::check(text, context.language, entry.source, context.names);
             !problems.empty())
             return reject(Text::joined(problems, " ") + " (or resend with keep_as_is saying why)");
-    StringDraft draft{context.language, entry.key, text, meaning->get<std::string>(), author};
+    StringDraft draft{context.language, entry.key, text, *sent.meaning, author};
     auto snapshot = AppTextDraftSource::make(context.strings, entry, draft).encoded();
     return AcceptedString{std::move(draft), std::move(snapshot)};
 }
 
+std::string rejectedLines(const std::vector<std::string>& rejected) {
+    return "Rejected " + NumberText::integer(static_cast<int64_t>(rejected.size())) + ":\n" + answer::lines(rejected);
+}
+
 std::string submissionAnswer(std::size_t saved, const std::vector<std::string>& rejected) {
     std::string text = "Saved " + NumberText::integer(static_cast<int64_t>(saved)) + " for the owner to review.";
-    if (!rejected.empty())
-        text += "\nRejected " + NumberText::integer(static_cast<int64_t>(rejected.size())) + ":\n" +
-                answer::lines(rejected);
+    if (!rejected.empty()) text += "\n" + rejectedLines(rejected);
     return text;
+}
+
+// A call that saves nothing fails, so the agent can't read it as done.
+void refuseSavingNothing(std::size_t items, const std::vector<std::string>& rejected) {
+    if (items == 0)
+        throw LumoError::badData(
+            "strings is empty: send each translation as an object with key, value and back_translation.");
+    if (rejected.size() == items)
+        throw std::runtime_error("Nothing saved: every translation was rejected. Fix them and send them again.\n" +
+                                 rejectedLines(rejected));
 }
 
 } // namespace
@@ -120,13 +146,16 @@ std::string submitStringsTool(MCPServer& server, const nlohmann::json& arguments
 
     std::vector<AcceptedString> accepted;
     std::vector<std::string> rejected;
-    for (const auto& item : args::objectArrayArgument("strings", arguments, maximumSubmittedStrings)) {
+    const auto items = args::requiredObjectArray("strings", arguments, maximumSubmittedStrings);
+    for (const auto& item : items) {
         auto checked = checkedString(context, item, server.clientName());
         if (auto* line = std::get_if<std::string>(&checked))
             rejected.push_back(std::move(*line));
         else
             accepted.push_back(std::get<AcceptedString>(std::move(checked)));
     }
+
+    refuseSavingNothing(items.size(), rejected);
 
     // The snapshots and the drafts land together or not at all.
     std::vector<StringDraft> drafts;

@@ -49,9 +49,9 @@ std::string getCodeFixBriefTool(MCPServer& server, const nlohmann::json& argumen
     const TrackedApp app = requireKnownApp(server, arguments);
     const auto path = server.store().appSetting(app.id, "stringCatalog");
     if (!path)
-        throw LumoError::notFound("No Xcode project set for " + app.name +
-                                  ". Ask the owner to choose it in the App text step, or call set_string_catalog "
-                                  "with the .xcodeproj path.");
+        throw LumoError::notFound(
+            "No Xcode project set for " + app.name +
+            ". Ask the owner to choose it in the App text step, or call set_string_catalog with the .xcodeproj path.");
     const auto check = AppTextHints::scan(*path);
     if (!check.scanned) return AppTextHints::summaryWithNotes(check);
     const auto accepted = AppTextHints::acceptedKeys(server.store().appSetting(app.id, AppTextHints::acceptedSetting));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 namespace lumo::testing {
 namespace {
@@ -40,6 +41,20 @@ TEST(CountryChoice, PickerListsSearchableStorefrontsWithTheirLanguages) {
     EXPECT_EQ(CountryChoice::matching(rows, ""), (std::vector<std::size_t>{0, 1}));
     EXPECT_TRUE(CountryChoice::matching(rows, "de").empty()); // names only, never codes
     EXPECT_TRUE(CountryChoice::matching(rows, "atlantis").empty());
+}
+
+// The picker's search folds case as the user's language does.
+TEST(CountryChoice, SearchFoldsCaseInTheUsersLocale) {
+    const auto rows = CountryChoice::pickerRows({{"TR", "T\u00fcrkiye", "tr", "tr-TR", {}, 143480},
+                                                 {"IN", "India", "in", "en-GB", {}, 143467}});
+    const icu::Locale before = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("tr_TR"), status);
+    EXPECT_EQ(CountryChoice::matching(rows, "T\u00dcRK\u0130YE"), (std::vector<std::size_t>{0}));
+    EXPECT_TRUE(CountryChoice::matching(rows, "INDIA").empty()) << "a Turkish I is a dotless i";
+    icu::Locale::setDefault(icu::Locale("en_US"), status);
+    EXPECT_EQ(CountryChoice::matching(rows, "INDIA"), (std::vector<std::size_t>{1}));
+    icu::Locale::setDefault(before, status);
 }
 
 TEST(CountryChoice, SavedCountriesFollowTheCatalogAndDropUnknownCodes) {

@@ -106,7 +106,7 @@ TEST(OverviewLists, BestRanksByRankThenPopularity) {
 }
 
 TEST(OverviewLists, Top10DeltaNeedsTwoPoints) {
-    using Point = LumoStore::TrendPoint;
+    using Point = TrendPoint;
     EXPECT_EQ(OverviewLists::top10Delta({}), std::nullopt);
     EXPECT_EQ(OverviewLists::top10Delta({Point{.top10 = 4}}), std::nullopt);
     EXPECT_EQ(OverviewLists::top10Delta({Point{.top10 = 9}, Point{.top10 = 4}, Point{.top10 = 6}}), 2);

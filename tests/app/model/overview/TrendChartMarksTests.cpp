@@ -8,7 +8,7 @@ namespace {
 constexpr double day = TrendChartMarks::day;
 constexpr double now = 1'750'000'000;
 
-LumoStore::TrendPoint point(double at, int64_t top10 = 0) {
+TrendPoint point(double at, int64_t top10 = 0) {
     return {at, top10, 1};
 }
 

@@ -32,7 +32,7 @@ VisibilityImpact summaryAnalysis(int64_t days) {
 
 struct SummaryInputs {
     std::vector<KeywordStatus> statuses;
-    std::vector<LumoStore::TrendPoint> trend;
+    std::vector<TrendPoint> trend;
     std::optional<VisibilityImpact> visibility;
     std::optional<ReleaseImpact> sales;
     bool loading = false;

@@ -353,6 +353,29 @@ TEST_F(VantorSyncModel, SignInAndOut) {
     EXPECT_FALSE(sync().session());
 }
 
+// What the store or the keyring can't keep is said in the sync status, never taken for done.
+TEST_F(VantorSyncModel, ASwitchOrSignOutThatCantBeKeptSaysSo) {
+    loadSync();
+    exec("CREATE TRIGGER broken_switch BEFORE INSERT ON settings WHEN NEW.key = 'vantorSyncEnabled' "
+         "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+    run(sync().setEnabled(true));
+    ASSERT_TRUE(sync().status());
+    EXPECT_TRUE(sync().status()->starts_with("Couldn't save the sync switch, so it stays as it was."))
+        << *sync().status();
+    EXPECT_FALSE(sync().enabled());
+    EXPECT_NE(sync().status()->find("disk trouble"), std::string::npos) << *sync().status();
+    EXPECT_FALSE(server->setting("vantorSyncEnabled"));
+
+    signInByBrowser();
+    secrets->failWith(-1);
+    sync().signOut();
+    settle();
+    ASSERT_TRUE(sync().status());
+    EXPECT_TRUE(sync().status()->starts_with("Signed out here, but the keyring still holds the sign-in"))
+        << *sync().status();
+    EXPECT_FALSE(sync().session());
+}
+
 TEST_F(VantorSyncModel, AnEmptyTokenIsNoSession) {
     environment["LUMO_VANTOR_URL"] = service.baseURL();
     environment["LUMO_VANTOR_TOKEN"] = "";

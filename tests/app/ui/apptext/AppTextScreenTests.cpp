@@ -185,6 +185,49 @@ TEST_F(AppTextView, WithoutOtherLanguagesSaysSoAndAsksNoAgent) {
     EXPECT_TRUE(showsLabel(*screen, "source English")) << "a single catalog names no Info.plist";
 }
 
+// The language tiles are one Tab stop, the arrow keys going from tile to tile, and a screen reader
+// meets them as a table of its cells.
+TEST_F(AppTextView, TheLanguageTilesAreOneTabStopAndATable) {
+    useCatalog();
+    draft("fr", {"Save", "Delete"});
+    draft("de", {"Save"});
+    auto screen = open();
+    ASSERT_EQ(screen->tiles().size(), 2u);
+    LanguageCoverageTile* first = screen->tiles()[0];
+    LanguageCoverageTile* second = screen->tiles()[1];
+    ASSERT_EQ(first->y(), second->y()) << "side by side at this width";
+    const auto stops = [&] {
+        int taking = 0;
+        for (LanguageCoverageTile* tile : screen->tiles())
+            taking += (tile->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        return taking;
+    };
+    EXPECT_EQ(stops(), 1);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    LanguageCoverageTile* left = first->x() < second->x() ? first : second;
+    LanguageCoverageTile* right = left == first ? second : first;
+    left->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(left, Qt::Key_Right);
+    EXPECT_TRUE(right->hasFocus());
+    EXPECT_EQ(stops(), 1);
+    EXPECT_EQ(right->focusPolicy(), Qt::StrongFocus) << "Tab comes back to the tile focused last";
+    QTest::keyClick(right, Qt::Key_Home);
+    EXPECT_TRUE(left->hasFocus());
+
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(left->parentWidget());
+    ASSERT_TRUE(grid && grid->tableInterface());
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Languages");
+    EXPECT_EQ(grid->tableInterface()->rowCount(), 1);
+    EXPECT_EQ(grid->tableInterface()->columnCount(), 2);
+    QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, 1);
+    ASSERT_TRUE(cell && cell->tableCellInterface());
+    EXPECT_EQ(cell, QAccessible::queryAccessibleInterface(right));
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 1);
+    EXPECT_EQ(cell->role(), QAccessible::Button);
+}
+
 TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissing) {
     useCatalog();
     draft("fr", {"Save", "Delete"});
@@ -216,8 +259,9 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     ASSERT_TRUE(heard);
     EXPECT_EQ(heard->text(QAccessible::Name), QString("French, %1% translated").arg(french->tile().percent));
     EXPECT_EQ(heard->text(QAccessible::Description), "2 waiting for review");
-    EXPECT_TRUE(heard->state().checkable) << "it opens its drafts";
-    EXPECT_FALSE(heard->state().checked);
+    EXPECT_TRUE(heard->state().expandable) << "it opens its drafts";
+    EXPECT_TRUE(heard->state().collapsed);
+    EXPECT_FALSE(heard->state().checkable) << "a toggle would mark it without opening anything";
     EXPECT_FALSE(screen->draftsCard()) << "made when a language first opens";
     ASSERT_TRUE(screen->agentPrompt()) << "German still lacks two texts";
     EXPECT_NE(screen->agentPrompt()->findChildren<QLabel*>().size(), 0u);
@@ -231,7 +275,8 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     ASSERT_TRUE(screen->draftsCard());
     ASSERT_TRUE(screen->draftsCard()->isVisibleTo(screen.get()));
     EXPECT_TRUE(french->isOpen());
-    EXPECT_TRUE(heard->state().checked);
+    EXPECT_TRUE(heard->state().expanded);
+    EXPECT_FALSE(heard->state().collapsed);
     EXPECT_TRUE(showsLabel(*screen->draftsCard(), "French: 2 to check"));
     EXPECT_EQ(screen->draftList()->rows().rowCount(), 2);
     for (const DraftListEntry& entry : screen->draftList()->rows().entries())
@@ -252,6 +297,19 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     settle();
     finishMotions(*screen);
     EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->screenModel().openLanguage());
+
+    // A screen reader's press does what a click does: it opens the drafts, and closes them.
+    ASSERT_TRUE(heard->actionInterface());
+    EXPECT_TRUE(heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_FALSE(heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    heard->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(screen->screenModel().openLanguage(), "fr");
+    EXPECT_TRUE(heard->state().expanded);
+    heard->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    finishMotions(*screen);
     EXPECT_FALSE(screen->screenModel().openLanguage());
 
     // The card's room opens with the screen's spring, so what lies below moves with it.

@@ -4,6 +4,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/CardHeader.h"
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/ExpandBox.h"
@@ -13,6 +14,7 @@
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/MovementStat.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Popover.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/Sheet.h"
@@ -34,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -398,6 +401,67 @@ TEST(Springs, ARevealOrFadeTakesOverTheOneStillRunning) {
     Motion::setHeld(false);
 }
 
+// The kit's outline: its line inside the box's edge, however wide, over a fill that reaches the edge,
+// the corners outside left clear; a dash pattern leaves gaps.
+TEST(Outline, TheLineLiesInsideItsBoxOverItsFill) {
+    const auto outlined = [](const OutlineLook& look) {
+        QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintOutline(painter, QRectF(0, 0, 40, 20), 6, look);
+        return image;
+    };
+    const QColor red(Qt::red);
+    const QColor blue(Qt::blue);
+    const QImage thin = outlined({.fill = red, .edge = blue});
+    EXPECT_EQ(thin.pixelColor(20, 0), blue) << "the line's whole pixel row is inside the box";
+    EXPECT_EQ(thin.pixelColor(39, 10), blue);
+    EXPECT_EQ(thin.pixelColor(20, 1), red) << "the fill right under it";
+    EXPECT_EQ(thin.pixelColor(0, 0).alpha(), 0) << "outside the rounded corner";
+    const QImage wide = outlined({.fill = red, .edge = blue, .width = 2});
+    EXPECT_EQ(wide.pixelColor(20, 1), blue);
+    EXPECT_EQ(wide.pixelColor(20, 2), red);
+    EXPECT_EQ(outlined({}).pixelColor(20, 0), Theme::color(ColorToken::border)) << "the border colour unless told";
+    const QImage dashed = outlined({.edge = blue, .dashes = {3, 2}});
+    int inked = 0;
+    for (int x = 8; x < 32; ++x)
+        inked += dashed.pixelColor(x, 0).alpha() > 128 ? 1 : 0;
+    EXPECT_GT(inked, 8);
+    EXPECT_LT(inked, 20) << "gaps between the dashes";
+}
+
+// A card's header: the tip 4 after its title, the lines 3 under the title row, wrapping, and what
+// trails at the row's far end; a card's own spacing replaces the gaps.
+TEST(CardHeader, PlacesTheTipTheLinesAndWhatTrails) {
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* header = new CardHeader(QStringLiteral("Every country at a glance"), &page);
+    InfoTip& tip = header->setInfo(QStringLiteral("Each tile is one country."));
+    ThemedLabel& sentence = header->addLine(QStringLiteral("12 countries got better and 3 got worse, by the number "
+                                                           "of people who saw the app in the App Store."));
+    auto* trailing = new ThemedLabel(QStringLiteral("With drafts: 30 of 175"));
+    header->addTrailing(trailing);
+    column->addWidget(header);
+    column->addStretch(1);
+    page.resize(700, 300);
+    page.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel& title = header->title();
+    EXPECT_EQ(title.font(), Theme::font(TextStyle::headline)) << "a headline unless told";
+    EXPECT_EQ(tip.geometry().left() - title.geometry().right() - 1, 4);
+    EXPECT_EQ(sentence.geometry().top() - std::max(title.geometry().bottom(), trailing->geometry().bottom()) - 1, 3);
+    EXPECT_EQ(trailing->geometry().right(), header->width() - 1);
+    const int oneLine = sentence.height();
+    page.resize(260, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(sentence.height(), oneLine) << "the line wraps";
+
+    header->setSpacing(6, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tip.geometry().left() - title.geometry().right() - 1, 6);
+}
+
 TEST(ThemedLabel, ALineLimitCapsLongTextsOnlyAtEveryWidth) {
     const QString words =
         QStringLiteral("Plan your day (planifier) · agenda · calendrier · rappels ").repeated(4);
@@ -423,6 +487,57 @@ TEST(ThemedLabel, ALineLimitCapsLongTextsOnlyAtEveryWidth) {
     EXPECT_EQ(name.heightForWidth(2000), line) << "a text that fits keeps its one line";
     name.setText(QStringLiteral("Timer"));
     EXPECT_EQ(name.heightForWidth(80), line);
+}
+
+// Where the ink of each line of a grabbed label begins and ends.
+std::vector<std::pair<int, int>> inkOfLines(const QImage& image, int lineHeight, int lines) {
+    std::vector<std::pair<int, int>> spans;
+    for (int line = 0; line < lines; ++line) {
+        int left = image.width();
+        int right = -1;
+        for (int y = line * lineHeight; y < std::min(image.height(), (line + 1) * lineHeight); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        spans.emplace_back(left, right);
+    }
+    return spans;
+}
+
+// A text cut at its line limit stands where the label aligns its text: a trailing-aligned
+// description stays against the trailing edge once it no longer fits.
+TEST(ThemedLabel, ACutTextKeepsTheLabelsAlignment) {
+    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter}) {
+        SCOPED_TRACE(static_cast<int>(alignment));
+        ThemedLabel label(QStringLiteral("A frame around each screenshot, the words above it, and the device "
+                                         "drawn at its real size on a coloured ground"),
+                          ColorToken::text);
+        label.setLineLimit(2);
+        label.setAlignment(alignment | Qt::AlignVCenter);
+        label.setAttribute(Qt::WA_TranslucentBackground);
+        label.setAutoFillBackground(false);
+        label.setFixedSize(180, label.heightForWidth(180));
+        label.show();
+        QCoreApplication::processEvents();
+        QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        label.render(&image, {}, {}, QWidget::DrawChildren);
+        const auto lines = inkOfLines(image, label.fontMetrics().lineSpacing(), 2);
+        ASSERT_TRUE(label.heightForWidth(180) <= 2 * label.fontMetrics().lineSpacing() + 2);
+        for (const auto& [left, right] : lines) {
+            ASSERT_LE(left, right) << "both lines have ink";
+            const int leftRoom = left;
+            const int rightRoom = label.width() - 1 - right;
+            const int off = alignment == Qt::AlignLeft    ? leftRoom
+                            : alignment == Qt::AlignRight ? rightRoom
+                                                          : std::abs(leftRoom - rightRoom);
+            EXPECT_LE(off, 3) << "room on the left " << leftRoom << ", on the right " << rightRoom;
+        }
+        EXPECT_NE(lines[0].second - lines[0].first, lines[1].second - lines[1].first)
+            << "lines of different lengths, so the alignment shows";
+    }
 }
 
 TEST(StatTiles, ALabelWithRoomStaysOnOneLine) {

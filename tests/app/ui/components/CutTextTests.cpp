@@ -1,5 +1,8 @@
-// Texts held to a number of lines and cut with "…": what shows, and what a selection of it copies.
+// Texts held to a number of lines and cut with "…": what shows, and what a selection of it copies;
+// one text of runs in their own styles.
+#include "PaintedTexts.h"
 #include "app/ui/components/SelectableCutText.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/TextCut.h"
 #include "app/ui/components/Theme.h"
 
@@ -158,6 +161,51 @@ TEST(SelectableCutText, HoldsToItsLinesAtEveryWidth) {
     QCoreApplication::processEvents();
     EXPECT_EQ(path.text(), QStringLiteral("/tmp"));
     EXPECT_FALSE(path.isCut());
+}
+
+// Runs in their own colours and weights wrap as one paragraph; with a limit the last line shown
+// ends in "…", and a text that fits keeps its one line and no mark.
+TEST(StyledText, RunsWrapAsOneTextAndACutLastLineEndsInAnEllipsis) {
+    StyledText text(TextStyle::body, {{QStringLiteral("Means: "), ColorToken::secondaryText},
+                                      {sentence, ColorToken::text, QFont::Bold}});
+    const int line = QFontMetrics(Theme::font(TextStyle::body)).lineSpacing();
+    const QStringList all = [&] {
+        text.resize(200, text.heightForWidth(200));
+        return text.shownText().split('\n');
+    }();
+    ASSERT_GE(all.size(), 3);
+    EXPECT_TRUE(all[0].startsWith("Means: Plan")) << "the second run goes on right after the first";
+    EXPECT_EQ(all.join(' '), "Means: " + sentence);
+    EXPECT_NEAR(text.heightForWidth(200), all.size() * line, all.size());
+
+    text.setLineLimit(2);
+    text.resize(200, text.heightForWidth(200));
+    const QStringList cut = text.shownText().split('\n');
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_EQ(cut[0], all[0]);
+    EXPECT_TRUE(cut[1].endsWith(QStringLiteral("…")));
+    EXPECT_LE(QFontMetrics(Theme::font(TextStyle::body, QFont::Bold)).horizontalAdvance(cut[1]), 200);
+    EXPECT_NEAR(text.heightForWidth(200), 2 * line, 2);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&text)->text(QAccessible::Name), "Means: " + sentence)
+        << "heard whole";
+
+    text.show();
+    const PaintedTexts painted(text);
+    const auto* lead = painted.containing("Means");
+    const auto* meaning = painted.containing("Plan");
+    ASSERT_NE(lead, nullptr);
+    ASSERT_NE(meaning, nullptr);
+    EXPECT_EQ(lead->color, Theme::color(ColorToken::secondaryText));
+    EXPECT_EQ(lead->font.weight(), QFont::Normal);
+    EXPECT_EQ(meaning->color, Theme::color(ColorToken::text));
+    EXPECT_EQ(meaning->font.weight(), QFont::Bold);
+
+    text.setRuns({{QStringLiteral("Means: "), ColorToken::secondaryText}, {QStringLiteral("dog"), ColorToken::text}});
+    text.resize(text.sizeHint());
+    EXPECT_EQ(text.shownText(), "Means: dog") << "as wide as it needs, on one line";
+    EXPECT_EQ(text.heightForWidth(text.width()), text.sizeHint().height());
+    text.setRuns({});
+    EXPECT_EQ(text.shownText(), "");
 }
 
 } // namespace

@@ -1,21 +1,33 @@
 // The kit's symbols: every name the screens draw is there, each is tinted in the colour asked for
-// with its cut-outs clear, and an unknown name paints a fallback instead of failing.
+// with its cut-outs clear, its strokes follow the weight asked for, and an unknown name paints a
+// fallback instead of failing.
 #include "app/ui/components/Symbols.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace lumo::testing {
 namespace {
 
-QImage paintedSymbol(const QString& name, int size, const QColor& color) {
+QImage paintedSymbol(const QString& name, int size, const QColor& color, QFont::Weight weight = QFont::Normal) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    Symbols::paint(painter, name, QRectF(0, 0, size, size), color);
+    Symbols::paint(painter, name, QRectF(0, 0, size, size), color, weight);
     return image;
+}
+
+// All the ink of a picture, in whole pixels.
+double inkArea(const QImage& image) {
+    double area = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            area += qAlpha(image.pixel(x, y)) / 255.0;
+    return area;
 }
 
 // Pixels with any ink, and whether all the solid ones are the tint.
@@ -99,6 +111,30 @@ TEST(Symbols, EveryNameTheScreensUseIsDrawnInTheTint) {
         EXPECT_GT(ink, 20);
         EXPECT_TRUE(tinted);
     }
+}
+
+TEST(Symbols, AHeavierWeightDrawsThickerStrokes) {
+    for (const char* name : {"chevron.right", "arrow.up", "star"})
+        for (const int size : {8, 11, 15, 24}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(size));
+            const double regular = inkArea(paintedSymbol(name, size, Qt::black));
+            const double semibold = inkArea(paintedSymbol(name, size, Qt::black, QFont::DemiBold));
+            const double bold = inkArea(paintedSymbol(name, size, Qt::black, QFont::Bold));
+            EXPECT_GT(semibold, regular * 1.15);
+            EXPECT_GT(bold, semibold * 1.08);
+        }
+}
+
+// At 8 px a chevron's stroke on the 24-unit grid would be 0.6 px wide and all but vanish; its line
+// keeps what its weight holds at a pixel.
+TEST(Symbols, ASmallSymbolsLineStaysAsWideAsItsWeightHolds) {
+    EXPECT_DOUBLE_EQ(Symbols::strokeWidth(24, QFont::Normal), 1.8);
+    EXPECT_DOUBLE_EQ(Symbols::strokeWidth(8, QFont::Normal), 1.0);
+    EXPECT_GT(Symbols::strokeWidth(8, QFont::Bold), 1.4);
+    // The chevron's ink, a line about 13 grid units long from end to end, is at least its stroke wide.
+    const double length = 2 * std::hypot(6.5, 6.5) * 8 / 24;
+    EXPECT_GT(inkArea(paintedSymbol("chevron.down", 8, Qt::black, QFont::Bold)),
+              length * Symbols::strokeWidth(8, QFont::Bold) * 0.9);
 }
 
 TEST(Symbols, AFilledSymbolsMarkIsCutOut) {

@@ -16,6 +16,7 @@
 #include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AppleIdeasCard.h"
 #include "app/ui/languages/BoardSummary.h"
@@ -52,6 +53,7 @@
 #include <QTreeWidget>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <algorithm>
 #include <tuple>
 
 namespace lumo::testing {
@@ -131,6 +133,50 @@ TEST_F(LanguagesStep, RowLimitFooterShowsEveryRowAndSortIsRemembered) {
     EXPECT_EQ(board.sort(), (TableSort{"us", false}));
     EXPECT_EQ(TableSort::initial(KeywordBoardView::tableID, KeywordBoard::defaultSort()),
               (TableSort{"us", false}));
+}
+
+// A footer toggles inside the toggle spring: the board's height moves to its new one, the footer
+// riding its bottom edge, and the legend below moves with it rather than jumping.
+TEST_F(LanguagesStep, AFooterMovesTheBoardsHeightAndWhatLiesBelowWithTheSpring) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    for (int i = 0; i < 51; ++i)
+        addKeyword("a", "us", "term " + std::to_string(i), {i + 1});
+    KeywordBoardView& board = showBoard(app);
+    auto* legend = screen->findChild<QWidget*>(QStringLiteral("boardLegend"));
+    ASSERT_TRUE(legend);
+    const auto gapBelow = [&] { return legend->geometry().top() - board.geometry().bottom(); };
+    const int gap = gapBelow();
+    const int before = board.height();
+    Motion::setHeld(true);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.footerCenter(0));
+    QVariantAnimation* growing = nullptr;
+    for (QVariantAnimation* animation : board.findChildren<QVariantAnimation*>())
+        if (animation->endValue().typeId() == QMetaType::Int) growing = animation;
+    ASSERT_TRUE(growing) << "the height moves";
+    EXPECT_EQ(growing->duration(), Motion::settle().duration);
+    const int after = growing->endValue().toInt();
+    ASSERT_GT(after, before + 2 * 42) << "eleven more rows, shared among the blocks";
+    const auto runTo = [&](double fraction) {
+        growing->setCurrentTime(static_cast<int>(growing->duration() * fraction));
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::processEvents();
+            screen->layout()->activate();
+        }
+    };
+    runTo(0.2);
+    const int midway = board.height();
+    EXPECT_GT(midway, before);
+    EXPECT_LT(midway, after);
+    EXPECT_EQ(gapBelow(), gap) << "the legend moves with the board's edge";
+    EXPECT_EQ(board.footerCenter(0).y(), midway - 37 / 2 - 1) << "the footer rides the bottom edge";
+    EXPECT_EQ(board.hitAt(board.footerCenter(0)).kind, KeywordBoardView::Hit::Kind::footer);
+    runTo(1);
+    Motion::setHeld(false);
+    QCoreApplication::processEvents();
+    screen->layout()->activate();
+    EXPECT_EQ(board.height(), after);
+    EXPECT_EQ(gapBelow(), gap);
+    EXPECT_EQ(board.board().shown.size(), 51u);
 }
 
 // The board keeps its picture between paints: every change must still reach it, and a hover that
@@ -318,56 +364,108 @@ TEST_F(LanguagesStep, ResetLinkAndMovementBadgeHaveTheirOwnTooltips) {
     EXPECT_TRUE(board.selectedID()) << "the badge is still part of the square's button";
 }
 
-TEST_F(LanguagesStep, KeyboardAndScreenReadersReachHeadersSquaresAndFooters) {
+// The board is a table to a screen reader: country headers over its columns, the rows' labels
+// before its rows, every square a cell of both; the keyboard moves in it as in a table.
+TEST_F(LanguagesStep, KeyboardAndScreenReadersMeetTheBoardAsATable) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
     addKeyword("a", "us", "dog", {5});
     addKeyword("a", "de", "hund", {});
     KeywordBoardView& board = showBoard(app);
     screen->activateWindow();
     settle();
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&board);
-    ASSERT_TRUE(list);
-    // The search header, two country headers and two squares; the empty squares are not buttons.
-    ASSERT_EQ(list->childCount(), 5);
-    const auto name = [&](int child) { return list->child(child)->text(QAccessible::Name); };
-    EXPECT_EQ(name(0), "Search");
-    for (int column = 0; column < 2; ++column) {
-        const std::string country =
-            PlaceNames::countryName(board.columns()[static_cast<std::size_t>(column)]);
-        EXPECT_EQ(name(1 + column), QString::fromStdString(country) + ", sort by rank");
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&board);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::Table);
+    EXPECT_EQ(read->text(QAccessible::Name), "Keyword ranks by country");
+    QAccessibleTableInterface* table = read->tableInterface();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(table->columnCount(), 2);
+    const auto name = [](QAccessibleInterface* shown) { return shown->text(QAccessible::Name).toStdString(); };
+    EXPECT_EQ(name(read->child(0)), "Search");
+    // Each square with its row's label and its column's country header, whose label is its own.
+    std::vector<std::string> squares;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            ASSERT_TRUE(cell && cell->tableCellInterface());
+            const auto rowHeaders = cell->tableCellInterface()->rowHeaderCells();
+            const auto columnHeaders = cell->tableCellInterface()->columnHeaderCells();
+            ASSERT_EQ(rowHeaders.size(), 1);
+            ASSERT_EQ(columnHeaders.size(), 1);
+            EXPECT_EQ(rowHeaders.front()->role(), QAccessible::RowHeader);
+            EXPECT_EQ(columnHeaders.front()->role(), QAccessible::ColumnHeader);
+            const std::string country = PlaceNames::countryName(board.columns()[static_cast<std::size_t>(column)]);
+            EXPECT_EQ(name(columnHeaders.front()), country + ", sort by rank");
+            EXPECT_EQ(name(cell).rfind(name(rowHeaders.front()) + ", " + country + ": ", 0), 0u) << name(cell);
+            squares.push_back(name(cell));
+        }
     }
-    QStringList squares{name(3), name(4)};
-    squares.sort();
-    EXPECT_EQ(squares[0].toStdString(), "dog, " + PlaceNames::countryName("us") + ": #5");
-    EXPECT_EQ(squares[1].toStdString(), "hund, " + PlaceNames::countryName("de") + ": not checked yet");
+    std::sort(squares.begin(), squares.end());
+    EXPECT_EQ(squares[0], "dog, " + PlaceNames::countryName("de") + ": not tracked in this country");
+    EXPECT_EQ(squares[1], "dog, " + PlaceNames::countryName("us") + ": #5");
+    EXPECT_EQ(squares[2], "hund, " + PlaceNames::countryName("de") + ": not checked yet");
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column) {
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            const bool empty = cell->text(QAccessible::Name).endsWith("not tracked in this country");
+            EXPECT_EQ(cell->role(), empty ? QAccessible::Cell : QAccessible::Button) << name(cell);
+            EXPECT_EQ(cell->actionInterface()->actionNames().isEmpty(), empty) << "an empty square can't be pressed";
+        }
 
+    // One Tab stop: the focus lands on the first square, the arrow keys walk the table.
     board.setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(board.focusedAction(), 0);
-    for (int step = 0; step < 3; ++step)
-        QTest::keyClick(&board, Qt::Key_Tab);
-    EXPECT_EQ(board.focusedAction(), 3) << "Tab steps header by header, then to the squares";
-    EXPECT_EQ(list->focusChild(), list->child(3));
+    EXPECT_EQ(read->focusChild(), table->cellAt(0, 0));
+    QTest::keyClick(&board, Qt::Key_Right);
+    EXPECT_EQ(read->focusChild(), table->cellAt(0, 1));
+    QTest::keyClick(&board, Qt::Key_Down);
+    EXPECT_EQ(read->focusChild(), table->cellAt(1, 1));
+    QTest::keyClick(&board, Qt::Key_Home);
+    EXPECT_EQ(read->focusChild(), table->cellAt(1, 0));
+    QTest::keyClick(&board, Qt::Key_Left);
+    EXPECT_EQ(read->focusChild()->role(), QAccessible::RowHeader) << "left of a row, its label";
+    QTest::keyClick(&board, Qt::Key_End);
+    EXPECT_EQ(read->focusChild(), table->cellAt(1, 1));
+    QTest::keyClick(&board, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(read->focusChild(), table->cellAt(0, 0));
+    QTest::keyClick(&board, Qt::Key_Tab);
+    EXPECT_FALSE(board.hasFocus()) << "Tab leaves the board from any square";
+    board.setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(read->focusChild(), table->cellAt(0, 0)) << "and comes back to the square it left";
+
+    // Return opens the square's detail and Escape closes it; an empty square opens nothing.
+    const bool dogFirst = name(table->cellAt(0, 0)).rfind("dog", 0) == 0;
+    board.setFocus(Qt::TabFocusReason);
+    if (!dogFirst) QTest::keyClick(&board, Qt::Key_Down);
     QTest::keyClick(&board, Qt::Key_Return);
     EXPECT_TRUE(board.selectedID());
     EXPECT_NE(screen->detail(), nullptr);
-    EXPECT_TRUE(list->child(3)->state().selected);
-    EXPECT_FALSE(list->child(4)->state().selected);
+    EXPECT_TRUE(read->focusChild()->state().selected);
+    QTest::keyClick(&board, Qt::Key_Escape);
+    EXPECT_FALSE(board.selectedID());
+    EXPECT_TRUE(board.hasFocus());
+    QTest::keyClick(&board, Qt::Key_Right);
+    QTest::keyClick(&board, Qt::Key_Return);
+    EXPECT_FALSE(board.selectedID());
 
-    list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // Up from the first row reaches the country headers; sorting by one says so there.
+    QTest::keyClick(&board, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&board, Qt::Key_Up);
+    QAccessibleInterface* us = read->focusChild();
+    EXPECT_EQ(us->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(us, table->cellAt(0, 0)->tableCellInterface()->columnHeaderCells().front());
+    QTest::keyClick(&board, Qt::Key_Return);
     EXPECT_EQ(board.sort(), (TableSort{board.columns()[0], true}));
-    EXPECT_EQ(list->childCount(), 6) << "the reset link joins while the sort differs from the default";
-    EXPECT_EQ(name(1), "Reset");
-    const auto header = [&](int child) {
-        QAccessibleInterface* shown = list->child(child);
+    EXPECT_EQ(name(read->child(0)), "Reset") << "the reset link joins, before the table, while the sort differs";
+    const auto header = [&](int column) {
+        QAccessibleInterface* shown = table->cellAt(0, column)->tableCellInterface()->columnHeaderCells().front();
         return std::tuple(shown->state().selected, shown->text(QAccessible::Value));
     };
-    EXPECT_EQ(header(2), std::tuple(true, QString("sorted ascending")));
-    EXPECT_EQ(header(3), std::tuple(false, QString()));
-    EXPECT_EQ(header(0), std::tuple(false, QString()));
-    EXPECT_FALSE(list->child(2)->text(QAccessible::Description).startsWith("sorted"))
-        << "the direction is the header's value, not its description";
-    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(header(2), std::tuple(true, QString("sorted descending")));
+    EXPECT_EQ(header(0), std::tuple(true, QString("sorted ascending")));
+    EXPECT_EQ(header(1), std::tuple(false, QString()));
+    EXPECT_EQ(read->focusChild()->role(), QAccessible::ColumnHeader) << "the focus stays on the header";
+    read->focusChild()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(header(0), std::tuple(true, QString("sorted descending")));
 }
 
 TEST_F(LanguagesStep, NarrowBoardScrollsSidewaysByWheelSwipeAndFocus) {
@@ -401,7 +499,8 @@ TEST_F(LanguagesStep, NarrowBoardScrollsSidewaysByWheelSwipeAndFocus) {
     // Focus on the last square brings it out from under the fade.
     screen->activateWindow();
     settle();
-    board.setFocus(Qt::BacktabFocusReason);
+    board.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&board, Qt::Key_End);
     const QRect last = board.actionRect(board.focusedAction());
     EXPECT_GT(board.scrollOffset(), 0);
     EXPECT_LE(last.right(), board.width() - 10 - 28);
@@ -636,6 +735,14 @@ TEST_F(LanguagesStep, ASquareOpensItsDetailWithItsHistoryAndASecondClickClosesIt
         QRegularExpression("^(Keep|Replace|Try|Watch): ").match(detail->adviceLine()->toolTip()).hasMatch())
         << "the advice line explains its verdict: " << detail->adviceLine()->toolTip().toStdString();
 
+    // "Means: " and the meaning in bold are one text that wraps back to the line's start.
+    const auto* means = detail->findChild<StyledText*>();
+    ASSERT_NE(means, nullptr);
+    EXPECT_TRUE(means->shownText().startsWith("Means: ")) << means->shownText().toStdString();
+    ASSERT_EQ(means->runs().size(), 2u);
+    EXPECT_EQ(means->runs()[0].color, ColorToken::secondaryText);
+    EXPECT_EQ(means->runs()[1].weight, QFont::Bold);
+
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0));
     EXPECT_EQ(screen->detail(), nullptr);
     EXPECT_TRUE(screen->summary().isVisibleTo(screen.get()));
@@ -720,6 +827,33 @@ TEST_F(LanguagesStep, TheSideCardsLeavingChildFadesOutAsTheNextComesIn) {
     deleteTheFaded();
     EXPECT_FALSE(third) << "with motion reduced it goes at once";
     Motion::setReduced(false);
+}
+
+// The child coming into the side card rises in with the quick spring, the same spring its
+// departing sibling fades out with.
+TEST_F(LanguagesStep, TheSideCardsNextChildRisesInWithTheQuickSpring) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5});
+    KeywordBoardView& board = showBoard(app);
+    Motion::setHeld(true);
+    const MotionCurve& spring = Motion::springy();
+    const auto midway = [&spring](QWidget& child) {
+        QVariantAnimation* rising = nullptr;
+        for (QVariantAnimation* animation : child.findChildren<QVariantAnimation*>())
+            if (animation->state() != QAbstractAnimation::Stopped) rising = animation;
+        if (!rising) return -1.0;
+        EXPECT_EQ(rising->duration(), spring.duration);
+        rising->setCurrentTime(spring.duration / 3);
+        return rising->currentValue().toDouble();
+    };
+    const double third = spring.easing.valueForProgress(1.0 / 3);
+    screen->showDetail(boardSquare(model(), board, 0, 0));
+    EXPECT_NEAR(midway(*screen->detail()), third, 0.01) << "the detail";
+    finishBoardMotions(*screen);
+    screen->closeDetail();
+    EXPECT_NEAR(midway(screen->summary()), third, 0.01) << "the summary back";
+    finishBoardMotions(*screen);
+    Motion::setHeld(false);
 }
 
 TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
@@ -834,6 +968,35 @@ TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
     EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
     EXPECT_EQ(screen->findChild<LanguageDraftCard*>(), nullptr);
     EXPECT_NE(screen->findChild<AgentPrompt*>(), nullptr);
+}
+
+// Every draft card has a "Reject": each is heard in its card, named by the draft's language and author.
+TEST_F(LanguagesStep, EachDraftsRejectIsHeardInItsCardsContext) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr"});
+    for (const char* locale : {"de-DE", "fr-FR"}) {
+        ListingText draft;
+        draft.locale = locale;
+        draft.subtitle = "Hunde";
+        server->addProposal("a", draft, "Local words.", {}, "writer");
+    }
+    addPurchaseDraft("p1", "pro.lifetime", "de-DE", "Pro für immer");
+    showBoard(app);
+    QStringList contexts;
+    const auto heardIn = [&](QWidget& card, QAbstractButton* reject) {
+        ASSERT_NE(reject, nullptr);
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(&card);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(reject)->text(QAccessible::Name), "Reject");
+        EXPECT_TRUE(card.isAncestorOf(reject));
+        contexts << group->text(QAccessible::Name);
+    };
+    for (LanguageDraftCard* card : screen->findChildren<LanguageDraftCard*>())
+        heardIn(*card, card->rejectButton());
+    for (PurchaseDraftCard* card : screen->findChildren<PurchaseDraftCard*>())
+        heardIn(*card, card->rejectButton());
+    contexts.sort();
+    EXPECT_EQ(contexts, (QStringList{"French listing draft by writer", "German listing draft by writer",
+                                     "German text of pro.lifetime by writer"}));
 }
 
 TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {

@@ -452,6 +452,20 @@ TEST(ListingDiffWidgets, MarksFollowTheWordDiff) {
     EXPECT_EQ(text.toPlainText(), "Dog/Cat café");
 }
 
+// A proposed value is a read-only text field, heard by its row and column rather than by nothing.
+TEST(ListingDiffWidgets, EachValueIsHeardByItsRowAndColumn) {
+    ListingText now;
+    now.subtitle = "Old words";
+    ListingText proposed = now;
+    proposed.subtitle = "New words";
+    ListingFieldsDiff diff(now, proposed, MainLanguageTexts::LiveListing::read);
+    QStringList names;
+    for (MarkedText* value : diff.findChildren<MarkedText*>())
+        names << QAccessible::queryAccessibleInterface(value)->text(QAccessible::Name);
+    EXPECT_TRUE(names.contains("Subtitle, proposed")) << names.join(" | ").toStdString();
+    EXPECT_TRUE(names.contains("Subtitle, now")) << names.join(" | ").toStdString();
+}
+
 // With the listing read, a field it lacks marks every proposed word; unread, nothing is marked and
 // each "Now" cell says so.
 TEST(ListingDiffWidgets, AnUnreadListingMarksNothing) {

@@ -117,15 +117,21 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
     ASSERT_EQ(grid.focusPolicy(), Qt::TabFocus);
     grid.setFocus(Qt::TabFocusReason);
     EXPECT_EQ(grid.focusedAction(), 0);
-    QTest::keyClick(&grid, Qt::Key_Tab);
-    EXPECT_EQ(grid.focusedAction(), 1) << "Tab steps through the tiles before leaving";
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.focusedAction(), 1) << "the arrow keys step through the tiles";
     QTest::keyClick(&grid, Qt::Key_Space);
     EXPECT_EQ(card.detail()->country().code, "ab");
     EXPECT_EQ(grid.selected(), "ab");
 
+    // One row of three tiles, heard as a table.
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&grid);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->childCount(), 3);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    EXPECT_EQ(list->tableInterface()->rowCount(), 1);
+    EXPECT_EQ(list->tableInterface()->columnCount(), 3);
+    EXPECT_EQ(list->tableInterface()->cellAt(0, 2), list->child(2));
+    EXPECT_EQ(list->child(2)->tableCellInterface()->columnIndex(), 2);
     QAccessibleInterface* tile = list->child(2);
     EXPECT_EQ(tile->role(), QAccessible::Button);
     const QString name = tile->text(QAccessible::Name);
@@ -142,6 +148,9 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
     EXPECT_EQ(card.detail()->country().code, "ac");
     EXPECT_TRUE(tile->state().selected);
     EXPECT_FALSE(list->child(1)->state().selected);
+    grid.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid.hasFocus()) << "the tiles are one Tab stop";
 }
 
 TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood) {

@@ -89,9 +89,17 @@ TEST(PriceChangesSection, RowsAreButtonsForTheKeyboardAndScreenReaders) {
     ASSERT_EQ(row->childCount(), 1);
     EXPECT_EQ(row->child(0)->role(), QAccessible::Button);
     EXPECT_EQ(row->child(0)->text(QAccessible::Name), QString::fromStdString(impacts[0].event.title()));
+    // The button is heard in a group naming its change's time too, as a product can change twice,
+    // and says whether its countries are open.
+    EXPECT_EQ(row->role(), QAccessible::Grouping);
+    EXPECT_TRUE(row->text(QAccessible::Name).startsWith(QString::fromStdString(impacts[0].event.title()) + ", "));
+    EXPECT_GT(row->text(QAccessible::Name).size(), row->child(0)->text(QAccessible::Name).size() + 2);
+    EXPECT_TRUE(row->child(0)->state().expandable);
+    EXPECT_TRUE(row->child(0)->state().collapsed);
     row->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QApplication::processEvents();
     EXPECT_EQ(section.openID(), impacts[0].event.id());
+    EXPECT_TRUE(row->child(0)->state().expanded);
 }
 
 // Lets the nested layouts follow a change, each level on its own turn.

@@ -2,6 +2,7 @@
 #include "app/model/AppModel.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/ImageLoader.h"
+#include "app/ui/components/SortHeader.h"
 #include "app/ui/components/SymbolButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/overview/RivalChip.h"
@@ -126,7 +127,34 @@ TEST_F(RivalsCardTest, TheTableShowsTheRowsTheModelKeptNotRowsOfItsOwn) {
     EXPECT_NE(model().rivalRows(), kept);
 }
 
-// `widget` drawn over the card's surface.
+// The rank table's columns are as wide as their contents, 12 apart from the leading edge: a rank
+// stands beside its keyword, not across the card.
+TEST_F(RivalsCardTest, TheRankTablesColumnsAreAsWideAsTheirContents) {
+    TableSort::remembered().erase("rivals"); // the default sort: no reset link beside the keywords
+    const TrackedApp app = addApp("a", "Alpha");
+    addKeyword("a", "us", "sleep sounds for babies", {4}, 60);
+    addKeyword("a", "de", "rain", {12}, 40);
+    auto card = showCard(app);
+    model().setRivals({{111, "Rival One"}});
+    settle();
+    card->resize(1400, 600);
+    card->show();
+    card->refresh();
+    QCoreApplication::processEvents();
+    SortableTable* table = card->table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    const int keyword = QFontMetrics(Theme::font(TextStyle::callout)).horizontalAdvance("sleep sounds for babies · US");
+    EXPECT_EQ(table->columnWidth(0), std::max(keyword, SortHeader::titleWidth("Keyword")) + 6);
+    EXPECT_EQ(table->columnWidth(1), SortHeader::titleWidth("Pop.") + 12) << "not a fixed 60";
+    EXPECT_EQ(table->columnWidth(2), SortHeader::titleWidth("You") + 12);
+    int columns = 0;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        columns += table->columnWidth(column);
+    EXPECT_LT(columns, table->viewport()->width() / 2);
+}
+
+// `widget` drawn over the card's surface.// `widget` drawn over the card's surface.
 QImage rivalsCardPicture(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32);
     image.fill(Theme::color(ColorToken::surface));

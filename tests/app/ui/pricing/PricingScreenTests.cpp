@@ -215,7 +215,7 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&screen->table().table());
     ASSERT_TRUE(table);
     const int headers = 6;
-    ASSERT_EQ(table->childCount(), headers + 3);
+    ASSERT_EQ(table->childCount(), headers + 3 + 3 * headers) << "the headers, the rows, then their cells";
     const auto row = [table](int index) { return table->child(headers + index)->text(QAccessible::Name); };
     const QString germany = QString::fromStdString(PlaceNames::countryName("DEU"));
     const QString usa = QString::fromStdString(PlaceNames::countryName("USA"));
@@ -224,6 +224,15 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     EXPECT_TRUE(row(2).startsWith("Country " + usa + ", set by you, Price level 80%, "))
         << row(2).toStdString();
     EXPECT_TRUE(row(2).endsWith(", Change Keep")) << row(2).toStdString();
+    // A cell is heard with its column's header, as a table's cell is.
+    ASSERT_TRUE(table->tableInterface());
+    QAccessibleInterface* change = table->tableInterface()->cellAt(1, headers - 1);
+    ASSERT_TRUE(change && change->tableCellInterface());
+    EXPECT_EQ(change->text(QAccessible::Name), "50% cheaper");
+    const QList<QAccessibleInterface*> heading = change->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(heading.size(), 1);
+    EXPECT_EQ(heading.front()->text(QAccessible::Name), "Change");
+    EXPECT_EQ(table->tableInterface()->rowDescription(1), row(1));
 }
 
 // Prices stand in columns: their digits have one width, the suggested price in semibold.

@@ -12,10 +12,12 @@
 #include "app/ui/review/CountryDetailPane.h"
 #include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/CountrySummaryCard.h"
+#include "app/ui/review/ElsewhereBlock.h"
 #include "app/ui/review/ImpactHero.h"
 #include "app/ui/review/ImpactSpark.h"
 #include "app/ui/review/ImpactTileViews.h"
 #include "app/ui/visibility/VisibilityCard.h"
+#include "impact/VisibilityImpact.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
@@ -235,6 +237,36 @@ TEST(CountrySummaryCard, ThePaneIsCentredInItsHalfAndAPickedCountryMovesTheHeigh
 
 // While Apple's reports are read, the spinner stands 8 from its text; a failure's parts stand 10
 // apart.
+// The changed countries' table is a grid as wide as its columns: the figures stand 12 after the
+// widest name, however wide the card.
+TEST(ElsewhereBlock, TheFiguresStandBesideTheirNames) {
+    VisibilityImpact analysis;
+    analysis.days = 7;
+    for (const auto& [code, newLanguage] : {std::pair{"DE", true}, std::pair{"FR", false}}) {
+        CountryVisibility country;
+        country.territory = code;
+        country.newLanguage = newLanguage;
+        country.before = {100, 60, 10, 30};
+        country.after = {120, 70, 10.2, 40};
+        analysis.countries.push_back(country);
+    }
+    ElsewhereBlock block;
+    block.set(&analysis);
+    block.resize(1400, 200);
+    block.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* name = nullptr;
+    const ThemedLabel* seen = nullptr;
+    for (const ThemedLabel* label : block.findChildren<ThemedLabel*>()) {
+        if (label->text() == "1 with a new language") name = label;
+        if (label->text() == "SEEN") seen = label;
+    }
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(seen, nullptr);
+    const int nameWidth = name->fontMetrics().horizontalAdvance(name->text());
+    EXPECT_LE(seen->geometry().right(), nameWidth + 12 + 80) << "the first figures' column ends near the names";
+}
+
 TEST_F(ReviewDetailsTest, TheVisibilityPlaceholderSpacesEachRowByItsKind) {
     const TrackedApp app = addApp("a", "Alpha");
     makeModel();

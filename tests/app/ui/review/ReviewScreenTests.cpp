@@ -244,6 +244,22 @@ TEST_F(ReviewScreenTest, TilesReachAScreenReaderAsButtonsNamedByTheirTextsAndPre
     grid->child(de)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(screen->state().selected, "DE");
     EXPECT_TRUE(grid->child(de)->state().selected);
+
+    // The tiles are a table, each region's line a row of its own: one Tab stop, the arrow keys going
+    // from tile to tile, each tile saying its region.
+    ASSERT_TRUE(grid->tableInterface());
+    EXPECT_EQ(grid->tableInterface()->rowCount(), 2);
+    EXPECT_EQ(grid->tableInterface()->columnCount(), 1);
+    EXPECT_FALSE(grid->child(0)->text(QAccessible::Description).isEmpty());
+    CountryGridView& tiles = screen->summary().grid();
+    EXPECT_EQ(tiles.focusPolicy(), Qt::TabFocus);
+    screen->activateWindow();
+    tiles.setFocus(Qt::TabFocusReason);
+    const int first = tiles.focusedAction();
+    QTest::keyClick(&tiles, first == 0 ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(tiles.focusedAction(), 1 - first);
+    QTest::keyClick(&tiles, Qt::Key_Return);
+    EXPECT_EQ(screen->state().selected, grid->child(1 - first)->text(QAccessible::Name).left(2).toStdString());
 }
 
 } // namespace

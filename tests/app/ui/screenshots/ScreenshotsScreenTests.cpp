@@ -13,6 +13,7 @@
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/SelectableCutText.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
@@ -127,6 +128,17 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     const auto& steps = screen->screenModel().flow()->steps;
     for (const ScreenshotFlow::Step& step : steps)
         EXPECT_TRUE(spoken.contains(QString::fromStdString(step.title))) << step.title;
+    // Done or not reaches a screen reader through the step's description, which outlives the value; the
+    // progress above the strip is a progress bar with its value.
+    int described = 0;
+    walkSpoken(screen->stepsPanel(), [&](QAccessibleInterface& element) {
+        if (element.role() == QAccessible::ListItem && !element.text(QAccessible::Value).isEmpty()) {
+            EXPECT_EQ(element.text(QAccessible::Description), element.text(QAccessible::Value));
+            ++described;
+        }
+        if (element.role() == QAccessible::ProgressBar) EXPECT_NE(element.valueInterface(), nullptr);
+    });
+    EXPECT_EQ(described, static_cast<int>(steps.size()));
     EXPECT_FALSE(screen->wordsCard().isVisibleTo(screen.get())) << "no words yet";
     EXPECT_FALSE(screen->galleryCard().isVisibleTo(screen.get())) << "no images yet";
     auto* pill = screen->setupCard().findChild<Pill*>();
@@ -278,16 +290,48 @@ TEST(StepDetailsLook, LinesHoldToTwoWithAnEllipsisAndTheDotSitsOnTheBaseline) {
     ASSERT_FALSE(painted.texts().empty());
     EXPECT_TRUE(painted.texts().back().text.endsWith(QStringLiteral("…"))) << "the cut line says it goes on";
 
-    const auto lead = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
-        return label->text().startsWith("Flagged (1): ");
-    });
-    ASSERT_NE(lead, labels.end());
+    const auto* lead = details.findChild<StyledText*>();
+    ASSERT_NE(lead, nullptr);
+    EXPECT_TRUE(lead->text().startsWith("Flagged (1): "));
     const auto* dot = details.findChild<StatusDot*>();
     ASSERT_NE(dot, nullptr);
-    const double baseline =
-        (*lead)->mapTo(&details, QPoint(0, 0)).y() + QFontMetricsF((*lead)->font()).ascent();
+    const double baseline = lead->mapTo(&details, QPoint(0, 0)).y() + QFontMetricsF(lead->font()).ascent();
     const double centre = dot->mapTo(&details, QPoint(0, 0)).y() + dot->height() / 2.0;
     EXPECT_NEAR(baseline - centre, 3, 0.5);
+}
+
+// A state's row is one text: its names follow "<State> (<count>): " directly, in the secondary
+// colour, and go on from the line's start, two lines at most.
+TEST(StepDetailsLook, AStatesNamesFollowItsLeadAndWrapToTheLinesStart) {
+    std::vector<std::string> lines;
+    for (const char* code : {"de", "fr", "es", "it", "nl", "pt", "sv", "da", "fi", "nb", "pl", "tr", "ja", "ko"})
+        lines.push_back(std::string(code) + ": flagged — reviewer says no");
+    StepDetails details(lines);
+    details.resize(260, 300);
+    details.show();
+    QCoreApplication::processEvents();
+    auto* text = details.findChild<StyledText*>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->runs().size(), 2u);
+    EXPECT_EQ(text->runs()[0].text, "Flagged (14): ");
+    EXPECT_EQ(text->runs()[0].color, ColorToken::text);
+    EXPECT_EQ(text->runs()[1].color, ColorToken::secondaryText);
+    const QStringList shown = text->shownText().split('\n');
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith("Flagged (14): German")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(QStringLiteral("…")));
+    // Both lines start at the text's leading edge, not the second under the names.
+    QImage image(text->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    text->render(&image, {}, {}, QWidget::DrawChildren);
+    const int lineHeight = QFontMetrics(text->font()).lineSpacing();
+    for (int row = 0; row < 2; ++row) {
+        int left = image.width();
+        for (int y = row * lineHeight; y < (row + 1) * lineHeight && y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 100) left = std::min(left, x);
+        EXPECT_LE(left, 2) << "line " << row + 1;
+    }
 }
 
 TEST_F(ScreenshotsView, TheSetUpHoldsTheStyleToTwoLinesAndListsProblemsInTheBadColour) {

@@ -4,6 +4,7 @@
 #include "app/model/settings/AppleAdsTabFace.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/settings/AdsStepBadge.h"
 #include "app/ui/settings/AppleAdsSettingsTab.h"
@@ -339,6 +340,12 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
     EXPECT_FALSE(tab.newKeyButton().isVisibleTo(&tab));
     EXPECT_TRUE(tab.newKeyButton().isDestructive());
     EXPECT_TRUE(tab.disconnectButton().isDestructive());
+    // The first step's title is one text with its role in bold, never markup.
+    const auto titles = tab.findChildren<StyledText*>();
+    ASSERT_FALSE(titles.isEmpty());
+    EXPECT_EQ(titles.front()->text(), "In Apple Ads, give an account the API Account Read Only role");
+    ASSERT_EQ(titles.front()->runs().size(), 3u);
+    EXPECT_EQ(titles.front()->runs()[1].weight, QFont::Bold);
     AdsStepBadge& keyStep = *tab.stepBadges().front();
     EXPECT_EQ(keyStep.checkShown(), 0);
     // The painted badge is heard as its step, and as done once it is.

@@ -366,23 +366,28 @@ TEST_F(ShipView, TheKeyboardAndScreenReadersReachEachMoveBackLink) {
     const QRect firstRing(drafts->moveBackRect(0).left() - 6, drafts->moveBackRect(0).top(), 5,
                           drafts->moveBackRect(0).height());
     const QImage ringed = shipStrip(*drafts, firstRing);
-    QTest::keyClick(drafts, Qt::Key_Tab);
-    EXPECT_EQ(drafts->focusedAction(), 1) << "Tab steps to the next draft's link before leaving";
+    QTest::keyClick(drafts, Qt::Key_Down);
+    EXPECT_EQ(drafts->focusedAction(), 1) << "Down steps to the next draft's link";
     EXPECT_TRUE(shipStrip(*drafts, firstRing) != ringed) << "the first link's ring went with the focus";
-    QTest::keyClick(drafts, Qt::Key_Backtab);
+    QTest::keyClick(drafts, Qt::Key_Up);
     EXPECT_EQ(drafts->focusedAction(), 0);
+    QTest::keyClick(drafts, Qt::Key_Down);
     QTest::keyClick(drafts, Qt::Key_Backtab);
-    EXPECT_FALSE(drafts->hasFocus()) << "Shift+Tab on the first link leaves the list";
+    EXPECT_FALSE(drafts->hasFocus()) << "the links are one Tab stop: Shift+Tab leaves from any of them";
     drafts->setFocus(Qt::BacktabFocusReason);
-    EXPECT_EQ(drafts->focusedAction(), 1) << "coming back with Shift+Tab lands on the last link";
+    EXPECT_EQ(drafts->focusedAction(), 1) << "coming back lands on the link it left";
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(drafts);
     ASSERT_TRUE(list);
-    // Each card is read before its link: its language, locale and pill, and what it changes.
+    // Each card is read before its link: its language, locale and pill, and what it changes; it
+    // heads its link's row, so the links are heard apart.
     ASSERT_EQ(list->childCount(), 4);
     QAccessibleInterface* card = list->child(2);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->role(), QAccessible::StaticText);
+    EXPECT_EQ(card->role(), QAccessible::RowHeader);
+    ASSERT_TRUE(list->tableInterface());
+    EXPECT_EQ(list->tableInterface()->cellAt(1, 0), list->child(3));
+    EXPECT_EQ(list->child(3)->tableCellInterface()->rowHeaderCells(), QList<QAccessibleInterface*>{card});
     EXPECT_EQ(card->text(QAccessible::Name), "French, fr-FR, Update");
     EXPECT_TRUE(card->text(QAccessible::Description).startsWith("Subtitle: "))
         << card->text(QAccessible::Description).toStdString();

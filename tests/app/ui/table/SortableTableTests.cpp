@@ -1,6 +1,7 @@
 // The kit's sortable table: the proxy's order, header clicks, the remembered sort per table id,
 // the reset link, the row limit and rows sized by the delegate, on a small table of named values;
 // the new order's cross-fade; a screen's own spacing and width caps; the cells' digits and weights.
+#include "HeldMotion.h"
 #include "PaintedTexts.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
@@ -265,13 +266,20 @@ TEST_F(SortableTableWidget, RowsSizedByTheDelegateGiveATallRowItsHeightAndOnlyTh
     EXPECT_EQ(sized.fullHeight(), header + 50 + 2 * row); // A B C
 }
 
-// Holds every animation at its first frame until the test moves it.
-struct HeldMotion {
-    HeldMotion() { Motion::setHeld(true); }
-    ~HeldMotion() { Motion::setHeld(false); }
-    HeldMotion(const HeldMotion&) = delete;
-    HeldMotion& operator=(const HeldMotion&) = delete;
-};
+// The rows only show figures: nothing happens on a click, so nothing marks the one under the pointer.
+TEST_F(SortableTableWidget, ARowUnderThePointerKeepsItsLook) {
+    SortableTable table("test-table", {"name", true}, rows);
+    table.resize(300, 360);
+    table.show();
+    QCoreApplication::processEvents();
+    const QRect row = table.visualRect(table.model()->index(2, 1));
+    const QImage before = table.viewport()->grab().toImage();
+    QTest::mouseMove(table.viewport(), row.center());
+    for (QVariantAnimation* animation : table.findChildren<QVariantAnimation*>())
+        animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.viewport()->grab().toImage(), before);
+}
 
 TEST_F(SortableTableWidget, ANewOrderFadesInOverTheOldInsideTheQuickSpring) {
     const HeldMotion held;
@@ -409,6 +417,47 @@ TEST(SortableTableSpacing, AScreensGridSpacingAndWidthCapsReplaceTheKits) {
     SortableTable fitted("counts", {"name", true}, loose);
     fitted.setSpacing(TableSpacing::grid(12, 5));
     EXPECT_EQ(fitted.columnWidth(1), SortHeader::titleWidth("Count of everything") + 12);
+}
+
+// A grid whose columns are as wide as their contents stands at the leading edge, 12 apart; with too
+// little room its first column gives way, and a reset link beside its title makes room while it shows.
+TEST(SortableTableSpacing, ColumnsFittedToTheirContentsStandAtTheLeadingEdge) {
+    TableSort::remembered().erase("fitted");
+    Counts counts;
+    counts.setRows({{"A rather long name of a row", 7, false}, {"Beta", 123456, false}});
+    SortableTable table("fitted", {"name", true}, counts);
+    table.setSpacing(TableSpacing::grid(12, 5));
+    table.fitColumnsToContents();
+    table.makeResetBeside(0, "By name");
+    table.resize(900, 200);
+    table.show();
+    QCoreApplication::processEvents();
+
+    const QFontMetrics callout(Theme::font(TextStyle::callout));
+    const QFontMetrics tabular(Theme::tabularFont(TextStyle::callout));
+    const int name = callout.horizontalAdvance("A rather long name of a row");
+    const int count = std::max(tabular.horizontalAdvance("123456"), SortHeader::titleWidth("Count of everything"));
+    EXPECT_EQ(table.columnWidth(0), name + 6);
+    EXPECT_EQ(table.columnWidth(1), count + 12);
+    EXPECT_EQ(table.columnWidth(2), 60) << "a fixed width stays";
+    EXPECT_LT(table.columnWidth(0) + table.columnWidth(1) + 60, table.viewport()->width() - 300)
+        << "nothing stretches to the far edge";
+
+    table.resize(name + count + 60 - 40, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.columnWidth(0), name + 6 - 58) << "the first column gives way";
+    EXPECT_EQ(table.columnWidth(1), count + 12);
+
+    table.resize(900, 200);
+    table.proxy().setTableSort({"count", false});
+    QCoreApplication::processEvents();
+    const auto* reset = table.horizontalHeader()->viewport()->findChild<SortReset*>();
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(reset->isVisible());
+    EXPECT_GE(table.columnWidth(0), SortHeader::titleWidth("Name") + 6 + reset->width() + 6)
+        << "the shown link is part of the first column's header";
+    EXPECT_LE(reset->geometry().right(), table.columnWidth(0));
+    TableSort::remembered().erase("fitted");
 }
 
 TEST(SortableTableSpacing, TheKitsOwnSpacingPadsEachCellAndDividesTheRows) {

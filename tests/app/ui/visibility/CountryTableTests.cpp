@@ -6,6 +6,7 @@
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableCellDelegate.h"
@@ -52,6 +53,14 @@ int shownRowsOf(const SortableTable& table) {
 
 QString firstShownCountry(const SortableTable& table) {
     return table.model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
+}
+
+// The table with `analysis`, shown at `size` and laid out.
+void showOnScreen(CountryTable& table, const VisibilityImpact& analysis, QSize size) {
+    table.resize(size);
+    table.show(analysis);
+    table.QWidget::show();
+    QCoreApplication::processEvents();
 }
 
 class CountryTableTest : public ::testing::Test {
@@ -125,10 +134,7 @@ TEST_F(CountryTableTest, PointingAtTheNewLanguageMarkExplainsItAndTheNameShowsTh
     auto analysis = countryTableAnalysis(2);
     analysis.countries[1].newLanguage = true; // DE, second by people seen
     CountryTable table;
-    table.resize(800, 300);
-    table.show(analysis);
-    table.QWidget::show();
-    QCoreApplication::processEvents();
+    showOnScreen(table, analysis, {800, 300});
     SortableTable& rows = table.table();
     const QRect cell = rows.visualRect(rows.model()->index(1, VisibilityCountryRows::countryColumn));
     const auto tipAt = [&rows](QPoint point) {
@@ -145,15 +151,38 @@ TEST_F(CountryTableTest, PointingAtTheNewLanguageMarkExplainsItAndTheNameShowsTh
     QToolTip::hideText();
 }
 
+// A row is heard with its country and every figure it shows, and each cell under its column's header.
+TEST_F(CountryTableTest, ARowIsHeardWithItsCountryAndEveryFigure) {
+    auto analysis = countryTableAnalysis(2);
+    analysis.countries[1].newLanguage = true;
+    CountryTable table;
+    table.resize(800, 300);
+    table.show(analysis);
+    table.QWidget::show();
+    QCoreApplication::processEvents();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table.table());
+    ASSERT_TRUE(read && read->tableInterface());
+    QAccessibleTableInterface* cells = read->tableInterface();
+    const QString germany = cells->rowDescription(1);
+    EXPECT_TRUE(germany.startsWith("Germany, new language, Seen 10 → 99, Change ")) << germany.toStdString();
+    EXPECT_TRUE(germany.contains(", Page views ")) << germany.toStdString();
+    EXPECT_TRUE(germany.contains(", Downloads ")) << germany.toStdString();
+    for (int column = 0; column < cells->columnCount(); ++column) {
+        QAccessibleInterface* cell = cells->cellAt(1, column);
+        ASSERT_TRUE(cell);
+        EXPECT_FALSE(cell->text(QAccessible::Name).isEmpty()) << "column " << column;
+        EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().front()->text(QAccessible::Name),
+                  cells->columnDescription(column));
+    }
+    EXPECT_EQ(cells->columnDescription(1), "Seen");
+}
+
 // A grid of its own: 16 between the columns' contents and nothing at its edges; each row its
 // divider with 6 above and below a line of text, the header 6 above the first divider; and the
 // change in digits of equal width.
 TEST_F(CountryTableTest, RowsAreAGridSixAboveAndBelowWithTheChangeInEqualWidthDigits) {
     CountryTable table;
-    table.resize(800, 500);
-    table.show(countryTableAnalysis(3));
-    table.QWidget::show();
-    QCoreApplication::processEvents();
+    showOnScreen(table, countryTableAnalysis(3), {800, 500});
     SortableTable& rows = table.table();
     const auto* delegate = static_cast<const TableCellDelegate*>(rows.itemDelegate());
     const auto box = [&](int column) {
@@ -174,13 +203,54 @@ TEST_F(CountryTableTest, RowsAreAGridSixAboveAndBelowWithTheChangeInEqualWidthDi
     EXPECT_EQ(change->font.weight(), QFont::DemiBold);
 }
 
-// Sorting fades the new order in over the old with the quick spring.
+// Each column is as wide as its title and its cells, so the figures stand 16 from their country
+// and every before → after shows whole, however wide the card; a narrow card cuts the names.
+TEST_F(CountryTableTest, ColumnsAreAsWideAsTheirContents) {
+    auto analysis = countryTableAnalysis(3);
+    for (CountryVisibility& country : analysis.countries) {
+        country.downloadsBefore = country.downloadsAfter = true;
+        country.before.firstDownloads = 8.4;
+        country.after.firstDownloads = 1234.5;
+    }
+    CountryTable table;
+    showOnScreen(table, analysis, {1400, 500});
+    SortableTable& rows = table.table();
+    const auto* delegate = static_cast<const TableCellDelegate*>(rows.itemDelegate());
+    const QFontMetrics figures(Theme::tabularFont(TextStyle::callout));
+    const auto sides = [&](int row, int column) {
+        const QModelIndex index = rows.model()->index(row, column);
+        const QString shown = rows.model()->data(index, Qt::AccessibleTextRole).toString();
+        int width = 0;
+        for (const QString& part : shown.split(QStringLiteral(" → ")))
+            width += figures.horizontalAdvance(part);
+        return std::pair{delegate->contentBox(rows.visualRect(index), index).width(),
+                         width + 2 * 4 + figures.horizontalAdvance(QStringLiteral("→"))};
+    };
+    int widest = 0;
+    for (int row = 0; row < 3; ++row) {
+        const auto [box, shown] = sides(row, VisibilityCountryRows::downloadsColumn);
+        EXPECT_GE(box, shown) << "row " << row << "'s downloads show whole";
+        widest = std::max(widest, shown);
+    }
+    EXPECT_LE(sides(0, VisibilityCountryRows::downloadsColumn).first,
+              std::max(widest, SortHeader::titleWidth(QStringLiteral("Downloads"))))
+        << "no wider than its widest cell or its title";
+    int columns = 0;
+    for (int column = 0; column < rows.model()->columnCount(); ++column)
+        columns += rows.columnWidth(column);
+    EXPECT_LT(columns, rows.viewport()->width() - 400) << "the grid stands at the leading edge, not stretched";
+
+    const int countryWidth = rows.columnWidth(0);
+    table.resize(columns - 30, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows.columnWidth(0), countryWidth - 30) << "the country column gives way";
+    EXPECT_GE(sides(0, VisibilityCountryRows::downloadsColumn).first, widest);
+}
+
+// Sorting fades the new order in over the old with the quick spring.// Sorting fades the new order in over the old with the quick spring.
 TEST_F(CountryTableTest, ANewOrderFadesInWithTheQuickSpring) {
     CountryTable table;
-    table.resize(800, 500);
-    table.show(countryTableAnalysis(3));
-    table.QWidget::show();
-    QCoreApplication::processEvents();
+    showOnScreen(table, countryTableAnalysis(3), {800, 500});
     Motion::setHeld(true);
     table.table().proxy().setTableSort({"country", true});
     CrossFade* fade = CrossFade::over(table.table());
@@ -196,10 +266,7 @@ TEST_F(CountryTableTest, ANewOrderFadesInWithTheQuickSpring) {
 // quick spring.
 TEST_F(CountryTableTest, ShowingAllMovesTheHeightWithTheQuickSpring) {
     CountryTable table;
-    table.resize(800, 700);
-    table.show(countryTableAnalysis(12));
-    table.QWidget::show();
-    QCoreApplication::processEvents();
+    showOnScreen(table, countryTableAnalysis(12), {800, 700});
     ExpandBox& box = table.rowsBox();
     const int collapsed = box.height();
     const int buttonY = table.showAllButton().mapTo(&table, QPoint()).y();

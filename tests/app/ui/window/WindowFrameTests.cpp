@@ -1,6 +1,7 @@
 // The window's frame and shared components as widgets, offscreen: the root's three states, the
 // sidebar, the workspace with its step bar, agent bar and footer, the all-apps table, the
 // workspace-only app detail, app icons, and screenshots of each in light and dark.
+#include "HeldMotion.h"
 #include "ModelFixture.h"
 #include "SpokenTree.h"
 #include "app/model/allapps/AllAppsTable.h"
@@ -73,15 +74,6 @@ void runAnimationsTo(QObject& root, double fraction) {
             animation->setCurrentTime(static_cast<int>(animation->duration() * fraction));
     QCoreApplication::processEvents();
 }
-
-// Holds every animation at its first frame until the test moves it, so a busy machine's clock
-// cannot finish one before it is looked at.
-struct HeldMotion {
-    HeldMotion() { Motion::setHeld(true); }
-    ~HeldMotion() { Motion::setHeld(false); }
-    HeldMotion(const HeldMotion&) = delete;
-    HeldMotion& operator=(const HeldMotion&) = delete;
-};
 
 void finishAnimations(QObject& root) {
     runAnimationsTo(root, 1);
@@ -220,6 +212,18 @@ TEST_F(WindowFrameView, SidebarGroupsStarsAndSelection) {
     }
     Appearance::shared().setOverride(false);
 
+    // A row under the pointer takes the kit's hover fill, the accent fill of every row that reacts.
+    {
+        const HeldMotion held;
+        const QRect notes = list.visualRect(rows.index(rows.rowOf("notes")));
+        QTest::mouseMove(list.viewport(), notes.center());
+        runAnimationsTo(list, 1);
+        EXPECT_EQ(list.viewport()->grab().toImage().pixelColor(notes.left() + 8, notes.center().y()),
+                  Theme::color(ColorToken::accentFill));
+        QTest::mouseMove(list.viewport(), QPoint(list.viewport()->width() / 2, list.viewport()->height() - 2));
+        runAnimationsTo(list, 1);
+    }
+
     // Selecting the workspace-only app shows its detail; the member's token connects App Store
     // Connect, and the workspace knows no App Store id for the app.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, photo.topLeft() + QPoint(40, 10));
@@ -258,6 +262,10 @@ TEST_F(WindowFrameView, SidebarRowsAreHeardWithTheirDownloadsStarAndAgent) {
     SidebarListModel& rows = root().sidebar().rows();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&root().sidebar().list());
     ASSERT_TRUE(list);
+    EXPECT_EQ(list->text(QAccessible::Name), "Apps") << "Tab into it says what it lists";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&root().sidebar().search())->text(QAccessible::Name),
+              "Search apps")
+        << "a field's placeholder alone names nothing";
     ASSERT_EQ(list->childCount(), rows.rowCount()) << "one element per row";
     EXPECT_EQ(list->child(rows.rowOf("__all__") + 1)->role(), QAccessible::Heading);
     EXPECT_EQ(list->child(rows.rowOf("__all__") + 1)->text(QAccessible::Name), "Starred");

@@ -1,6 +1,7 @@
 // The workspace footer as a widget over the real model: what it reads for its texts and its upload
 // button, and the upload confirmation, which follows the model's flag and outlives no workspace.
 #include "ListingFixture.h"
+#include "app/ui/components/LayoutTabOrder.h"
 #include "app/ui/window/AppWorkspace.h"
 #include "app/ui/window/WorkspaceFooter.h"
 #include "fakes/FakeAssetLibrary.h"
@@ -8,9 +9,11 @@
 #include "fakes/ScopedEnvironment.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +76,34 @@ protected:
     FakeAssetLibrary library{api, "9001", schedule, {{iphone, 1290, 2796, 10}}};
     QPointer<AppWorkspace> workspace;
 };
+
+// Tab goes through the workspace as it is seen: the step bar, the pane that says which step it
+// scrolls, the step's screen (made after the footer) and last the footer's action.
+TEST_F(FooterView, TabReachesTheStepBeforeTheFooterBelowIt) {
+    loadAlpha();
+    WorkspaceFooter& footer = openWorkspace(Step::languages);
+    workspace->resize(1000, 800);
+    workspace->show();
+    workspace->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(workspace));
+    settle();
+    const std::vector<QWidget*> stops = LayoutTabOrder::stops(*workspace);
+    ASSERT_GE(stops.size(), 4u);
+    EXPECT_TRUE(workspace->stepBar().isAncestorOf(stops.front())) << "the step bar first";
+    const auto pane = std::find_if(stops.begin(), stops.end(),
+                                   [&](QWidget* stop) { return stop->isAncestorOf(&workspace->screen()); });
+    ASSERT_NE(pane, stops.end());
+    EXPECT_EQ((*pane)->accessibleName(), "Languages step");
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(),
+                            [&](QWidget* stop) { return workspace->screen().isAncestorOf(stop); }));
+    EXPECT_EQ(stops.back(), &footer.action()) << "the footer's action is the last stop";
+    // Tab itself goes that way, from the pane to the footer.
+    (*pane)->setFocus(Qt::TabFocusReason);
+    for (auto next = pane + 1; next != stops.end(); ++next) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), *next) << "stop " << (next - stops.begin());
+    }
+}
 
 TEST_F(FooterView, TheUploadConfirmationFollowsTheModelAndGoesWithItsWorkspace) {
     image("1.png");
