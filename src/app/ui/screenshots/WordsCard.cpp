@@ -12,6 +12,7 @@
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/components/TileGrid.h"
 #include "app/ui/screenshots/WordsChip.h"
 
 #include <QAbstractButton>
@@ -162,6 +163,9 @@ WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
                                   Theme::font(TextStyle::sectionTitle), chipRow_);
     label->setContentsMargins(0, 5, 4, 0);
     chipsFlow->addWidget(label);
+    // However many languages there are, their chips are one Tab stop with the arrow keys between
+    // them, and a table to a screen reader.
+    TileGrid::install(*chipRow_, tr("Other languages"));
     othersColumn->addWidget(chipRow_);
     openBlock_ = new QWidget;
     auto* openColumn = new QVBoxLayout(openBlock_);

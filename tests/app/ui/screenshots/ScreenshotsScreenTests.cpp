@@ -488,6 +488,48 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     EXPECT_FALSE(words.openLocale());
 }
 
+// The other languages' chips are one Tab stop, the arrow keys going from chip to chip and Space
+// opening the focused one, and a screen reader meets them as a table named by their label.
+TEST_F(ScreenshotsView, TheOtherLanguagesChipsAreOneTabStopAndATable) {
+    saveWords();
+    auto screen = open();
+    WordsCard& words = screen->wordsCard();
+    auto* french = words.findChild<QAbstractButton*>("screenshotsWordsChip-fr-FR");
+    auto* german = words.findChild<QAbstractButton*>("screenshotsWordsChip-de-DE");
+    ASSERT_TRUE(french && german);
+    ASSERT_EQ(french->y(), german->y()) << "side by side at this width";
+    QAbstractButton* left = french->x() < german->x() ? french : german;
+    QAbstractButton* right = left == french ? german : french;
+    const auto stops = [&] {
+        return ((french->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) +
+               ((german->focusPolicy() & Qt::TabFocus) == Qt::TabFocus);
+    };
+    EXPECT_EQ(stops(), 1);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    left->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(left, Qt::Key_Right);
+    EXPECT_TRUE(right->hasFocus());
+    EXPECT_EQ(stops(), 1);
+    QTest::keyClick(right, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(words.openLocale(), right->property("wordsLocale").toString().toStdString());
+    EXPECT_TRUE(right->hasFocus()) << "the pressed chip stays, with the focus";
+
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(left->parentWidget());
+    ASSERT_TRUE(grid && grid->tableInterface());
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Other languages");
+    EXPECT_EQ(grid->tableInterface()->rowCount(), 1);
+    EXPECT_EQ(grid->tableInterface()->columnCount(), 2) << "the label is no cell";
+    QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, 1);
+    ASSERT_TRUE(cell && cell->tableCellInterface());
+    EXPECT_EQ(cell, QAccessible::queryAccessibleInterface(right));
+    EXPECT_EQ(cell->text(QAccessible::Name), right == french ? "French" : "German");
+    EXPECT_FALSE(cell->text(QAccessible::Value).isEmpty()) << "its state, as before";
+    EXPECT_TRUE(cell->state().checked) << "open";
+}
+
 // A flagged language's detail (its reviewer and note) is in the bad colour, here and when opened.
 TEST_F(ScreenshotsView, AFlaggedLanguageNamesItsReviewInTheBadColour) {
     saveWords();
