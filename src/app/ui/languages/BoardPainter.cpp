@@ -236,8 +236,8 @@ void BoardPainter::paintLabel(QPainter& painter, const BoardScene& scene, const 
     painter.drawText(QRect(r.left(), top, r.width(), titleMetrics.height()), Qt::AlignLeft, title);
     painter.setFont(subtitleFont);
     painter.setPen(Theme::color(ColorToken::faintText));
-    painter.drawText(QRect(r.left(), top + titleMetrics.height(), r.width(), subtitleMetrics.height()), Qt::AlignLeft,
-                     RowText::cut(boardPaintedText(label.subtitle), subtitleFont, r.width()));
+    painter.drawText(QRect(r.left(), top + titleMetrics.height(), r.width(), subtitleMetrics.height()),
+                     Qt::AlignLeft, RowText::cut(boardPaintedText(label.subtitle), subtitleFont, r.width()));
 }
 
 void BoardPainter::paintCell(QPainter& painter, const BoardScene& scene, const BoardMarks& marks,

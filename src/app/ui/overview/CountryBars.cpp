@@ -135,7 +135,8 @@ void CountryBars::paintRow(QPainter& painter, const CountryImpact& row, const QR
     const int reasonLine = QFontMetrics(reasonFont).height();
     const int nameHeight = nameLine + (reason == reasons_.end() ? 0 : 1 + reasonLine);
     const int nameTop = rect.top() + (rect.height() - nameHeight) / 2;
-    RowText::paint(painter, QRect(x, nameTop, 170, nameLine), names_[index], nameFont, Theme::color(ColorToken::text));
+    RowText::paint(painter, QRect(x, nameTop, 170, nameLine), names_[index], nameFont,
+                   Theme::color(ColorToken::text));
     if (reason != reasons_.end())
         RowText::paint(painter, QRect(x, nameTop + nameLine + 1, 170, reasonLine),
                        QString::fromStdString(reason->second), reasonFont, Theme::color(ColorToken::accent));

@@ -6,8 +6,8 @@
 #include "app/ui/components/CardHeader.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/FlowLayout.h"
-#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Outline.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 

@@ -55,8 +55,8 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 8);
     header->setSpacing(8);
-    auto* title =
-        new ThemedLabel(tr("Every country"), ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this);
+    auto* title = new ThemedLabel(tr("Every country"), ColorToken::secondaryText,
+                                  Theme::font(TextStyle::sectionTitle), this);
     header->addWidget(title);
     countNote_ = new ThemedLabel({}, ColorToken::faintText, Theme::font(TextStyle::caption), this);
     header->addWidget(countNote_);

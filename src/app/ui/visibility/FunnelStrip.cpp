@@ -40,8 +40,9 @@ QWidget* funnelStageView(const FunnelTexts::Stage& stage, QWidget* parent) {
                                       Theme::font(TextStyle::caption), view));
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);
-    auto* perDay = new ThemedLabel(QString::fromStdString(ReviewTexts::perDayText(stage.after)),
-                                   ColorToken::text, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), view);
+    auto* perDay =
+        new ThemedLabel(QString::fromStdString(ReviewTexts::perDayText(stage.after)), ColorToken::text,
+                        Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), view);
     figures->addWidget(perDay);
     const auto change = ReviewTexts::changeLabel(stage.before, stage.after);
     auto* changed = new ThemedLabel(QString::fromStdString(change.text),
