@@ -1,5 +1,6 @@
-// The screens' fonts and translucent colours are the kit's: no screen gives a font a size by number
-// or a colour an alpha of its own, so a size or an opacity a Part names is written once, in the kit.
+// The screens' fonts, translucent colours and cut texts are the kit's: no screen gives a font a size
+// by number, a colour an alpha of its own or a line a cut of the font metrics', so a size, an opacity
+// or the way a text is cut is written once, in the kit.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +17,6 @@ const std::filesystem::path interface = std::filesystem::path(LUMO_SOURCE_DIR) /
 // The kit's own folders, which define the fonts and colours the screens use.
 const std::set<std::string> kitFolders{"components", "table", "charts"};
 
-// Still drawing some of their own; each leaves this list with its own mend.
-const std::set<std::string> notYetOnTheKit{"languages/KeywordBoardView.cpp"};
-
 struct Found {
     std::string file;
     int line;
@@ -32,7 +30,7 @@ std::vector<Found> screenLinesMatching(const std::vector<std::string>& words, co
         if (!entry.is_regular_file()) continue;
         const auto relative = std::filesystem::relative(entry.path(), interface);
         const std::string name = relative.generic_string();
-        if (kitFolders.contains(relative.begin()->string()) || notYetOnTheKit.contains(name)) continue;
+        if (kitFolders.contains(relative.begin()->string())) continue;
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         std::ifstream file(entry.path());
         int number = 0;
@@ -70,4 +68,10 @@ TEST(KitUse, ScreensSetNoAlphaOfTheirOwn) {
     const auto found = screenLinesMatching({"Alpha", "QColor"}, rawAlpha);
     EXPECT_TRUE(found.empty()) << "take the colour at its opacity from Theme::translucent or a tone's fill:"
                                << listed(found);
+}
+
+TEST(KitUse, ScreensCutNoTextThemselves) {
+    // One line cut with "…" the way every cut text in the window is: RowText, TextCut or a label's own.
+    const auto found = screenLinesMatching({"elidedText"}, std::regex(R"(\belidedText\()"));
+    EXPECT_TRUE(found.empty()) << "cut a painted line with RowText::cut:" << listed(found);
 }

@@ -57,6 +57,8 @@ struct UploadPreview {
     static std::vector<ChangedField> changedFields(const ListingText* live, const ListingText& draft);
     // "New language" only where the live listing was read and lacks the language.
     static std::string draftPill(bool liveLanguage, bool listingRead);
+    // Good for what the live listing was read against; neutral where nothing was read.
+    static Tone draftPillTone(bool listingRead) { return listingRead ? Tone::good : Tone::none; }
 };
 
 } // namespace lumo

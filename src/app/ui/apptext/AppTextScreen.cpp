@@ -129,9 +129,9 @@ QWidget* AppTextScreen::makeCoverage() {
     sourceName_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), source);
     sourceRow->addWidget(sourceName_);
     sourceLanguage_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::callout), source);
-    sourceLanguage_->setElided(true);
+    sourceLanguage_->setWordWrap(true); // a narrow card wraps it rather than cut the language
     sourceRow->addWidget(sourceLanguage_, 1);
-    auto* show = new LinkButton(tr("Show folder"), Theme::font(TextStyle::callout), source);
+    auto* show = new LinkButton(tr("Show folder"), source);
     connect(show, &QPushButton::clicked, this, [this] {
         if (model_.appText().catalog()) DesktopActions::revealFile(QString::fromStdString(model_.appText().catalog()->path()));
     });
@@ -361,7 +361,11 @@ void AppTextScreen::refreshDrafts() {
         draftList_->setDrafts(language, rows);
     }
     // A card still closing is taken back where it stands; a closing card keeps its last drafts.
-    if (appearing || leaving) draftsBox_->setOpen(shown, isVisible());
+    // Another language's drafts move the open card to their height with the same spring.
+    if (appearing || leaving)
+        draftsBox_->setOpen(shown, isVisible());
+    else if (shown)
+        draftsBox_->animateToContent();
 }
 
 QFileDialog* AppTextScreen::chooser() const {

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -19,15 +20,27 @@ constexpr int coverageTilePadding = 12;
 constexpr int coverageRing = 44;
 constexpr qreal coverageRingStroke = 5;
 
+constexpr int coverageChevron = 11;
+
 ColorToken coverageStatusColor(int level) {
     return level == 2 ? ColorToken::badText : level == 1 ? ColorToken::okayText : ColorToken::secondaryText;
+}
+
+QFont coverageNameFont() {
+    return Theme::font(TextStyle::callout, QFont::DemiBold);
+}
+
+QFont coverageStatusFont() {
+    return Theme::font(TextStyle::caption);
 }
 
 } // namespace
 
 LanguageCoverageTile::LanguageCoverageTile(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -41,11 +54,34 @@ void LanguageCoverageTile::set(const AppTextTile& tile, bool open) {
     setAccessibleDescription(status_);
     // With drafts to open, pressing it opens or closes them below the tiles.
     Accessibility::setExpanded(*this, tile.waiting > 0 ? std::optional(open) : std::nullopt);
+    updateGeometry(); // another status may take another number of lines
     update();
 }
 
+// Beside the ring, and before the chevron when there is one.
+qreal LanguageCoverageTile::textWidth(qreal width) const {
+    const qreal chevron = tile_.waiting >= 1 ? coverageChevron + 12 : 0;
+    return std::max<qreal>(1, width - 2 * coverageTilePadding - coverageRing - 12 - chevron);
+}
+
+// The name on one line and the status under it, wrapping where the tile is narrow.
+qreal LanguageCoverageTile::statusHeight(qreal width) const {
+    return QFontMetricsF(coverageStatusFont())
+        .boundingRect(QRectF(0, 0, textWidth(width), 1e6), Qt::TextWordWrap | Qt::AlignLeft, status_)
+        .height();
+}
+
+qreal LanguageCoverageTile::textHeight(qreal width) const {
+    return QFontMetricsF(coverageNameFont()).height() + 3 + statusHeight(width);
+}
+
+int LanguageCoverageTile::heightForWidth(int width) const {
+    const qreal content = std::max<qreal>(coverageRing, textHeight(width));
+    return static_cast<int>(std::ceil(content)) + 2 * coverageTilePadding;
+}
+
 QSize LanguageCoverageTile::sizeHint() const {
-    return {230, coverageRing + 2 * coverageTilePadding};
+    return {230, heightForWidth(230)};
 }
 
 QSize LanguageCoverageTile::minimumSizeHint() const {
@@ -104,30 +140,23 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
     paintRing(painter,
               QRectF(content.left(), content.center().y() - coverageRing / 2.0, coverageRing, coverageRing));
 
-    qreal right = content.right();
-    if (tile_.waiting >= 1) {
-        const qreal chevron = 11;
+    if (tile_.waiting >= 1)
         Symbols::paint(painter, open_ ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                       QRectF(right - chevron, content.center().y() - chevron / 2, chevron, chevron),
+                       QRectF(content.right() - coverageChevron, content.center().y() - coverageChevron / 2.0,
+                              coverageChevron, coverageChevron),
                        Theme::color(ColorToken::faintText), QFont::Bold);
-        right -= chevron + 12;
-    }
     const qreal textLeft = content.left() + coverageRing + 12;
-    const qreal textWidth = std::max<qreal>(0, right - textLeft);
-    const QFont nameFont = Theme::font(TextStyle::callout, QFont::DemiBold);
-    const QFont statusFont = Theme::font(TextStyle::caption);
-    const QFontMetricsF nameMetrics(nameFont);
-    const QFontMetricsF statusMetrics(statusFont);
-    const qreal textHeight = nameMetrics.height() + 3 + statusMetrics.height();
-    const qreal top = content.center().y() - textHeight / 2;
-    painter.setFont(nameFont);
+    const qreal width = textWidth(frame.width());
+    const QFontMetricsF nameMetrics(coverageNameFont());
+    const qreal top = content.center().y() - textHeight(frame.width()) / 2;
+    painter.setFont(coverageNameFont());
     painter.setPen(Theme::color(ColorToken::text));
     painter.drawText(QPointF(textLeft, top + nameMetrics.ascent()),
-                     RowText::cut(text(), nameFont, static_cast<int>(textWidth)));
-    painter.setFont(statusFont);
+                     RowText::cut(text(), coverageNameFont(), static_cast<int>(width)));
+    painter.setFont(coverageStatusFont());
     painter.setPen(Theme::color(coverageStatusColor(AppTextCardTexts::tileLevel(tile_))));
-    painter.drawText(QPointF(textLeft, top + nameMetrics.height() + 3 + statusMetrics.ascent()),
-                     statusMetrics.elidedText(status_, Qt::ElideRight, textWidth));
+    painter.drawText(QRectF(textLeft, top + nameMetrics.height() + 3, width, statusHeight(frame.width())),
+                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, status_);
 }
 
 } // namespace lumo

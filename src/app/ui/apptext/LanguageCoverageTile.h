@@ -17,6 +17,8 @@ public:
     const AppTextTile& tile() const { return tile_; }
     bool isOpen() const { return open_; }
     bool hovering() const { return hovering_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -27,6 +29,9 @@ protected:
 
 private:
     void paintRing(QPainter& painter, const QRectF& box) const;
+    qreal textWidth(qreal width) const;
+    qreal statusHeight(qreal width) const;
+    qreal textHeight(qreal width) const;
 
     AppTextTile tile_;
     QString status_;

@@ -1,6 +1,7 @@
 #include "app/ui/apptext/WorkSizeCard.h"
 
 #include "app/model/apptext/AppTextCardTexts.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "apptext/WorkSize.h"
@@ -33,13 +34,14 @@ QWidget* workSizeLineRow(const WorkSizeLine& line, QWidget* parent) {
 WorkSizeCard::WorkSizeCard(QWidget* parent) : Card(parent) {
     content().setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(
-        new ThemedLabel(tr("Words per language"), ColorToken::text, Theme::font(TextStyle::headline), this),
-        0, Qt::AlignBottom);
+    auto* title =
+        new ThemedLabel(tr("Words per language"), ColorToken::text, Theme::font(TextStyle::headline), this);
+    header->addWidget(title);
     header->addStretch(1);
-    // Title-3 size, semibold, digits of one width.
+    // Title-3 size, semibold, digits of one width, on the title's first baseline.
     total_ = new ThemedLabel({}, ColorToken::text, Theme::tabularFont(TextStyle::title3, QFont::DemiBold), this);
-    header->addWidget(total_, 0, Qt::AlignBottom);
+    header->addWidget(total_);
+    FirstBaseline::align(*header, {title, total_});
     content().addLayout(header);
     auto* explain =
         new ThemedLabel(tr("Each new language is about this many words to write and review. Counted in "

@@ -113,7 +113,7 @@ void ActionButton::paintEvent(QPaintEvent*) {
 }
 
 LinkButton::LinkButton(const QString& text, QWidget* parent)
-    : LinkButton(text, Theme::font(TextStyle::caption), parent) {}
+    : LinkButton(text, Theme::font(TextStyle::body), parent) {}
 
 LinkButton::LinkButton(const QString& text, const QFont& font, QWidget* parent)
     : ActionButton(text, Style::link, parent) {

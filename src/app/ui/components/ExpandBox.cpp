@@ -45,11 +45,13 @@ void ExpandBox::setOpen(bool open, bool animated) {
     const int shown = isHidden() ? 0 : height();
     open_ = open;
     const bool moving = animated && parentWidget() && parentWidget()->isVisible();
+    const bool fading = moving && contentMotion_ != ContentMotion::still;
     if (open) {
         content_->show();
         show();
-        if (contentRises_ && moving) Motion::reveal(*content_);
-    } else if (contentRises_ && moving) {
+        if (fading && contentMotion_ == ContentMotion::rises) Motion::reveal(*content_);
+        if (fading && contentMotion_ == ContentMotion::fades) Motion::fadeIn(*content_, curve_);
+    } else if (fading) {
         Motion::fadeOut(*content_);
     }
     moveFrom(shown, moving);

@@ -25,7 +25,9 @@ public:
     void setOpen(bool open, bool animated = true);
     void setCurve(const MotionCurve& curve) { curve_ = curve; }
     // The content also rises from 6 px lower while fading in as it opens, and fades out as it closes.
-    void setContentRises(bool rises) { contentRises_ = rises; }
+    void setContentRises(bool rises) { contentMotion_ = rises ? ContentMotion::rises : ContentMotion::still; }
+    // The content fades in where it stands as it opens, with the box's curve, and out as it closes.
+    void setContentFades(bool fades) { contentMotion_ = fades ? ContentMotion::fades : ContentMotion::still; }
     // While open, moves the height from what it shows now to the content's height with the curve:
     // for content that grew or shrank (a list showing all its rows). Call it as the content changes.
     void animateToContent();
@@ -52,9 +54,11 @@ private:
     void settle();
     void placeContent();
 
+    enum class ContentMotion { still, fades, rises };
+
     QWidget* content_;
     bool open_ = false;
-    bool contentRises_ = false;
+    ContentMotion contentMotion_ = ContentMotion::still;
     MotionCurve curve_ = Motion::springy();
     // The height shown is `from_` moving towards the target (the full height, or 0 when closed) by
     // `progress_`; the target is measured at the width asked, so the box follows width changes.

@@ -34,7 +34,7 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         if (markTone_) {
-            painter.fillPath(shape, Theme::softFill(*markTone_));
+            painter.fillPath(shape, Theme::markFill(*markTone_));
         } else {
             painter.setPen(QPen(Theme::color(ColorToken::border), 1));
             painter.drawPath(shape);

@@ -158,8 +158,11 @@ CharMeter::CharMeter(int64_t count, int64_t limit, QWidget* parent)
 }
 
 CountryTag::CountryTag(const QString& code, QWidget* parent)
-    : ThemedLabel(code.toUpper(), ColorToken::secondaryText, Theme::tabularFont(TextStyle::caption, QFont::Medium),
-                  parent) {}
+    : ThemedLabel(code.toUpper(), ColorToken::secondaryText, font(), parent) {}
+
+QFont CountryTag::font() {
+    return Theme::tabularFont(TextStyle::caption, QFont::Medium);
+}
 
 ReviewBadge::ReviewBadge(const std::vector<Review>& reviews, bool showEmpty, QWidget* parent) : QWidget(parent) {
     QHBoxLayout* row = marksRow(this, 10);

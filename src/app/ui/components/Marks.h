@@ -78,6 +78,8 @@ class CountryTag : public ThemedLabel {
     Q_OBJECT
 public:
     explicit CountryTag(const QString& code, QWidget* parent = nullptr);
+    // Its font, for the rows that paint a tag: caption at medium weight, digits of equal width.
+    static QFont font();
 };
 
 // The second opinions on one draft as pills; nothing (and no space) without reviews unless asked.

@@ -160,6 +160,13 @@ QVariantAnimation* Motion::reveal(QWidget& widget, const MotionCurve& curve) {
         [](MotionFade& moved, double progress) { moved.set(progress, 6 * (1 - progress)); }, [](QWidget&) {});
 }
 
+QVariantAnimation* Motion::fadeIn(QWidget& widget, const MotionCurve& curve) {
+    MotionFade& fade = motionFadeOf(widget);
+    return motionMoveFade(
+        widget, fade, curve, fade.opacity(), 1.0,
+        [](MotionFade& moved, double opacity) { moved.set(opacity, 0); }, [](QWidget&) {});
+}
+
 QVariantAnimation* Motion::fadeOut(QWidget& widget) {
     if (motionReduced() || !widget.isVisible()) {
         if (auto* fade = dynamic_cast<MotionFade*>(widget.graphicsEffect())) {

@@ -40,6 +40,9 @@ struct Motion {
     // (ease-out unless told). Called again while it rises, or while it fades out, it carries on from
     // where it is.
     static QVariantAnimation* reveal(QWidget& widget, const MotionCurve& curve = easeOut(220));
+    // Fades `widget` in where it stands with `curve`; called while it fades out, it carries on from
+    // where it is.
+    static QVariantAnimation* fadeIn(QWidget& widget, const MotionCurve& curve);
     // Fades `widget` out where it stands with the expand spring and hides it at the end; a reveal
     // meanwhile takes it back. With motion reduced, or when it isn't shown, it hides at once (none).
     static QVariantAnimation* fadeOut(QWidget& widget);

@@ -82,7 +82,8 @@ void SortHeader::paintEvent(QPaintEvent*) {
 }
 
 SortReset::SortReset(SortBinding sort, TableSort defaultSort, const QString& defaultName, QWidget* parent)
-    : LinkButton(tr("Reset"), parent), sort_(std::move(sort)), default_(std::move(defaultSort)) {
+    : LinkButton(tr("Reset"), Theme::font(TextStyle::caption), parent), sort_(std::move(sort)),
+      default_(std::move(defaultSort)) {
     setToolTip(plainText(tr("Back to the default: %1").arg(defaultName)));
     connect(this, &QAbstractButton::clicked, this, [this] {
         sort_.set(default_);

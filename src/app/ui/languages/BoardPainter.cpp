@@ -5,6 +5,7 @@
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/table/RowText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -224,7 +225,7 @@ void BoardPainter::paintLabel(QPainter& painter, const BoardScene& scene, const 
     painter.setPen(Theme::color(ColorToken::text));
     painter.setFont(titleFont);
     const QFontMetrics titleMetrics(titleFont);
-    const QString title = titleMetrics.elidedText(boardPaintedText(label.title), Qt::ElideRight, r.width());
+    const QString title = RowText::cut(boardPaintedText(label.title), titleFont, r.width());
     if (label.subtitle.empty()) {
         painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, title);
         return;
@@ -235,8 +236,8 @@ void BoardPainter::paintLabel(QPainter& painter, const BoardScene& scene, const 
     painter.drawText(QRect(r.left(), top, r.width(), titleMetrics.height()), Qt::AlignLeft, title);
     painter.setFont(subtitleFont);
     painter.setPen(Theme::color(ColorToken::faintText));
-    painter.drawText(QRect(r.left(), top + titleMetrics.height(), r.width(), subtitleMetrics.height()), Qt::AlignLeft,
-                     subtitleMetrics.elidedText(boardPaintedText(label.subtitle), Qt::ElideRight, r.width()));
+    painter.drawText(QRect(r.left(), top + titleMetrics.height(), r.width(), subtitleMetrics.height()),
+                     Qt::AlignLeft, RowText::cut(boardPaintedText(label.subtitle), subtitleFont, r.width()));
 }
 
 void BoardPainter::paintCell(QPainter& painter, const BoardScene& scene, const BoardMarks& marks,

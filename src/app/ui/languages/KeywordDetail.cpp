@@ -189,7 +189,7 @@ void KeywordDetail::addTopApps() {
     summary->setWordWrap(true);
     column_->addWidget(summary);
     if (top.allLink.empty()) return;
-    allApps_ = new LinkButton(detailText(top.allLink), this);
+    allApps_ = new LinkButton(detailText(top.allLink), Theme::font(TextStyle::caption), this);
     connect(allApps_, &QPushButton::clicked, this, &KeywordDetail::openTopApps);
     column_->addWidget(allApps_, 0, Qt::AlignLeft);
 }

@@ -169,7 +169,7 @@ void LanguageDraftCard::addRationale() {
     rationale->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout()->addWidget(rationale);
     if (!DraftCardTexts::rationaleFolds(proposal_.rationale)) return;
-    more_ = new LinkButton(tr("More"), this);
+    more_ = new LinkButton(tr("More"), Theme::font(TextStyle::caption), this);
     connect(more_, &QPushButton::clicked, this, [this, rationale] {
         const bool open = more_->text() == tr("More");
         more_->setText(open ? tr("Less") : tr("More"));

@@ -3,6 +3,7 @@
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CardHeader.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -129,24 +130,29 @@ void ReachCard::rebuild() {
         Accessibility::makeOneElement(*row); // a language, its count and its countries, heard together
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* language = new ThemedLabel(reachText(gap.language), ColorToken::text,
-                                         Theme::font(TextStyle::body, QFont::DemiBold), row);
+        // A long language name wraps in its column; the count and the countries stay on its first
+        // line's baseline.
+        const QFont languageFont = Theme::font(TextStyle::body, QFont::DemiBold);
+        auto* language = new ThemedLabel(reachText(gap.language), ColorToken::text, languageFont, row);
         language->setFixedWidth(170);
-        language->setElided(true);
-        line->addWidget(language);
+        language->setWordWrap(true);
+        line->addWidget(language, 0, Qt::AlignTop);
         auto* count = new ThemedLabel(reachText(gap.countText), ColorToken::text,
                                       Theme::tabularFont(TextStyle::body), row);
         count->setFixedWidth(80);
-        line->addWidget(count);
+        count->setContentsMargins(0, FirstBaseline::drop(count->font(), languageFont), 0, 0);
+        line->addWidget(count, 0, Qt::AlignTop);
         auto* names = new ThemedLabel(reachText(gap.countries), ColorToken::secondaryText,
                                       Theme::font(TextStyle::caption), row);
         names->setElided(true);
-        line->addWidget(names, 1);
+        names->setContentsMargins(0, FirstBaseline::drop(names->font(), languageFont), 0, 0);
+        line->addWidget(names, 1, Qt::AlignTop);
         row->setToolTip(reachText(gap.countries));
         body->addWidget(row);
     }
     if (const std::string more = texts_.showAllText(); !more.empty()) {
-        showAllButton_ = new LinkButton(showAll_ ? tr("Show fewer") : reachText(more), body_);
+        showAllButton_ = new LinkButton(showAll_ ? tr("Show fewer") : reachText(more),
+                                        Theme::font(TextStyle::caption), body_);
         connect(showAllButton_, &QPushButton::clicked, this, [this] {
             showAll_ = !showAll_;
             rebuild();

@@ -85,7 +85,8 @@ protected:
         paintOutline(painter, QRectF(rect()), 6,
                      {.fill = Theme::color(inField_ ? ColorToken::accentFill : ColorToken::surface),
                       .edge = Theme::color(inField_ ? ColorToken::accent : ColorToken::border)});
-        const ColorToken ink = inField_ ? ColorToken::accentStrong : ColorToken::text;
+        // In the field, the word and its check take the bright accent, as the outline does.
+        const ColorToken ink = inField_ ? ColorToken::accent : ColorToken::text;
         QRect box = rect().adjusted(10, 0, -10, 0);
         Symbols::paint(painter, inField_ ? QStringLiteral("checkmark") : QStringLiteral("plus"),
                        QRectF(box.left(), box.center().y() - 5, 10, 10), Theme::color(ink));

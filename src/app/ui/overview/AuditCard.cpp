@@ -4,6 +4,7 @@
 #include "app/model/overview/AuditCardFigures.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
@@ -45,9 +46,15 @@ AuditCard::AuditCard(AppModel& model, QWidget* parent) : QWidget(parent), model_
         gridBox_->animateToContent();
     });
     column->addWidget(showAllLink_, 0, Qt::AlignLeft);
-    detailPlace_ = new QVBoxLayout;
+    // Another country's detail moves the room to its height with the expand spring, so the cards
+    // below don't jump.
+    auto* detailHolder = new QWidget;
+    detailPlace_ = new QVBoxLayout(detailHolder);
     detailPlace_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(detailPlace_);
+    detailBox_ = new ExpandBox(detailHolder, this);
+    detailBox_->setOpen(true, false);
+    column->addWidget(detailBox_);
+    column->addStretch(1); // a taller place leaves its room below the card, not between its parts
 }
 
 QWidget* AuditCard::makeHeader() {
@@ -55,12 +62,12 @@ QWidget* AuditCard::makeHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(
-        new ThemedLabel(tr("Listing score"), ColorToken::text, Theme::font(TextStyle::headline), header), 0,
-        Qt::AlignBaseline);
-    row->addWidget(
-        new ThemedLabel(tr("estimate"), ColorToken::secondaryText, Theme::font(TextStyle::caption), header),
-        0, Qt::AlignBaseline);
+    auto* title =
+        new ThemedLabel(tr("Listing score"), ColorToken::text, Theme::font(TextStyle::headline), header);
+    row->addWidget(title);
+    auto* estimate =
+        new ThemedLabel(tr("estimate"), ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
+    row->addWidget(estimate);
     row->addWidget(
         new InfoTip(tr("Listing score (0–100, an estimate) sums up how findable your listing is in a "
                        "country: 50% your ranks, 30% how many popular searches your words cover, 20% "
@@ -84,7 +91,8 @@ QWidget* AuditCard::makeHeader() {
     row->addWidget(scoreGroup_, 0, Qt::AlignVCenter);
     draftScore_ = new ThemedLabel({}, ColorToken::secondaryText,
                                   Theme::font(TextStyle::callout, QFont::Medium), header);
-    row->addWidget(draftScore_, 0, Qt::AlignVCenter);
+    row->addWidget(draftScore_);
+    FirstBaseline::align(*row, {title, estimate, draftScore_});
     return header;
 }
 
@@ -132,16 +140,21 @@ void AuditCard::refreshDetail() {
         delete detail_;
     detail_ = nullptr;
     if (!shown) return;
-    detail_ = new AuditDetail(*shown, this);
+    detail_ = new AuditDetail(*shown, &detailBox_->content());
     detailPlace_->addWidget(detail_);
-    if (another) Motion::reveal(*detail_);
+    if (!another) return;
+    Motion::reveal(*detail_);
+    detailBox_->animateToContent();
 }
 
-// Out of the layout, where it stood, under the pointer's notice, until it has faded.
+// Out of the layout, where it stood, under the pointer's notice, until it has faded. It fades on
+// the room itself, which cuts it off as the room closes to the next detail's height.
 void AuditCard::fadeOutDetail(AuditDetail& leaving) {
-    const QRect place = leaving.geometry();
+    const QRect place = leaving.geometry().translated(detailBox_->content().pos());
     detailPlace_->removeWidget(&leaving);
+    leaving.setParent(detailBox_);
     leaving.setGeometry(place);
+    leaving.show();
     leaving.setAttribute(Qt::WA_TransparentForMouseEvents);
     leaving.raise();
     QVariantAnimation* fade = Motion::fadeOut(leaving);

@@ -51,6 +51,7 @@ private:
     ExpandBox* gridBox_ = nullptr;
     QPushButton* showAllLink_ = nullptr;
     QVBoxLayout* detailPlace_ = nullptr;
+    ExpandBox* detailBox_ = nullptr;
     AuditDetail* detail_ = nullptr;
 };
 

@@ -1,14 +1,17 @@
 #include "app/ui/overview/AuditDetail.h"
 
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/FlowChips.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -21,6 +24,7 @@ public:
         setFixedSize(18, 18);
         setAccessibleName(number_);
     }
+    static QFont font() { return Theme::font(TextStyle::caption, QFont::Bold); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -30,7 +34,7 @@ protected:
         painter.setBrush(Theme::color(ColorToken::accent));
         painter.drawEllipse(QRectF(rect()));
         painter.setPen(Qt::white);
-        painter.setFont(Theme::font(TextStyle::caption, QFont::Bold));
+        painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, number_);
     }
 
@@ -81,16 +85,18 @@ AuditDetail::AuditDetail(AuditCardFigures::Country country, QWidget* parent)
         for (const auto& line : country_.ahead) {
             auto* row = new QHBoxLayout;
             row->setSpacing(6);
-            row->addWidget(new ThemedLabel(auditText(line.term), ColorToken::text,
-                                           Theme::font(TextStyle::callout, QFont::Medium), this),
-                           0, Qt::AlignBaseline);
-            row->addWidget(
-                new ThemedLabel(auditText(line.rank), line.rankColor, Theme::font(TextStyle::caption), this),
-                0, Qt::AlignBaseline);
+            const QFont termFont = Theme::font(TextStyle::callout, QFont::Medium);
+            row->addWidget(new ThemedLabel(auditText(line.term), ColorToken::text, termFont, this), 0,
+                           Qt::AlignTop);
+            auto* rank =
+                new ThemedLabel(auditText(line.rank), line.rankColor, Theme::font(TextStyle::caption), this);
+            rank->setContentsMargins(0, FirstBaseline::drop(rank->font(), termFont), 0, 0);
+            row->addWidget(rank, 0, Qt::AlignTop);
             auto* leaders = new ThemedLabel(auditText(line.leaders), ColorToken::secondaryText,
                                             Theme::font(TextStyle::callout), this);
             leaders->setElided(true);
-            row->addWidget(leaders, 1, Qt::AlignBaseline);
+            leaders->setContentsMargins(0, FirstBaseline::drop(leaders->font(), termFont), 0, 0);
+            row->addWidget(leaders, 1, Qt::AlignTop);
             column->addLayout(row);
         }
     }
@@ -107,18 +113,26 @@ void AuditDetail::addFixSection(const QString& title, const std::vector<AuditCar
     if (fixes.empty()) return;
     addSectionLabel(title);
     auto* column = static_cast<QVBoxLayout*>(layout());
+    // The number, the fix's first line and its gain stand on one first baseline.
+    const QFont textFont = Theme::font(TextStyle::callout);
+    const int numberBaseline = FirstBaseline::centredLine(18, AuditFixNumber::font());
+    const int textBaseline = static_cast<int>(QFontMetrics(textFont).ascent());
+    const int baseline = std::max(numberBaseline, textBaseline);
     for (const auto& fix : fixes) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(new AuditFixNumber(auditText(fix.number), this), 0, Qt::AlignTop);
-        auto* text =
-            new ThemedLabel(auditText(fix.text), ColorToken::text, Theme::font(TextStyle::callout), this);
+        row->addLayout(FirstBaseline::dropped(new AuditFixNumber(auditText(fix.number), this),
+                                              baseline - numberBaseline));
+        auto* text = new ThemedLabel(auditText(fix.text), ColorToken::text, textFont, this);
         text->setWordWrap(true);
+        text->setContentsMargins(0, baseline - textBaseline, 0, 0);
         row->addWidget(text, 1, Qt::AlignTop);
         if (fix.gain) {
             auto* gain = new ThemedLabel(auditText(*fix.gain), ColorToken::goodText,
                                          Theme::tabularFont(TextStyle::caption, QFont::DemiBold), this);
             gain->setToolTip(tr("Rough score gain if it works"));
+            gain->setContentsMargins(0, baseline - textBaseline + FirstBaseline::drop(gain->font(), textFont),
+                                     0, 0);
             row->addWidget(gain, 0, Qt::AlignTop);
         }
         column->addLayout(row);

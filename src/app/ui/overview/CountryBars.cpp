@@ -1,11 +1,12 @@
 #include "app/ui/overview/CountryBars.h"
 
-#include "app/model/overview/ImpactCardTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/overview/ImpactCardTexts.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/RowText.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -15,7 +16,8 @@ namespace lumo {
 
 namespace {
 
-constexpr int countryBarsRowHeight = 40;
+constexpr int countryBarsRowMargin = 7;
+constexpr int countryBarsBarsHeight = 22;
 constexpr int countryBarsMinColumn = 540;
 constexpr int countryBarsColumnGap = 28;
 constexpr int countryBarsBeforeHeight = 6;
@@ -64,10 +66,31 @@ int CountryBars::columns(int width) const {
     return std::max(1, (width + countryBarsColumnGap) / (countryBarsMinColumn + countryBarsColumnGap));
 }
 
+// The tallest of a row's parts, with its margin above and below: a note under the name makes it
+// taller than the bars.
+int CountryBars::rowHeight(size_t index) const {
+    int name = QFontMetrics(Theme::font(TextStyle::callout)).height();
+    if (reasons_.contains(rows_[index].country))
+        name += 1 + QFontMetrics(Theme::font(TextStyle::caption)).height();
+    return std::max(countryBarsBarsHeight, name) + 2 * countryBarsRowMargin;
+}
+
+// Each grid line is as tall as its tallest row.
+int CountryBars::lineHeight(int line, int perColumn) const {
+    int height = 0;
+    for (size_t index = static_cast<size_t>(line * perColumn);
+         index < rows_.size() && index < static_cast<size_t>((line + 1) * perColumn); ++index)
+        height = std::max(height, rowHeight(index));
+    return height;
+}
+
 int CountryBars::heightForWidth(int width) const {
     const int perColumn = columns(width);
     const int lines = (static_cast<int>(rows_.size()) + perColumn - 1) / perColumn;
-    return lines * countryBarsRowHeight;
+    int height = 0;
+    for (int line = 0; line < lines; ++line)
+        height += lineHeight(line, perColumn);
+    return height;
 }
 
 QSize CountryBars::sizeHint() const {
@@ -79,8 +102,10 @@ QRect CountryBars::rowRect(size_t index, int width) const {
     const int columnWidth = (width - (perColumn - 1) * countryBarsColumnGap) / perColumn;
     const int column = static_cast<int>(index) % perColumn;
     const int line = static_cast<int>(index) / perColumn;
-    return {column * (columnWidth + countryBarsColumnGap), line * countryBarsRowHeight, columnWidth,
-            countryBarsRowHeight};
+    int top = 0;
+    for (int above = 0; above < line; ++above)
+        top += lineHeight(above, perColumn);
+    return {column * (columnWidth + countryBarsColumnGap), top, columnWidth, lineHeight(line, perColumn)};
 }
 
 void CountryBars::paintEvent(QPaintEvent*) {
@@ -102,21 +127,19 @@ void CountryBars::paintRow(QPainter& painter, const CountryImpact& row, const QR
                      QString::fromStdString(row.country).toUpper());
     x += 30 + 12;
 
+    // The name, and the note under it 1 below, centred together on the row.
     const auto reason = reasons_.find(row.country);
-    const QRect nameBox(x, rect.top(), 170, rect.height());
-    painter.setFont(Theme::font(TextStyle::callout));
-    painter.setPen(Theme::color(ColorToken::text));
-    const QString name = RowText::cut(names_[index], painter.font(), 170);
-    if (reason == reasons_.end()) {
-        painter.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft, name);
-    } else {
-        painter.drawText(nameBox.adjusted(0, 0, 0, -nameBox.height() / 2 + 1),
-                         Qt::AlignBottom | Qt::AlignLeft, name);
-        painter.setFont(Theme::font(TextStyle::caption));
-        painter.setPen(Theme::color(ColorToken::accent));
-        painter.drawText(nameBox.adjusted(0, nameBox.height() / 2 + 1, 0, 0), Qt::AlignTop | Qt::AlignLeft,
-                         RowText::cut(QString::fromStdString(reason->second), painter.font(), 170));
-    }
+    const QFont nameFont = Theme::font(TextStyle::callout);
+    const QFont reasonFont = Theme::font(TextStyle::caption);
+    const int nameLine = QFontMetrics(nameFont).height();
+    const int reasonLine = QFontMetrics(reasonFont).height();
+    const int nameHeight = nameLine + (reason == reasons_.end() ? 0 : 1 + reasonLine);
+    const int nameTop = rect.top() + (rect.height() - nameHeight) / 2;
+    RowText::paint(painter, QRect(x, nameTop, 170, nameLine), names_[index], nameFont,
+                   Theme::color(ColorToken::text));
+    if (reason != reasons_.end())
+        RowText::paint(painter, QRect(x, nameTop + nameLine + 1, 170, reasonLine),
+                       QString::fromStdString(reason->second), reasonFont, Theme::color(ColorToken::accent));
     x += 170 + 12;
 
     const int trailing = 80 + 12 + 72;

@@ -35,6 +35,8 @@ protected:
 
 private:
     int columns(int width) const;
+    int rowHeight(size_t index) const;
+    int lineHeight(int line, int perColumn) const;
     QRect rowRect(size_t index, int width) const;
     void paintRow(QPainter& painter, const CountryImpact& row, const QRect& rect) const;
 

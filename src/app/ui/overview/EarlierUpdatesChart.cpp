@@ -2,6 +2,7 @@
 
 #include "app/model/overview/ImpactCardTexts.h"
 #include "app/ui/charts/ChartView.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -19,12 +20,13 @@ EarlierUpdatesChart::EarlierUpdatesChart(QWidget* parent) : QWidget(parent) {
     column->addWidget(new Divider(Qt::Horizontal, this));
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new ThemedLabel(tr("Earlier updates"), ColorToken::text,
-                                       Theme::font(TextStyle::subheadline, QFont::DemiBold), this),
-                       0, Qt::AlignBaseline);
-    heading->addWidget(new ThemedLabel(tr("Download change after each version went live"),
-                                       ColorToken::secondaryText, Theme::font(TextStyle::caption), this),
-                       0, Qt::AlignBaseline);
+    auto* title = new ThemedLabel(tr("Earlier updates"), ColorToken::text,
+                                  Theme::font(TextStyle::subheadline, QFont::DemiBold), this);
+    heading->addWidget(title);
+    auto* note = new ThemedLabel(tr("Download change after each version went live"),
+                                 ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
+    heading->addWidget(note);
+    FirstBaseline::align(*heading, {title, note});
     heading->addStretch(1);
     column->addLayout(heading);
     view_ = new ChartView(this);

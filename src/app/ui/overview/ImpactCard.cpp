@@ -2,13 +2,14 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/FigureExplanations.h"
-#include "app/model/overview/ImpactCardTexts.h"
-#include "app/model/overview/ImpactLists.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/overview/ImpactCardTexts.h"
+#include "app/model/overview/ImpactLists.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CardHeader.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -92,10 +93,10 @@ QWidget* ImpactCard::makeSectionHeader(ThemedLabel*& title, const QString& capti
     row->setSpacing(8);
     title =
         new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::subheadline, QFont::DemiBold), header);
-    row->addWidget(title, 0, Qt::AlignBaseline);
-    row->addWidget(
-        new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), header), 0,
-        Qt::AlignBaseline);
+    row->addWidget(title);
+    auto* note = new ThemedLabel(caption, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
+    row->addWidget(note);
+    FirstBaseline::align(*row, {title, note});
     row->addStretch(1);
     return header;
 }

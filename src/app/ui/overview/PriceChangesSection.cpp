@@ -4,6 +4,7 @@
 #include "app/model/overview/PriceChangeTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/FocusRing.h"
 #include "app/ui/components/HoverHighlight.h"
 #include "app/ui/components/InfoTip.h"
@@ -150,17 +151,20 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 10, 0, 10);
         row->setSpacing(12);
+        // Its parts stand on the title's first baseline, the chevron centred on the caption's capitals.
+        const QFont titleFont = Theme::font(TextStyle::body, QFont::DemiBold);
         chevron_ = new TurningChevron(11, ColorToken::faintText, QFont::DemiBold, this);
         chevron_->setOpen(open, false);
-        row->addWidget(chevron_, 0, Qt::AlignTop);
+        row->addLayout(FirstBaseline::dropped(
+            chevron_,
+            FirstBaseline::markDrop(11, Theme::font(TextStyle::caption, QFont::DemiBold), titleFont)));
         auto* what = new QWidget(this);
         what->setFixedWidth(170);
         auto* whatColumn = new QVBoxLayout(what);
         whatColumn->setContentsMargins(0, 0, 0, 0);
         whatColumn->setSpacing(2);
-        auto* title = priceLabel(impact.event.title(), ColorToken::text,
-                                 Theme::font(TextStyle::body, QFont::DemiBold), what);
-        title->setElided(true);
+        auto* title = priceLabel(impact.event.title(), ColorToken::text, titleFont, what);
+        title->setWordWrap(true); // a long product name takes more lines in its 170
         whatColumn->addWidget(title);
         whatColumn->addWidget(priceLabel(LocalCalendar::dateTimeText(impact.event.changedAt),
                                          ColorToken::secondaryText, Theme::font(TextStyle::caption), what));
@@ -168,9 +172,11 @@ public:
         auto* counts = priceLabel(PriceChangeTexts::countsText(impact.event), ColorToken::secondaryText,
                                   Theme::font(TextStyle::callout), this);
         counts->setLineLimit(2);
+        const int calloutDrop = FirstBaseline::drop(counts->font(), titleFont);
+        counts->setContentsMargins(0, calloutDrop, 0, 0);
         row->addWidget(counts, 1, Qt::AlignTop);
         row->addSpacing(8);
-        row->addWidget(salesFigure(impact), 0, Qt::AlignTop);
+        row->addLayout(FirstBaseline::dropped(salesFigure(impact), calloutDrop)); // its first line is callout
         actionsChanged();
         // The texts on it are labels: the pointer over them still points at the row.
         setCursor(Qt::PointingHandCursor);
@@ -276,8 +282,9 @@ public:
         for (const TerritoryPriceImpact* territory : sold)
             column->addWidget(territoryLine(*territory, maxUnits, this));
         if (!quiet.empty()) {
-            quietButton_ = new LinkButton(
-                QString::fromStdString(PriceChangeTexts::quietButtonText(quiet.size(), false)), this);
+            quietButton_ =
+                new LinkButton(QString::fromStdString(PriceChangeTexts::quietButtonText(quiet.size(), false)),
+                               Theme::font(TextStyle::caption), this);
             column->addWidget(quietButton_, 0, Qt::AlignLeft);
             quietLines_ = new QWidget(this);
             quietLines_->setObjectName(QStringLiteral("quietTerritories"));

@@ -4,6 +4,7 @@
 #include "app/model/overview/RivalsTable.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CardHeader.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Theme.h"
@@ -14,10 +15,12 @@
 #include "app/ui/table/SortableTable.h"
 #include "research/Rivals.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <qcoro/qcorotask.h>
 
 namespace lumo {
@@ -77,14 +80,20 @@ QWidget* RivalsCard::makeHeader() {
     auto* title = new CardHeader(tr("Rivals"), header);
     title->setSpacing(4, 2);
     subtitle_ = &title->addLine({}, ColorToken::secondaryText, Theme::font(TextStyle::caption));
-    row->addWidget(title, 1);
     entry_ = new QLineEdit(header);
     entry_->setPlaceholderText(tr("App Store link or ID"));
     entry_->setAccessibleName(entry_->placeholderText());
     entry_->setFixedWidth(220);
-    row->addWidget(entry_, 0, Qt::AlignTop);
     watch_ = new ActionButton(tr("Watch"), ActionButton::Style::bordered, header);
-    row->addWidget(watch_, 0, Qt::AlignTop);
+    // The title, the field's text and the button's stand on one first baseline, the lowest of them.
+    const int titleBaseline = static_cast<int>(QFontMetrics(title->title().font()).ascent());
+    const int entryBaseline = FirstBaseline::centredLine(entry_->sizeHint().height(), entry_->font());
+    const int watchBaseline = FirstBaseline::centredLine(watch_->sizeHint().height(), watch_->font());
+    const int baseline = std::max({titleBaseline, entryBaseline, watchBaseline});
+    title->setContentsMargins(0, baseline - titleBaseline, 0, 0);
+    row->addWidget(title, 1, Qt::AlignTop);
+    row->addLayout(FirstBaseline::dropped(entry_, baseline - entryBaseline));
+    row->addLayout(FirstBaseline::dropped(watch_, baseline - watchBaseline));
     connect(entry_, &QLineEdit::textChanged, this, &RivalsCard::refreshWatchEnabled);
     connect(entry_, &QLineEdit::returnPressed, this, &RivalsCard::submit);
     connect(watch_, &QPushButton::clicked, this, &RivalsCard::submit);

@@ -1,12 +1,13 @@
 #include "app/ui/overview/WordPlanBoard.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/overview/WordPlan.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/overview/WordPlan.h"
 #include "app/ui/components/CardHeader.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/FlowLayout.h"
-#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Outline.h"
+#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -81,12 +82,14 @@ public:
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(10);
         auto* head = new QHBoxLayout;
-        head->addWidget(new ThemedLabel(title, planStyle(kind).title, Theme::font(TextStyle::body, QFont::Bold), this), 0,
-                        Qt::AlignBaseline);
+        auto* heading =
+            new ThemedLabel(title, planStyle(kind).title, Theme::font(TextStyle::body, QFont::Bold), this);
+        head->addWidget(heading);
         head->addStretch(1);
-        head->addWidget(new ThemedLabel(QString::number(group.size()), ColorToken::text,
-                                        Theme::tabularFont(TextStyle::display, QFont::Bold), this),
-                        0, Qt::AlignBaseline);
+        auto* count = new ThemedLabel(QString::number(group.size()), ColorToken::text,
+                                      Theme::tabularFont(TextStyle::display, QFont::Bold), this);
+        head->addWidget(count);
+        FirstBaseline::align(*head, {heading, count});
         column->addLayout(head);
         if (group.empty()) {
             column->addWidget(new ThemedLabel(kind == PlanColumnKind::replace ? tr("None yet.") : tr("None."),

@@ -27,7 +27,10 @@ ChartColor moveColor(PriceMoves::Move move) {
     case PriceMoves::Move::dearer:
         return {ColorToken::accent, 0.45};
     case PriceMoves::Move::keep:
-        return {ColorToken::border, 1.0};
+        // The quiet grey of a price that stays; the border colour vanishes on the dark surface, so
+        // there it is the faint grey, lighter than a price set by hand.
+        return Appearance::shared().isDark() ? ChartColor{ColorToken::faintText, 0.55}
+                                             : ChartColor{ColorToken::border, 1.0};
     case PriceMoves::Move::yours:
         return {ColorToken::faintText, 1.0};
     }
@@ -37,21 +40,23 @@ ChartColor moveColor(PriceMoves::Move move) {
 // A swatch of a move's colour before its name.
 class MoveSwatch : public QWidget {
 public:
-    MoveSwatch(PriceMoves::Move move, QWidget* parent) : QWidget(parent), color_(moveColor(move)) {
+    MoveSwatch(PriceMoves::Move move, QWidget* parent) : QWidget(parent), move_(move) {
         setFixedSize(8, 8);
+        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const ChartColor color = moveColor(move_);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::translucent(color_.token, color_.opacity));
+        painter.setBrush(Theme::translucent(color.token, color.opacity));
         painter.drawEllipse(rect());
     }
 
 private:
-    ChartColor color_;
+    PriceMoves::Move move_;
 };
 
 QWidget* moveLegend(QWidget* parent) {
@@ -142,6 +147,8 @@ PriceOverview::PriceOverview(QWidget* parent) : QWidget(parent) {
     moves_->content().addWidget(tieNote_);
     row->addWidget(moves_, 1, Qt::AlignTop);
     layout_->addLayout(row);
+    connect(&Appearance::shared(), &Appearance::changed, this,
+            [this] { chart_->setChart(bucketChart(suggestions_)); });
 }
 
 void PriceOverview::setSuggestions(const std::vector<PriceSuggestion>& suggestions) {
@@ -164,7 +171,8 @@ void PriceOverview::setSuggestions(const std::vector<PriceSuggestion>& suggestio
         layout_->insertWidget(0, stats);
     }
     stats_ = stats;
-    chart_->setChart(bucketChart(suggestions));
+    suggestions_ = suggestions;
+    chart_->setChart(bucketChart(suggestions_));
     showMoves(figures);
 }
 

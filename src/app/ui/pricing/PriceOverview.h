@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/pricing/PriceMoves.h"
+#include "pricing/PriceSuggestion.h"
 
 #include <QWidget>
 #include <vector>
@@ -13,7 +14,6 @@ class Card;
 class ChartView;
 class StatGroup;
 class ThemedLabel;
-struct PriceSuggestion;
 
 // What one product's price suggestions would do: how many countries get cheaper, dearer, stay or
 // keep a hand-set price; the countries by buying power coloured by their move; the biggest moves.
@@ -32,6 +32,8 @@ private:
     QVBoxLayout* layout_;
     StatGroup* stats_ = nullptr;
     ChartView* chart_;
+    // What the chart shows, drawn again when the appearance changes the colour of a kept price.
+    std::vector<PriceSuggestion> suggestions_;
     Card* moves_;
     QWidget* moveRows_;
     ThemedLabel* tieNote_;

@@ -2,6 +2,7 @@
 
 #include "app/model/pricing/PriceRows.h"
 #include "app/ui/components/FocusRing.h"
+#include "app/ui/components/Marks.h"
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -104,8 +105,7 @@ void PriceTableDelegate::paintCountry(QPainter& painter, const QRect& box, const
     QRect rest = box;
     if (!row.tag.isEmpty()) {
         const int used =
-            paintPriceText(painter, rest, row.tag, Theme::font(TextStyle::caption, QFont::Medium),
-                           ColorToken::secondaryText);
+            paintPriceText(painter, rest, row.tag, CountryTag::font(), ColorToken::secondaryText);
         rest.setLeft(rest.left() + used + 6);
     }
     const QString pill = row.setByYou ? QObject::tr("set by you") : QString();

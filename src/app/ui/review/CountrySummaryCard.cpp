@@ -2,6 +2,7 @@
 
 #include "app/model/review/ReviewGrid.h"
 #include "app/ui/components/CardHeader.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
@@ -67,19 +68,19 @@ CountrySummaryCard::CountrySummaryCard(QWidget* parent) : Card(CardPadding::room
     layout->addWidget(legend());
 
     grid_ = new CountryGridView;
-    // The pane is at most 340 wide, centred in its slot when it stands below the grid.
+    // Side by side the grid and the pane's slot share the width; the pane is at most 340 wide,
+    // centred in its slot. Another country's pane moves the slot's height with the quick spring.
     auto* detailSlot = new QWidget;
     auto* centred = new QHBoxLayout(detailSlot);
     centred->setContentsMargins(0, 0, 0, 0);
-    detailArea_ = new QWidget(detailSlot);
-    detailArea_->setMaximumWidth(340);
-    centred->addWidget(detailArea_);
+    detailArea_ = new QWidget;
     detailLayout_ = new QVBoxLayout(detailArea_);
     detailLayout_->setContentsMargins(0, 0, 0, 0);
-    // The pane is at most 340 wide and the grid takes whatever it leaves. Side by side, at 980 or
-    // more, half the width is always more than 340, so the pane always gets its full 340: a fixed
-    // trailing width of 340 is that same layout, without leaving half the card to a centred pane.
-    layout->addWidget(new WideSplit(980, 340, 16, grid_, detailSlot, this));
+    detailBox_ = new ExpandBox(detailArea_, detailSlot);
+    detailBox_->setMaximumWidth(340);
+    detailBox_->setOpen(true, false);
+    centred->addWidget(detailBox_);
+    layout->addWidget(new WideSplit(980, std::nullopt, 16, grid_, detailSlot, this));
     connect(grid_, &CountryGridView::picked, this, &CountrySummaryCard::countryPicked);
 }
 
@@ -187,7 +188,9 @@ void CountrySummaryCard::showDetail(const CountryReview* row, const VisibilityIm
         connect(detail_, &CountryDetailPane::planRequested, this, &CountrySummaryCard::planRequested);
         detailLayout_->addWidget(detail_);
     }
-    if (fade) CrossFade::start(*detailArea_, before, beforeRect, ColorToken::surface, Motion::springy());
+    if (!fade) return;
+    CrossFade::start(*detailArea_, before, beforeRect, ColorToken::surface, Motion::springy());
+    detailBox_->animateToContent();
 }
 
 QString CountrySummaryCard::sentence() const {

@@ -14,6 +14,7 @@ namespace lumo {
 
 class CountryDetailPane;
 class CountryGridView;
+class ExpandBox;
 class SegmentedPicker;
 class WideSplit;
 struct CountryReview;
@@ -67,6 +68,7 @@ private:
     std::vector<ThemedLabel*> legendTexts_;
     CountryGridView* grid_;
     QWidget* detailArea_;
+    ExpandBox* detailBox_;
     QVBoxLayout* detailLayout_;
     CountryDetailPane* detail_ = nullptr;
     QString detailCode_;

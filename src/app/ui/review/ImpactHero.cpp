@@ -1,10 +1,11 @@
 #include "app/ui/review/ImpactHero.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/ModelRefresh.h"
 #include "app/model/review/ImpactSummary.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"
-#include "app/model/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Spinner.h"
@@ -69,9 +70,9 @@ QWidget* ImpactHero::titleRow() {
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(6);
     title_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::cardTitle, QFont::DemiBold), row);
-    layout->addWidget(title_, 0, Qt::AlignBaseline);
+    layout->addWidget(title_);
     live_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
-    layout->addWidget(live_, 0, Qt::AlignBaseline);
+    layout->addWidget(live_);
     // At least 12 between the date and the source, and the row's 6 on either side of that: a layout
     // spaces no spacer, so the spacing before it is in it.
     layout->addSpacing(6 + 12);
@@ -80,14 +81,19 @@ QWidget* ImpactHero::titleRow() {
     // Cut at its head, so the day the numbers reach ("through Mar 9") stays.
     source_->setElided(true, Qt::ElideLeft);
     source_->setObjectName(QStringLiteral("impactSource"));
-    layout->addWidget(source_, 0, Qt::AlignVCenter);
+    layout->addWidget(source_);
+    // The title, the date, the source and the link stand on one first baseline.
+    FirstBaseline::align(*layout, {title_, live_, source_});
     sourceTip_ = new InfoTip(VisibilityHeaderTexts::windowExplanation, row);
     layout->addWidget(sourceTip_, 0, Qt::AlignVCenter);
     spinner_ = new Spinner(12, row);
     layout->addWidget(spinner_, 0, Qt::AlignVCenter);
     openReview_ =
         new LinkButton(tr("Open the review"), Theme::font(TextStyle::callout, QFont::DemiBold), row);
-    layout->addWidget(openReview_, 0, Qt::AlignVCenter);
+    const int titleBaseline = title_->fontMetrics().ascent();
+    layout->addLayout(FirstBaseline::dropped(
+        openReview_,
+        titleBaseline - FirstBaseline::centredLine(openReview_->sizeHint().height(), openReview_->font())));
     connect(openReview_, &QPushButton::clicked, this, [this] {
         if (model_.step() != Step::review) model_.setStep(Step::review);
     });

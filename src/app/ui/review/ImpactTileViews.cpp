@@ -5,11 +5,13 @@
 #include "app/model/review/ReviewTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SplitBar.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/review/ImpactSpark.h"
+#include "app/ui/review/RankCountsLine.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -54,9 +56,12 @@ QWidget* rankCount(const QString& arrow, const QString& spoken, int64_t count, C
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     const ColorToken color = count >= 1 ? tint : ColorToken::mutedText;
-    row->addWidget(new ThemedLabel(arrow, color, Theme::font(TextStyle::body, QFont::Bold), group), 0, Qt::AlignBaseline);
+    // The arrow stands on the number's baseline.
+    auto* mark = new ThemedLabel(arrow, color, Theme::font(TextStyle::body, QFont::Bold), group);
+    mark->setContentsMargins(0, FirstBaseline::drop(mark->font(), tileNumberFont()), 0, 0);
+    row->addWidget(mark, 0, Qt::AlignTop);
     number = new RollingNumber(QString::number(count), color, tileNumberFont(), group);
-    row->addWidget(number, 0, Qt::AlignBaseline);
+    row->addWidget(number, 0, Qt::AlignTop);
     return group;
 }
 
@@ -75,9 +80,10 @@ MetricTileView::MetricTileView(const MetricTileFace& face, QWidget* parent) : QW
     auto* valueRow = new QHBoxLayout;
     valueRow->setSpacing(5);
     value_ = new RollingNumber({}, ColorToken::text, tileNumberFont(), this);
-    valueRow->addWidget(value_, 0, Qt::AlignBaseline);
+    valueRow->addWidget(value_);
     unit_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
-    valueRow->addWidget(unit_, 0, Qt::AlignBaseline);
+    valueRow->addWidget(unit_);
+    FirstBaseline::align(*valueRow, {value_, unit_});
     valueRow->addStretch(1);
     column->addLayout(valueRow);
 
@@ -149,22 +155,10 @@ RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints*
         caption->setWordWrap(true);
         column->addWidget(caption);
     } else {
-        auto* counts = new QHBoxLayout;
-        counts->setSpacing(12);
-        counts->addWidget(rankCount("▲", tr("%1 higher"), face.higher, ColorToken::goodText, higher_, this),
-                          0, Qt::AlignBaseline);
-        counts->addWidget(rankCount("▼", tr("%1 lower"), face.lower, ColorToken::badText, lower_, this), 0,
-                          Qt::AlignBaseline);
-        counts->addStretch(1);
-        column->addLayout(counts);
-        // A line of its own, wrapping in a narrow tile, so every count is read whole.
-        if (!face.secondaryCounts.empty()) {
-            auto* secondary = new ThemedLabel(tileText(face.secondaryCounts), ColorToken::secondaryText,
-                                              Theme::font(TextStyle::caption), this);
-            secondary->setWordWrap(true);
-            secondary->setObjectName(QStringLiteral("secondaryCounts"));
-            column->addWidget(secondary);
-        }
+        column->addWidget(new RankCountsLine(
+            rankCount("▲", tr("%1 higher"), face.higher, ColorToken::goodText, higher_, this),
+            rankCount("▼", tr("%1 lower"), face.lower, ColorToken::badText, lower_, this),
+            tileText(face.secondaryCounts), tileNumberFont(), this));
 
         auto* top10 = new QHBoxLayout;
         top10->setSpacing(6);

@@ -102,7 +102,7 @@ CompareShots::CompareShots(AppModel& model, ScreenshotsScreenModel& screen, Imag
         sections_[compareIndex(device)] = section;
         content().addWidget(section);
     }
-    toggle_ = new LinkButton({}, Theme::font(TextStyle::callout), this);
+    toggle_ = new LinkButton({}, this);
     connect(toggle_, &QPushButton::clicked, this, [this] {
         state_.allRivals = !state_.allRivals;
         refresh();

@@ -100,11 +100,11 @@ CompareShotsSection::CompareShotsSection(CompareShotsView::Device device, ImageL
     moreBox_ = new ExpandBox(more, body_);
     moreBox_->setCurve(Motion::settle());
     rows_->addWidget(moreBox_);
-    // The body opens and closes with the smooth spring, fading as it goes, and what lies below moves
-    // with it.
+    // The body opens and closes with the smooth spring, fading in and out where it stands, and what
+    // lies below moves with it.
     bodyBox_ = new ExpandBox(body_, this);
     bodyBox_->setCurve(Motion::settle());
-    bodyBox_->setContentRises(true);
+    bodyBox_->setContentFades(true);
     column->addWidget(bodyBox_);
 }
 

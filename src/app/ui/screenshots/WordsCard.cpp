@@ -5,14 +5,14 @@
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/AdaptiveGrid.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
-#include "app/ui/components/Motion.h"
 #include "app/ui/components/Outline.h"
-#include "app/ui/components/PlainText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/components/TileGrid.h"
 #include "app/ui/screenshots/WordsChip.h"
 
 #include <QAbstractButton>
@@ -95,7 +95,7 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
             new ThemedLabel(wordsText(*status.detail),
                             status.state == "flagged" ? ColorToken::bad : ColorToken::secondaryText,
                             Theme::font(TextStyle::caption), row);
-        detail->setElided(true);
+        detail->setWrapsOnlyWhenNarrow();
         line->addWidget(detail);
     }
     if (kept) {
@@ -103,8 +103,7 @@ QWidget* statusRow(const std::string& name, const ScreenshotCopy::Status& status
             QCoreApplication::translate("WordsCard", "Kept on purpose: %1").arg(wordsText(*kept)),
             ColorToken::secondaryText, Theme::font(TextStyle::caption), row);
         keptText->setObjectName(QStringLiteral("screenshotsWordsKept"));
-        keptText->setElided(true);
-        keptText->setToolTip(plainText(keptText->text())); // the whole note when the row cuts it
+        keptText->setWrapsOnlyWhenNarrow();
         line->addWidget(keptText);
     }
     line->addStretch(1);
@@ -154,20 +153,29 @@ WordsCard::WordsCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card(par
     auto* othersColumn = new QVBoxLayout(others_);
     othersColumn->setContentsMargins(0, 0, 0, 0);
     othersColumn->setSpacing(10);
-    othersColumn->addWidget(new Divider(Qt::Horizontal, others_));
+    auto* divider = new QVBoxLayout;
+    divider->setContentsMargins(0, 2, 0, 2); // 2 more above and below than the card's spacing
+    divider->addWidget(new Divider(Qt::Horizontal, others_));
+    othersColumn->addLayout(divider);
     chipRow_ = new QWidget(others_);
     auto* chipsFlow = new FlowLayout(6, chipRow_);
     auto* label = new ThemedLabel(tr("Other languages"), ColorToken::secondaryText,
                                   Theme::font(TextStyle::sectionTitle), chipRow_);
     label->setContentsMargins(0, 5, 4, 0);
     chipsFlow->addWidget(label);
+    // However many languages there are, their chips are one Tab stop with the arrow keys between
+    // them, and a table to a screen reader.
+    TileGrid::install(*chipRow_, tr("Other languages"));
     othersColumn->addWidget(chipRow_);
-    openBlock_ = new QWidget(others_);
+    openBlock_ = new QWidget;
     auto* openColumn = new QVBoxLayout(openBlock_);
     openColumn->setContentsMargins(0, 0, 0, 0);
     openColumn->setSpacing(6);
-    openBlock_->setVisible(false);
-    othersColumn->addWidget(openBlock_);
+    // The open language's room opens and closes with the expand spring, so the cards below move
+    // with it; its words rise in as it opens and fade out as it closes.
+    openBox_ = new ExpandBox(openBlock_, others_);
+    openBox_->setContentRises(true);
+    othersColumn->addWidget(openBox_);
     content().addWidget(others_);
     refresh();
 }
@@ -243,19 +251,19 @@ void WordsCard::showChips(const std::vector<const ScreenshotCopy::Status*>& othe
     }
 }
 
-// The open language's block rises in when a language opens and fades out when it closes; it keeps
-// its words while it fades.
+// A closing block keeps its words while it fades; another language's words move the room to
+// their height.
 void WordsCard::showOpenBlock(const ScreenshotCopy::Status* open) {
-    const bool wasOpen = blockOpen_;
-    blockOpen_ = open != nullptr;
+    const bool wasOpen = openBox_->isOpen();
     if (!open) {
-        if (wasOpen) Motion::fadeOut(*openBlock_);
+        openBox_->setOpen(false);
         return;
     }
     fillOpenBlock(*open);
-    if (wasOpen) return;
-    openBlock_->setVisible(true);
-    Motion::reveal(*openBlock_);
+    if (wasOpen)
+        openBox_->animateToContent();
+    else
+        openBox_->setOpen(true);
 }
 
 void WordsCard::fillOpenBlock(const ScreenshotCopy::Status& open) {

@@ -12,6 +12,7 @@ class QWidget;
 namespace lumo {
 
 class AdaptiveGrid;
+class ExpandBox;
 class Pill;
 class ScreenshotsScreenModel;
 class ThemedLabel;
@@ -48,7 +49,7 @@ private:
     std::vector<WordsChip*> chips_;
     std::vector<std::string> chipLocales_; // the languages the chips stand for, in order
     QWidget* openBlock_;
-    bool blockOpen_ = false;
+    ExpandBox* openBox_;
 };
 
 } // namespace lumo

@@ -52,8 +52,25 @@ int draftWrappedHeight(const QString& text, int width) {
         .height();
 }
 
-int draftHeaderHeight() {
-    return std::max(draftCheckSize, QFontMetrics(draftHeadlineFont()).height());
+// The pill's room at the end of the header: its dot, 6 and its text.
+int draftPillWidth(const QString& pill) {
+    return QFontMetrics(draftPillFont()).horizontalAdvance(pill) + 6 + draftDotSize;
+}
+
+// What the language's name has between the check and the locale code: it wraps there.
+int draftLanguageWidth(const QString& locale, const QString& pill, int innerWidth) {
+    const int locked = draftCheckSize + draftSpacing + draftSpacing +
+                       QFontMetrics(draftCaptionFont()).horizontalAdvance(locale) + draftSpacing +
+                       draftPillWidth(pill);
+    return std::max(1, innerWidth - locked);
+}
+
+int draftHeaderHeight(const QString& language, const QString& locale, const QString& pill, int innerWidth) {
+    const int name = QFontMetrics(draftHeadlineFont())
+                         .boundingRect(QRect(0, 0, draftLanguageWidth(locale, pill, innerWidth), INT_MAX),
+                                       Qt::TextWordWrap | Qt::AlignLeft, language)
+                         .height();
+    return std::max({draftCheckSize, QFontMetrics(draftHeadlineFont()).height(), name});
 }
 
 int draftLinkHeight() {
@@ -112,6 +129,7 @@ void ApprovedDraftRows::setDrafts(std::vector<Draft> drafts) {
         row.locale = QString::fromStdString(draft.proposal.locale);
         row.pill =
             QString::fromStdString(UploadPreview::draftPill(draft.live.has_value(), draft.listingRead));
+        row.pillTone = UploadPreview::draftPillTone(draft.listingRead);
         row.fields =
             UploadPreview::changedFields(draft.live ? &*draft.live : nullptr, draft.proposal.listing);
         row.draft = std::move(draft);
@@ -125,7 +143,8 @@ void ApprovedDraftRows::setDrafts(std::vector<Draft> drafts) {
 
 int ApprovedDraftRows::cardHeight(const Row& row, int width) const {
     const int inner = width - 2 * draftPadding;
-    int height = 2 * draftPadding + draftHeaderHeight() + draftSpacing + draftLinkHeight();
+    int height = 2 * draftPadding + draftHeaderHeight(row.language, row.locale, row.pill, inner) +
+                 draftSpacing + draftLinkHeight();
     for (const auto& field : row.fields)
         height += draftSpacing + draftFieldHeight(field, inner);
     return height;
@@ -233,8 +252,9 @@ void ApprovedDraftRows::paintEvent(QPaintEvent* event) {
 void ApprovedDraftRows::paintCard(QPainter& painter, const Row& row, const QRect& card, int index) const {
     CardSurface::paint(painter, card);
     const QRect inner = card.adjusted(draftPadding, draftPadding, -draftPadding, -draftPadding);
-    paintHeader(painter, row, QRect(inner.left(), inner.top(), inner.width(), draftHeaderHeight()));
-    int top = inner.top() + draftHeaderHeight();
+    const int header = draftHeaderHeight(row.language, row.locale, row.pill, inner.width());
+    paintHeader(painter, row, QRect(inner.left(), inner.top(), inner.width(), header));
+    int top = inner.top() + header;
     for (const auto& field : row.fields)
         top += draftSpacing + paintField(painter, field, inner.left(), top + draftSpacing, inner.width());
     QFont link = draftCalloutFont();
@@ -253,22 +273,24 @@ void ApprovedDraftRows::paintHeader(QPainter& painter, const Row& row, const QRe
     const int pillTextWidth = pillMetrics.horizontalAdvance(row.pill);
     const int pillLeft = line.right() + 1 - pillTextWidth - 6 - draftDotSize;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::color(toneColor(Tone::good, ColorToken::faintText)));
+    painter.setBrush(Theme::color(toneColor(row.pillTone, ColorToken::faintText)));
     painter.drawEllipse(
         QRectF(pillLeft, line.top() + (line.height() - draftDotSize) / 2.0, draftDotSize, draftDotSize));
     painter.setFont(draftPillFont());
-    painter.setPen(Theme::color(toneColor(Tone::good, ColorToken::secondaryText)));
+    painter.setPen(Theme::color(toneColor(row.pillTone, ColorToken::secondaryText)));
     painter.drawText(QRect(line.right() + 1 - pillTextWidth, line.top(), pillTextWidth, line.height()),
                      Qt::AlignRight | Qt::AlignVCenter, row.pill);
+    // The language's name wraps in its room, the locale code after its widest line.
     int left = line.left() + draftCheckSize + draftSpacing;
     const QFontMetrics headline(draftHeadlineFont());
-    const int languageWidth =
-        std::min(headline.horizontalAdvance(row.language) + 1, std::max(0, pillLeft - draftSpacing - left));
+    const QRect name =
+        headline.boundingRect(QRect(0, 0, draftLanguageWidth(row.locale, row.pill, line.width()), INT_MAX),
+                              Qt::TextWordWrap | Qt::AlignLeft, row.language);
     painter.setFont(draftHeadlineFont());
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(left, line.top(), languageWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     headline.elidedText(row.language, Qt::ElideRight, languageWidth));
-    left += languageWidth + draftSpacing;
+    painter.drawText(QRect(left, line.top(), name.width() + 1, line.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, row.language);
+    left += name.width() + 1 + draftSpacing;
     painter.setFont(draftCaptionFont());
     painter.setPen(Theme::color(ColorToken::secondaryText));
     painter.drawText(QRect(left, line.top(), std::max(0, pillLeft - draftSpacing - left), line.height()),

@@ -65,6 +65,7 @@ private:
         QString language;
         QString locale;
         QString pill;
+        Tone pillTone = Tone::good;
         std::vector<UploadPreview::ChangedField> fields;
     };
     int cardHeight(const Row& row, int width) const;

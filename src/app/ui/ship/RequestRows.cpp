@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <climits>
 
 namespace lumo {
 
@@ -17,10 +18,20 @@ constexpr int requestLocaleWidth = 52;
 constexpr int requestGap = 8;
 constexpr int requestProgressWidth = 72;
 
+QFont requestTitleFont() {
+    return Theme::font(TextStyle::callout);
+}
+
+QFont requestMonoFont() {
+    return Theme::monospacedFont(TextStyle::caption);
+}
+
 } // namespace
 
 RequestRows::RequestRows(QWidget* parent) : QWidget(parent) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(tr("What Upload sends"));
 }
 
@@ -33,17 +44,24 @@ void RequestRows::setSteps(const std::vector<const UploadStep*>& steps,
                          QString::fromStdString(UploadPreview::requestTitle(*steps[index])),
                          QString::fromStdString(UploadPreview::requestText(*steps[index])),
                          planIndexes.at(index)});
-    setFixedHeight(rowCount() * rowHeight);
-    updateGeometry();
-    update();
+    remeasure();
     itemsChanged(*this);
 }
 
 void RequestRows::setSentSteps(std::optional<size_t> sent) {
     if (sent == sent_) return;
+    const bool widthsChange = sent.has_value() != sent_.has_value();
     sent_ = sent;
+    // The progress takes room from the titles while a run sends the plan.
+    if (widthsChange) remeasure();
     update();
     itemsChanged(*this);
+}
+
+void RequestRows::remeasure() {
+    measuredWidth_ = -1;
+    updateGeometry();
+    update();
 }
 
 PaintedItems::Item RequestRows::paintedItem(int index) const {
@@ -53,7 +71,7 @@ PaintedItems::Item RequestRows::paintedItem(int index) const {
     item.description = row.request;
     const Progress state = progress(index);
     if (state != Progress::waiting) item.value = state == Progress::sent ? tr("Sent") : tr("Sending…");
-    item.rect = QRect(0, index * rowHeight, width(), rowHeight);
+    item.rect = rowRect(index);
     item.role = QAccessible::ListItem;
     return item;
 }
@@ -64,47 +82,86 @@ RequestRows::Progress RequestRows::progress(int row) const {
     return index < *sent_ ? Progress::sent : Progress::sending;
 }
 
+// The request keeps its room; the title gives way when the row is narrow, and wraps.
+QRect RequestRows::requestBox(const Row& row, int width) {
+    const int requestWidth =
+        std::min(QFontMetrics(requestMonoFont()).horizontalAdvance(row.request) + 1, width / 2);
+    return {width - requestWidth, 0, requestWidth, rowHeight};
+}
+
+int RequestRows::titleWidth(const Row& row, int width) const {
+    int titleRight = requestBox(row, width).left() - requestGap;
+    if (sent_) titleRight -= requestProgressWidth;
+    return std::max(1, titleRight - requestGap - requestLocaleWidth);
+}
+
+// A one-line row is `rowHeight` high; a wrapped title adds its further lines.
+int RequestRows::measuredHeight(const Row& row, int width) const {
+    const QFontMetrics metrics(requestTitleFont());
+    const int title =
+        metrics.boundingRect(QRect(0, 0, titleWidth(row, width), INT_MAX), Qt::TextWordWrap, row.title)
+            .height();
+    return std::max(rowHeight, title + rowHeight - metrics.height());
+}
+
+void RequestRows::measure(int width) const {
+    if (width == measuredWidth_) return;
+    measuredWidth_ = width;
+    tops_.clear();
+    int top = 0;
+    for (const Row& row : rows_) {
+        tops_.push_back(top);
+        top += measuredHeight(row, width);
+    }
+    tops_.push_back(top);
+}
+
+QRect RequestRows::rowRect(int index) const {
+    measure(width());
+    const auto row = static_cast<size_t>(index);
+    return {0, tops_[row], width(), tops_[row + 1] - tops_[row]};
+}
+
+int RequestRows::heightForWidth(int width) const {
+    measure(width);
+    return tops_.back();
+}
+
 QSize RequestRows::sizeHint() const {
-    return {400, rowCount() * rowHeight};
+    return {400, heightForWidth(width() > 0 ? width() : 400)};
 }
 
 void RequestRows::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QFont localeFont = Theme::font(TextStyle::caption);
-    const QFont titleFont = Theme::font(TextStyle::callout);
-    const QFont monoFont = Theme::monospacedFont(TextStyle::caption);
-    const QFontMetrics titleMetrics(titleFont);
-    const QFontMetrics monoMetrics(monoFont);
-    const int first = std::max(0, event->rect().top() / rowHeight);
-    const int last = std::min(rowCount() - 1, event->rect().bottom() / rowHeight);
-    for (int index = first; index <= last; ++index) {
+    const QFont monoFont = requestMonoFont();
+    for (int index = 0; index < rowCount(); ++index) {
+        const QRect line = rowRect(index);
+        if (!line.intersects(event->rect())) continue;
         const Row& row = rows_[static_cast<size_t>(index)];
-        const QRect line(0, index * rowHeight, width(), rowHeight);
+        // Every part stands on the title's first line.
+        const QRect first(0, line.top(), width(), rowHeight);
         painter.setFont(localeFont);
         painter.setPen(Theme::color(ColorToken::text));
-        painter.drawText(line.adjusted(0, 0, -(width() - requestLocaleWidth), 0),
+        painter.drawText(first.adjusted(0, 0, -(width() - requestLocaleWidth), 0),
                          Qt::AlignLeft | Qt::AlignVCenter, row.locale);
-        // The request keeps its room; the title gives way when the row is narrow.
-        const int requestWidth = std::min(monoMetrics.horizontalAdvance(row.request) + 1, width() / 2);
-        const QRect request(width() - requestWidth, line.top(), requestWidth, rowHeight);
+        const QRect request = requestBox(row, width()).translated(0, line.top());
         painter.setFont(monoFont);
         painter.setPen(Theme::color(ColorToken::faintText));
         painter.drawText(request, Qt::AlignRight | Qt::AlignVCenter,
-                         RowText::cut(row.request, monoFont, requestWidth, Qt::ElideMiddle));
-        int titleRight = request.left() - requestGap;
+                         RowText::cut(row.request, monoFont, request.width(), Qt::ElideMiddle));
         // While a run sends the plan, each request says where it stands before its path.
-        if (sent_) {
-            titleRight -= requestProgressWidth;
+        if (sent_)
             paintProgress(painter, progress(index),
-                          QRect(titleRight, line.top(), requestProgressWidth, rowHeight));
-        }
-        const int titleLeft = requestLocaleWidth;
-        const int titleWidth = std::max(0, titleRight - requestGap - titleLeft);
-        painter.setFont(titleFont);
+                          QRect(request.left() - requestGap - requestProgressWidth, line.top(),
+                                requestProgressWidth, rowHeight));
+        const QFontMetrics titleMetrics(requestTitleFont());
+        const int titleTop = line.top() + (rowHeight - titleMetrics.height()) / 2;
+        painter.setFont(requestTitleFont());
         painter.setPen(Theme::color(ColorToken::text));
-        painter.drawText(QRect(titleLeft, line.top(), titleWidth, rowHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(row.title, Qt::ElideRight, titleWidth));
+        painter.drawText(
+            QRect(requestLocaleWidth, titleTop, titleWidth(row, width()), line.bottom() - titleTop),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, row.title);
     }
 }
 

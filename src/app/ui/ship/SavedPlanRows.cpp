@@ -35,10 +35,30 @@ QFont savedPlanTextFont() {
     return Theme::font(TextStyle::callout);
 }
 
-int savedPlanTextHeight(const QString& text, int width) {
-    return QFontMetrics(savedPlanTextFont())
+int savedPlanWrappedHeight(const QFont& font, const QString& text, int width) {
+    return QFontMetrics(font)
         .boundingRect(QRect(0, 0, std::max(1, width), INT_MAX), Qt::TextWordWrap | Qt::AlignLeft, text)
         .height();
+}
+
+int savedPlanTextHeight(const QString& text, int width) {
+    return savedPlanWrappedHeight(savedPlanTextFont(), text, width);
+}
+
+// The pill's room at the end of the title line: its dot, the gap and its text.
+int savedPlanPillWidth(const QString& pill) {
+    return QFontMetrics(savedPlanPillFont()).horizontalAdvance(pill) + savedPlanGap + savedPlanDot;
+}
+
+// The title wraps in what the pill leaves it.
+int savedPlanTitleWidth(const QString& pill, int innerWidth) {
+    return std::max(1, innerWidth - savedPlanPillWidth(pill) - savedPlanGap);
+}
+
+int savedPlanTitleHeight(const QString& title, const QString& pill, int innerWidth) {
+    return std::max(
+        QFontMetrics(savedPlanTitleFont()).height(),
+        savedPlanWrappedHeight(savedPlanTitleFont(), title, savedPlanTitleWidth(pill, innerWidth)));
 }
 
 } // namespace
@@ -84,8 +104,9 @@ PaintedItems::Item SavedPlanRows::paintedItem(int index) const {
 }
 
 int SavedPlanRows::cardHeight(const Row& row, int width) const {
-    return 2 * savedPlanPadding + QFontMetrics(savedPlanTitleFont()).height() + savedPlanGap +
-           savedPlanTextHeight(row.text, width - 2 * savedPlanPadding);
+    const int inner = width - 2 * savedPlanPadding;
+    return 2 * savedPlanPadding + savedPlanTitleHeight(row.title, row.pill, inner) + savedPlanGap +
+           savedPlanTextHeight(row.text, inner);
 }
 
 int SavedPlanRows::heightForWidth(int width) const {
@@ -123,14 +144,13 @@ void SavedPlanRows::paintEvent(QPaintEvent* event) {
 }
 
 void SavedPlanRows::paintRow(QPainter& painter, const Row& row, const QRect& inner) const {
-    const QFontMetrics titleMetrics(savedPlanTitleFont());
     const QFontMetrics pillMetrics(savedPlanPillFont());
-    const int titleHeight = titleMetrics.height();
+    // The title wraps in its room; the pill stands centred on it at the line's end.
+    const int titleHeight = savedPlanTitleHeight(row.title, row.pill, inner.width());
     const int top = inner.top();
     const int right = inner.right() + 1;
-    // The pill: a dot and its text, at the end of the title line.
     const int pillTextWidth = pillMetrics.horizontalAdvance(row.pill);
-    const int pillLeft = right - pillTextWidth - savedPlanGap - savedPlanDot;
+    const int pillLeft = right - savedPlanPillWidth(row.pill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::color(toneColor(Tone::good, ColorToken::faintText)));
     painter.drawEllipse(
@@ -139,11 +159,10 @@ void SavedPlanRows::paintRow(QPainter& painter, const Row& row, const QRect& inn
     painter.setPen(Theme::color(toneColor(Tone::good, ColorToken::secondaryText)));
     painter.drawText(QRect(right - pillTextWidth, top, pillTextWidth, titleHeight),
                      Qt::AlignRight | Qt::AlignVCenter, row.pill);
-    const int titleWidth = std::max(0, pillLeft - savedPlanGap - inner.left());
     painter.setFont(savedPlanTitleFont());
     painter.setPen(Theme::color(ColorToken::text));
-    painter.drawText(QRect(inner.left(), top, titleWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(row.title, Qt::ElideRight, titleWidth));
+    painter.drawText(QRect(inner.left(), top, savedPlanTitleWidth(row.pill, inner.width()), titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, row.title);
     const int textTop = top + titleHeight + savedPlanGap;
     painter.setFont(savedPlanTextFont());
     painter.setPen(Theme::color(ColorToken::secondaryText));

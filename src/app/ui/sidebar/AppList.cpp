@@ -97,10 +97,11 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect r = option.rect;
     if (row.kind == SidebarRow::Kind::header) {
-        painter->setFont(Theme::capsFont());
+        // The group's title as written ("In Lumo", "Popular · not localized yet").
+        painter->setFont(Theme::font(TextStyle::caption, QFont::DemiBold));
         painter->setPen(Theme::color(ColorToken::secondaryText));
         painter->drawText(r.adjusted(12, 8, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(Qt::DisplayRole).toString().toUpper());
+                          index.data(Qt::DisplayRole).toString());
         painter->restore();
         return;
     }
@@ -205,7 +206,7 @@ VantorSidebarFooter::VantorSidebarFooter(AppModel& model, QWidget* parent) : QWi
     problemText_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), problem_);
     problemText_->setLineLimit(3);
     row->addWidget(problemText_, 1);
-    auto* retry = new LinkButton(tr("Retry"), problem_);
+    auto* retry = new LinkButton(tr("Retry"), Theme::font(TextStyle::caption), problem_);
     retry->setObjectName(QStringLiteral("retryProducts"));
     connect(retry, &QPushButton::clicked, this, [this] { model_.vantor().refreshProducts(0); });
     row->addWidget(retry, 0, Qt::AlignTop);

@@ -4,6 +4,7 @@
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -54,11 +55,12 @@ CountryTable::CountryTable(QWidget* parent) : QWidget(parent) {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 8);
     header->setSpacing(8);
-    header->addWidget(new ThemedLabel(tr("Every country"), ColorToken::secondaryText,
-                                      Theme::font(TextStyle::sectionTitle), this),
-                      0, Qt::AlignBaseline);
+    auto* title = new ThemedLabel(tr("Every country"), ColorToken::secondaryText,
+                                  Theme::font(TextStyle::sectionTitle), this);
+    header->addWidget(title);
     countNote_ = new ThemedLabel({}, ColorToken::faintText, Theme::font(TextStyle::caption), this);
-    header->addWidget(countNote_, 0, Qt::AlignBaseline);
+    header->addWidget(countNote_);
+    FirstBaseline::align(*header, {title, countNote_});
     header->addStretch(1);
     header->addWidget(
         table_->makeReset(QString::fromStdString(VisibilityCountryTable::defaultSortName()), this));

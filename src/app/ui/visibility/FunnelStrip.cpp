@@ -3,6 +3,7 @@
 #include "app/model/review/ReviewTexts.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/components/Accessibility.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
@@ -39,14 +40,16 @@ QWidget* funnelStageView(const FunnelTexts::Stage& stage, QWidget* parent) {
                                       Theme::font(TextStyle::caption), view));
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);
-    figures->addWidget(new ThemedLabel(QString::fromStdString(ReviewTexts::perDayText(stage.after)),
-                                       ColorToken::text, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), view),
-                       0, Qt::AlignBaseline);
+    auto* perDay =
+        new ThemedLabel(QString::fromStdString(ReviewTexts::perDayText(stage.after)), ColorToken::text,
+                        Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), view);
+    figures->addWidget(perDay);
     const auto change = ReviewTexts::changeLabel(stage.before, stage.after);
-    figures->addWidget(new ThemedLabel(QString::fromStdString(change.text),
-                                       toneTextColor(change.tone, ColorToken::secondaryText),
-                                       Theme::tabularFont(TextStyle::callout, QFont::DemiBold), view),
-                       0, Qt::AlignBaseline);
+    auto* changed = new ThemedLabel(QString::fromStdString(change.text),
+                                    toneTextColor(change.tone, ColorToken::secondaryText),
+                                    Theme::tabularFont(TextStyle::callout, QFont::DemiBold), view);
+    figures->addWidget(changed);
+    FirstBaseline::align(*figures, {perDay, changed});
     figures->addStretch(1);
     column->addLayout(figures);
     column->addWidget(

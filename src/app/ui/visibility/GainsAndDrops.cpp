@@ -1,6 +1,7 @@
 #include "app/ui/visibility/GainsAndDrops.h"
 
 #include "app/model/review/ReviewTexts.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Surfaces.h"
@@ -59,11 +60,12 @@ QVBoxLayout* moveListCard(const QString& title, const QString& subtitle, QHBoxLa
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->setContentsMargins(0, 0, 0, 6);
-    header->addWidget(
-        new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), card), 0,
-        Qt::AlignBaseline);
-    header->addWidget(new ThemedLabel(subtitle, ColorToken::faintText, Theme::font(TextStyle::caption), card),
-                      0, Qt::AlignBaseline);
+    auto* heading =
+        new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), card);
+    header->addWidget(heading);
+    auto* note = new ThemedLabel(subtitle, ColorToken::faintText, Theme::font(TextStyle::caption), card);
+    header->addWidget(note);
+    FirstBaseline::align(*header, {heading, note});
     header->addStretch(1);
     column->addLayout(header);
     auto* list = new QVBoxLayout;

@@ -5,6 +5,7 @@
 #include "app/ui/charts/ChartLegendEntry.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
@@ -217,8 +218,10 @@ VisibilityChart::VisibilityChart(QWidget* parent) : QWidget(parent) {
     column->addLayout(header);
     connect(picker_, &SegmentedPicker::picked, this, [this](int index) { setMeasure(allMeasures[index]); });
 
-    // What a measure shows, in one box that fades from one measure to the next.
-    body_ = new QWidget(this);
+    // What a measure shows, in one box that fades from one measure to the next; its room moves to
+    // the new measure's height with the same spring (the downloads sentence is far shorter than the
+    // comparison).
+    body_ = new QWidget;
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(8);
@@ -235,7 +238,9 @@ VisibilityChart::VisibilityChart(QWidget* parent) : QWidget(parent) {
     legendRow_->setContentsMargins(0, 0, 0, 0);
     legendRow_->setSpacing(14);
     body->addWidget(legend_);
-    column->addWidget(body_);
+    bodyBox_ = new ExpandBox(body_, this);
+    bodyBox_->setOpen(true, false);
+    column->addWidget(bodyBox_);
     settleNote_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
     settleNote_->setWordWrap(true);
     column->addWidget(settleNote_);
@@ -281,9 +286,10 @@ void VisibilityChart::setMeasure(VisibilityChartData::Measure measure) {
     if (picker_->chosen() != static_cast<int>(measure))
         picker_->segment(static_cast<int>(measure)).setChecked(true);
     redraw();
-    if (fade)
-        CrossFade::start(*body_, before, beforeRect,
-                         themedColorBehind(*this).value_or(ColorToken::background), Motion::springy());
+    if (!fade) return;
+    CrossFade::start(*body_, before, beforeRect, themedColorBehind(*this).value_or(ColorToken::background),
+                     Motion::springy());
+    bodyBox_->animateToContent();
 }
 
 void VisibilityChart::redraw() {

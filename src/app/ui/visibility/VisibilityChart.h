@@ -11,6 +11,7 @@ namespace lumo {
 
 class BeforeAfterBars;
 class ChartView;
+class ExpandBox;
 class InfoTip;
 class SegmentedPicker;
 class ThemedLabel;
@@ -39,6 +40,7 @@ private:
     std::vector<InfoTip*> tips_;
     SegmentedPicker* picker_;
     QWidget* body_;
+    ExpandBox* bodyBox_;
     ThemedLabel* sentence_;
     QWidget* averages_;
     ThemedLabel* changeFigure_ = nullptr;

@@ -1,9 +1,9 @@
 // The app text step over the real model and a String Catalog in a temporary folder: the project
 // choice, the language tiles and their drafts, and discarding drafts after asking.
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/apptext/AppTextScreenModel.h"
-#include "app/ui/window/StepScreens.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/apptext/AppTextScreen.h"
 #include "app/ui/apptext/DraftList.h"
@@ -20,6 +20,7 @@
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/window/StepScreens.h"
 #include "apptext/WorkSize.h"
 #include "fakes/ScopedEnvironment.h"
 
@@ -114,6 +115,14 @@ TEST(AppTextWorkSizeCard, TheTotalIsInTheTitle3Size) {
     EXPECT_EQ(total->font().pixelSize(), 15);
     EXPECT_EQ(total->font().weight(), QFont::DemiBold);
     EXPECT_EQ(total->font().families(), Theme::tabularFont(TextStyle::callout).families());
+    card.resize(500, 300);
+    card.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* title = nullptr;
+    for (const auto* label : card.findChildren<ThemedLabel*>())
+        if (label->text() == "Words per language") title = label;
+    ASSERT_TRUE(title);
+    EXPECT_EQ(firstBaseline(card, *total), firstBaseline(card, *title)) << "on the headline's first baseline";
 }
 
 TEST_F(AppTextView, WithoutASourceOffersTheProjectFoundAndExplainsTheSteps) {
@@ -225,6 +234,22 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     draft("de", {"Save"});
     auto screen = open();
     ASSERT_EQ(screen->tiles().size(), 2u);
+    QPushButton* showFolder = nullptr;
+    for (auto* button : screen->findChildren<QPushButton*>())
+        if (button->text() == "Show folder") showFolder = button;
+    ASSERT_TRUE(showFolder);
+    EXPECT_EQ(showFolder->font(), Theme::font(TextStyle::body)) << "a link whose size nothing names";
+    // In a narrow card the source's language wraps rather than being cut.
+    screen->resize(360, 900);
+    settle();
+    const auto labels = screen->findChildren<ThemedLabel*>();
+    const auto source = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
+        return label->text().startsWith("source ");
+    });
+    ASSERT_NE(source, labels.end());
+    EXPECT_EQ((*source)->shownText(), (*source)->text());
+    screen->resize(1100, 900);
+    settle();
     LanguageCoverageTile* french = tile(*screen, "fr");
     ASSERT_TRUE(french);
     EXPECT_EQ(french->tile().missing, 0) << "the drafts cover what French lacks";
@@ -311,6 +336,40 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     Motion::setHeld(false);
     EXPECT_GT(midway, 0);
     EXPECT_LT(midway, room->height());
+}
+
+// Switching the open language moves the drafts card to the new list's height with the screen's
+// spring instead of jumping there.
+TEST_F(AppTextView, AnotherLanguagesDraftsMoveTheCardsHeightWithTheSpring) {
+    useCatalog();
+    draft("fr", {"Save", "Delete", "Rename", "Share"});
+    draft("de", {"Save"});
+    auto screen = open();
+    screen->resize(1100, 2400); // room for the card at its own height
+    QTest::mouseClick(tile(*screen, "fr"), Qt::LeftButton);
+    settle();
+    finishMotions(*screen);
+    settle();
+    auto* room = qobject_cast<ExpandBox*>(screen->draftsCard()->parentWidget());
+    ASSERT_NE(room, nullptr);
+    const int french = room->height();
+
+    Motion::setHeld(true);
+    QTest::mouseClick(tile(*screen, "de"), Qt::LeftButton);
+    settle();
+    QVariantAnimation* moving = room->animation();
+    ASSERT_NE(moving, nullptr) << "the height moves, it doesn't jump";
+    EXPECT_EQ(moving->duration(), Motion::springy().duration);
+    moving->setCurrentTime(moving->duration() / 4);
+    settle();
+    const int midway = room->height();
+    moving->setCurrentTime(moving->duration());
+    settle();
+    Motion::setHeld(false);
+    const int german = room->height();
+    EXPECT_LT(german, french - 40) << "one draft against four";
+    EXPECT_LT(midway, french - 5);
+    EXPECT_GT(midway, german + 5);
 }
 
 TEST_F(AppTextView, TheTileOfALanguageWithoutDraftsDoesNothing) {
@@ -447,6 +506,8 @@ TEST_F(AppTextView, TextInTheCodeCanBeCopiedForACodingAgentAndKeptInEnglish) {
     for (auto* button : hints.openGroup().content().findChildren<QPushButton*>())
         if (button->text() == "Keep in English") keep = button;
     ASSERT_TRUE(keep);
+    EXPECT_EQ(keep->font(), Theme::font(TextStyle::body))
+        << "a link whose size nothing names takes the body's";
     QTest::mouseClick(keep, Qt::LeftButton);
     settle();
     EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/Home.swift:12");
@@ -490,6 +551,20 @@ TEST_F(AppTextView, TheScreensStateKeepsOnlyTheNewestOverview) {
     gone.reset();
     release();
     settle();
+}
+
+// A tile's status wraps under the name in a narrow tile rather than being cut.
+TEST(LanguageCoverageTiles, TheStatusWrapsInANarrowTile) {
+    LanguageCoverageTile tile;
+    AppTextTile french;
+    french.language = "fr";
+    french.name = "French";
+    french.missing = 1200;
+    french.waiting = 3;
+    tile.set(french, false);
+    const int wide = tile.heightForWidth(400);
+    EXPECT_EQ(wide, 44 + 24) << "the ring, 12 above and below";
+    EXPECT_GT(tile.heightForWidth(160), wide) << "1,200 not translated on two lines";
 }
 
 TEST(DraftListRows, ARowIsAsTallAsItsWrappingTextOrItsNotes) {

@@ -1,11 +1,12 @@
 // The languages step over a real store: the board's clicks, sort and row limit, and the agent
 // request that stands in for the language drafts.
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "SpokenTree.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
-#include "app/model/languages/LanguagesTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/languages/LanguagesTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Layouts.h"
@@ -1405,6 +1406,34 @@ TEST(ReachCardLook, ALanguageToAddIsHeardAsOneRow) {
     const QStringList spoken = spokenNames(card);
     EXPECT_TRUE(spoken.contains("German, 2 countries, Austria, Germany")) << spoken.join(" | ").toStdString();
     EXPECT_FALSE(spoken.contains("German"));
+}
+
+// A long language name wraps in its 170-point column; its count and countries stand on the name's
+// first baseline.
+TEST(ReachCardLook, ALongLanguageWrapsAndTheRowKeepsItsFirstBaseline) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.total = 3;
+    texts.gaps = {{"Norwegian Bokmål (Norway and Svalbard)", "2 countries", "Norway, Svalbard"}};
+    ReachCard card;
+    card.showReach(texts);
+    card.resize(700, 500);
+    card.show();
+    QCoreApplication::processEvents();
+    const auto labels = card.findChildren<ThemedLabel*>();
+    const auto reading = [&](const QString& text) {
+        const auto found = std::find_if(labels.begin(), labels.end(),
+                                        [&](const ThemedLabel* label) { return label->text() == text; });
+        return found == labels.end() ? nullptr : *found;
+    };
+    ThemedLabel* language = reading("Norwegian Bokmål (Norway and Svalbard)");
+    ThemedLabel* count = reading("2 countries");
+    ThemedLabel* countries = reading("Norway, Svalbard");
+    ASSERT_TRUE(language && count && countries);
+    EXPECT_EQ(language->shownText(), language->text()) << "not cut";
+    EXPECT_GE(language->heightForWidth(170), 2 * language->fontMetrics().lineSpacing()) << "wrapped";
+    EXPECT_EQ(firstBaseline(card, *count), firstBaseline(card, *language));
+    EXPECT_EQ(firstBaseline(card, *countries), firstBaseline(card, *language));
 }
 
 TEST(LanguagesTexts, AgentRequestLeavesOutTheHomeCountry) {

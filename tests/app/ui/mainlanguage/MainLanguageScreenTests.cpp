@@ -1,6 +1,7 @@
 // The main-language step over a real store: the draft beside the live listing, and the edit sheet
 // that approves it with the owner's changes.
 #include "ModelFixture.h"
+#include "PaintedTexts.h"
 #include "SpokenTree.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
@@ -142,6 +143,10 @@ TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     sheet->chip("puppy")->click();
     EXPECT_EQ(sheet->text().keywords, "dog,cat,puppy"); // the chip rewrote the field with bare commas
     EXPECT_TRUE(puppy->state().checked) << "the field holds it now";
+    const PaintedTexts inField(*sheet->chip("puppy"));
+    ASSERT_NE(inField.containing("puppy"), nullptr);
+    EXPECT_EQ(inField.containing("puppy")->color, Theme::color(ColorToken::accent))
+        << "the word takes the bright accent in the field";
     EXPECT_TRUE(sheet->approveButton().isEnabled());
     sheet->approveButton().click();
     settle();
@@ -508,6 +513,23 @@ TEST(ListingDiffWidgets, TheLabelStandsLevelWithTheHeadingsFourteenInFromTheEdge
     EXPECT_EQ(heading->mapTo(diff, QPoint(0, 0)).y(), nameAt.y());
 }
 
+// A removed word's red and an added word's green show on the dark surface: 0.12 of the tone alone
+// is barely there.
+TEST(ListingDiffWidgets, MarkedWordsShowOnTheDarkSurface) {
+    Appearance::shared().setOverride(true);
+    const MarkedText removed(WordDiff::marked("Dog cat", "dog"), Tone::bad, true, ColorToken::secondaryText);
+    QTextCursor cursor(removed.document());
+    cursor.setPosition(5);
+    const QColor fill = cursor.charFormat().background().color();
+    const QColor surface = Theme::color(ColorToken::surface);
+    const double alpha = fill.alphaF();
+    const int red = static_cast<int>(fill.red() * alpha + surface.red() * (1 - alpha));
+    const int blue = static_cast<int>(fill.blue() * alpha + surface.blue() * (1 - alpha));
+    EXPECT_GE(red - surface.red(), 45) << "red enough to read as removed";
+    EXPECT_GT(red - surface.red(), 2 * (blue - surface.blue())) << "still the bad colour's red";
+    Appearance::shared().setOverride(std::nullopt);
+}
+
 TEST(ListingDiffWidgets, MarkedTextTakesTheNewColoursWhenTheAppearanceChanges) {
     Appearance::shared().setOverride(false);
     const MarkedText text(WordDiff::marked("Dog cat", "dog"), Tone::good, false, ColorToken::text);
@@ -522,7 +544,7 @@ TEST(ListingDiffWidgets, MarkedTextTakesTheNewColoursWhenTheAppearanceChanges) {
     Appearance::shared().setOverride(true);
     EXPECT_EQ(inkAndFill(0).first, Theme::color(ColorToken::text)) << "the words stay readable in dark";
     EXPECT_NE(inkAndFill(0).first, lightPlain.first);
-    EXPECT_EQ(inkAndFill(4).second, Theme::softFill(Tone::good));
+    EXPECT_EQ(inkAndFill(4).second, Theme::markFill(Tone::good));
     EXPECT_NE(inkAndFill(4).second, lightMarked.second);
     EXPECT_EQ(text.markedWords(), QStringList{"cat"}) << "the same words, marked once";
     EXPECT_EQ(text.toPlainText(), "Dog cat");

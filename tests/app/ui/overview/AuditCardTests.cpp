@@ -1,3 +1,4 @@
+#include "BelowProbe.h"
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/AdviceList.h"
@@ -182,6 +183,36 @@ TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(before) << "gone once faded";
     Motion::setHeld(false);
+}
+
+// Another country's detail, shorter than the one before, takes the room down to its height with the
+// expand spring: what lies below moves up rather than jumps.
+TEST_F(AuditCardTest, AnotherCountrysDetailMovesTheRoomToItsHeightWithTheSpring) {
+    startModel();
+    fillAudit(2);
+    AuditSummary audit = *model().scoreCacheForFilling().audit;
+    for (int fix = 0; fix < 4; ++fix)
+        audit.countries[0].fixes.push_back(
+            {CountryAudit::Fix::Kind::addWord, "Put a popular word in the name.", 5});
+    ScoreCache& cache = model().scoreCacheForFilling();
+    cache.audit = audit;
+    cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
+    auto* card = new AuditCard(model());
+    card->refresh();
+    BelowProbe page(card, {800, 1600});
+    page.runTo(1);
+    const int withFixes = page.belowY();
+
+    Motion::setHeld(true);
+    card->grid().triggerAction(1);
+    page.runTo(0.25);
+    const int midway = page.belowY();
+    page.runTo(1);
+    const int without = page.belowY();
+    Motion::setHeld(false);
+    EXPECT_LT(without, withFixes - 60) << "four fixes fewer";
+    EXPECT_LT(midway, withFixes - 5) << "on its way up with the spring";
+    EXPECT_GT(midway, without + 5);
 }
 
 TEST_F(AuditCardTest, ShowingEveryCountryGrowsTheGridWithTheToggleSpring) {

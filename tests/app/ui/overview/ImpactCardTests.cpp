@@ -14,6 +14,7 @@
 #include "base/UTCDays.h"
 
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QVariantAnimation>
 
@@ -219,7 +220,7 @@ TEST(CountryBars, TheTwoBarsStand3ApartCentredOnTheRow) {
     image.fill(Theme::color(ColorToken::surface));
     bars.render(&image, {}, {}, QWidget::DrawChildren);
     // Past the tag and the name, where both bars are drawn; the row's divider lies on its last line.
-    constexpr int aboveDivider = 38;
+    const int aboveDivider = bars.heightForWidth(600) - 2;
     const auto runs = countryBarsInkRuns(image, 30 + 12 + 170 + 12 + 4, 0, aboveDivider);
     ASSERT_EQ(runs.size(), 2U);
     EXPECT_EQ(runs[0].second, 6) << "before";
@@ -228,6 +229,20 @@ TEST(CountryBars, TheTwoBarsStand3ApartCentredOnTheRow) {
     const int above = runs[0].first;
     const int below = aboveDivider - (runs[1].first + runs[1].second);
     EXPECT_LE(std::abs(above - below), 1) << "the pair is centred";
+}
+
+// A row keeps 7 above and below its tallest part: the 22-point bars, or the name with the note under
+// it; rows side by side share the taller one's height.
+TEST(CountryBars, ARowIsItsTallestPartWithSevenAboveAndBelow) {
+    CountryBars bars;
+    bars.show({impactCardRow("de", 50, 50), impactCardRow("fr", 10, 12)}, 100, {}, {});
+    EXPECT_EQ(bars.heightForWidth(600), 2 * (7 + 22 + 7)) << "one column, two rows of bars";
+    const int noted = QFontMetrics(Theme::font(TextStyle::callout)).height() + 1 +
+                      QFontMetrics(Theme::font(TextStyle::caption)).height();
+    ASSERT_GT(noted, 22);
+    bars.show({impactCardRow("de", 50, 50), impactCardRow("fr", 10, 12)}, 100, {}, {{"fr", "French added"}});
+    EXPECT_EQ(bars.heightForWidth(600), (7 + 22 + 7) + (7 + noted + 7));
+    EXPECT_EQ(bars.heightForWidth(1200), 7 + noted + 7) << "side by side, the line takes the taller";
 }
 
 TEST_F(ImpactCardTest, StatesFollowTheVendorNumberTheImpactAndTheLoad) {

@@ -1,3 +1,4 @@
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/AppModel.h"
@@ -5,6 +6,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/overview/AuditCard.h"
+#include "app/ui/overview/AuditDetail.h"
 #include "app/ui/overview/CountryScoreGrid.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/EarlierUpdatesChart.h"
@@ -19,6 +21,8 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QToolTip>
 
 namespace lumo::testing {
@@ -165,6 +169,78 @@ TEST_F(OverviewDetailsTest, TheGlobeOfAScoreTileExplainsItself) {
               "Use the free keyword characters")
         << "no globe, no note";
     QToolTip::hideText();
+}
+
+const QLabel* labelReading(const QWidget& root, const QString& start) {
+    for (const QLabel* label : root.findChildren<QLabel*>())
+        if (label->text().startsWith(start)) return label;
+    return nullptr;
+}
+
+// The rows the Parts align on the first text baseline share it: the rivals header's title, field
+// and button, and a price change's title, counts and sales.
+TEST_F(OverviewDetailsTest, RowsOnTheFirstBaselineShareIt) {
+    const TrackedApp app = addApp("a", "Alpha");
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID(app.id);
+    settle();
+    RivalsCard card(model(), app);
+    card.resize(700, 400);
+    card.refresh();
+    card.show();
+    QCoreApplication::processEvents();
+    const QLabel* title = labelReading(card, "Rivals");
+    auto* watch = card.findChild<ActionButton*>();
+    ASSERT_TRUE(title && watch);
+    const int rivals = firstBaseline(card, *title);
+    EXPECT_NEAR(centredBaseline(card, card.entry()), rivals, 1) << "the field's text";
+    EXPECT_NEAR(centredBaseline(card, *watch), rivals, 1) << "the button's text";
+
+    PriceChangeImpact impact;
+    impact.event.purchaseID = "coins";
+    impact.event.name = "Coins";
+    impact.event.day = "2026-01-05";
+    impact.days = 14;
+    impact.event.changes.resize(3);
+    PriceChangesSection section;
+    section.show({impact}, true);
+    section.resize(800, 300);
+    section.QWidget::show();
+    QCoreApplication::processEvents();
+    const QWidget& row = *section.rows()[0];
+    const QLabel* name = labelReading(row, "Coins");
+    const QLabel* counts = labelReading(row, "3 countries");
+    const QLabel* sold = labelReading(row, "0 → 0 sold");
+    ASSERT_TRUE(name && counts && sold);
+    EXPECT_EQ(firstBaseline(row, *counts), firstBaseline(row, *name));
+    EXPECT_EQ(firstBaseline(row, *sold), firstBaseline(row, *name));
+
+    // An audit fix's number (centred on its 18-point circle), its text and its gain.
+    AuditCardFigures::Country country;
+    country.code = "de";
+    country.fixes = {{"1", "Put a popular word in the name.", "+4"}};
+    country.ahead = {{"budget", "you're #12", ColorToken::okayText, "Mint, Spendee"}};
+    AuditDetail detail(country);
+    detail.resize(600, 300);
+    detail.show();
+    QCoreApplication::processEvents();
+    const QLabel* fix = labelReading(detail, "Put a popular");
+    const QLabel* gain = labelReading(detail, "+4");
+    QWidget* number = nullptr;
+    for (QWidget* child : detail.findChildren<QWidget*>())
+        if (child->accessibleName() == "1" && child->size() == QSize(18, 18)) number = child;
+    ASSERT_TRUE(fix && gain && number);
+    EXPECT_EQ(firstBaseline(detail, *gain), firstBaseline(detail, *fix));
+    const QFontMetrics numberMetrics(Theme::font(TextStyle::caption, QFont::Bold));
+    EXPECT_NEAR(number->mapTo(&detail, QPoint(0, 0)).y() + (18 - numberMetrics.height()) / 2.0 +
+                    numberMetrics.ascent(),
+                firstBaseline(detail, *fix), 1);
+    const QLabel* term = labelReading(detail, "budget");
+    const QLabel* rank = labelReading(detail, "you're #12");
+    ASSERT_TRUE(term && rank);
+    EXPECT_EQ(firstBaseline(detail, *rank), firstBaseline(detail, *term)) << "who's ahead";
 }
 
 // The rivals table's "Reset" follows the Keyword header in the header row, 6 after its title.

@@ -230,6 +230,22 @@ TEST(PriceChangesSection, TheCountsHoldToTwoLines) {
     EXPECT_LE(counts->height(), 2 * counts->fontMetrics().lineSpacing() + 2);
 }
 
+// A long product name wraps in its 170-point column instead of being cut to one line.
+TEST(PriceChangesSection, ALongTitleWrapsInItsColumn) {
+    PriceChangesSection section;
+    section.show({impactNamed("Lifetime unlock of every premium feature for the family")}, true);
+    section.resize(700, 400);
+    section.QWidget::show();
+    QApplication::processEvents();
+    ThemedLabel* title = nullptr;
+    for (ThemedLabel* label : section.rows()[0]->findChildren<ThemedLabel*>())
+        if (label->text().startsWith("Lifetime unlock")) title = label;
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->width(), 170);
+    EXPECT_TRUE(title->wordWrap());
+    EXPECT_GE(title->height(), 2 * title->fontMetrics().lineSpacing()) << "the whole name, on more lines";
+}
+
 TEST(PriceChangesSection, LegendSwatchesFollowASwitchOfAppearance) {
     PriceChangesSection section;
     const PriceChangeImpact impact = impactNamed("Coins");

@@ -3,7 +3,9 @@
 #include "ListingFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Fades.h"
+#include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/StatTile.h"
@@ -31,6 +33,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <memory>
+#include <variant>
 
 namespace lumo::testing {
 namespace {
@@ -249,6 +252,17 @@ TEST_F(PricingView, PricesAreDrawnWithDigitsOfEqualWidth) {
     expectTabular(QStringLiteral("0.49"), QFont::DemiBold); // India's suggestion
 }
 
+// The country cell leads with the country's tag, drawn as the kit's CountryTag.
+TEST_F(PricingView, TheCountryCellLeadsWithItsCountryTag) {
+    open();
+    const PaintedTexts painted(*screen->table().table().viewport());
+    const auto tag = std::find_if(painted.texts().begin(), painted.texts().end(),
+                                  [](const PaintedTexts::Text& text) { return text.text == "IN"; });
+    ASSERT_NE(tag, painted.texts().end());
+    EXPECT_EQ(tag->font, CountryTag::font());
+    EXPECT_EQ(tag->color, Theme::color(ColorToken::secondaryText));
+}
+
 TEST_F(PricingView, TheKeyboardMovesBetweenTheBoxesAndTogglesThem) {
     open();
     screen->setChangesOnly(false);
@@ -341,6 +355,46 @@ TEST_F(PricingView, AnEmptyVendorNumberAsksForOne) {
         settle();
         EXPECT_EQ(showsLabel(shown.priceChanges(), note), asks) << vendor.value_or("(none)");
     }
+}
+
+// On the dark surface every move's bar shows, a kept price's too: the border colour is all but the
+// surface there.
+TEST(PriceOverviewChart, EveryMovesBarShowsOnTheDarkSurface) {
+    const auto row = [](const char* territory, double level, double now, double suggested, bool manual) {
+        PriceSuggestion suggestion;
+        suggestion.territory = territory;
+        suggestion.currency = "USD";
+        suggestion.level = level;
+        suggestion.current = CurrentPrice{territory, "USD", PricePoint{"now", territory, now, now}, manual};
+        suggestion.suggested = PricePoint{"new", territory, suggested, suggested};
+        return suggestion;
+    };
+    PriceOverview overview;
+    overview.setSuggestions({row("JPN", 0.8, 10, 8, false), row("DEU", 0.9, 10, 12, false),
+                             row("FRA", 0.95, 10, 10, false), row("USA", 1.0, 10, 9, true)});
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        const QColor surface = Theme::color(ColorToken::surface);
+        int segments = 0;
+        for (const ChartMark& mark : overview.chart().chart().chartDescription.marks)
+            if (const auto* bars = std::get_if<ChartBars>(&mark))
+                for (const ChartBar& bar : bars->bars)
+                    for (const auto& [count, color] : bar.segments) {
+                        const QColor ink = Theme::color(color.token);
+                        const auto blend = [&](int channel, int behind) {
+                            return std::abs(
+                                static_cast<int>(channel * color.opacity + behind * (1 - color.opacity)) -
+                                behind);
+                        };
+                        const int distance = blend(ink.red(), surface.red()) +
+                                             blend(ink.green(), surface.green()) +
+                                             blend(ink.blue(), surface.blue());
+                        EXPECT_GE(distance, dark ? 100 : 40) << (dark ? "dark" : "light");
+                        ++segments;
+                    }
+        EXPECT_EQ(segments, 4) << "cheaper, dearer, kept and set by hand";
+    }
+    Appearance::shared().setOverride(std::nullopt);
 }
 
 TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {

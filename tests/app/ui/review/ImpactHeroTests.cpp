@@ -1,5 +1,6 @@
 // The update-impact summary over the real model: its tiles with and without the release's
 // analysis, its headline while numbers are read, and the one action that opens the review.
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "app/model/review/KeywordMovers.h"
 #include "app/ui/components/Motion.h"
@@ -123,6 +124,23 @@ TEST_F(ImpactHeroTest, NumbersRollOnlyWhenTheAnalysisReachesANewerDay) {
     Motion::setHeld(false);
 }
 
+// The title row's title, source line and link stand on one first baseline.
+TEST_F(ImpactHeroTest, TheTitleRowSharesItsFirstBaseline) {
+    auto hero = showHero();
+    VisibilityImpact analysis = analysisOf("2.4");
+    analysis.reportedThrough = "2025-03-19";
+    model().setVisibility(analysis);
+    settle();
+    const ThemedLabel* title = nullptr;
+    for (const ThemedLabel* label : hero->findChildren<ThemedLabel*>())
+        if (label->text().startsWith("What 2.4 did")) title = label;
+    auto* source = hero->findChild<ThemedLabel*>("impactSource");
+    ASSERT_TRUE(title && source);
+    const int titleLine = firstBaseline(*hero, *title);
+    EXPECT_EQ(firstBaseline(*hero, *source), titleLine);
+    EXPECT_NEAR(centredBaseline(*hero, hero->openReviewButton()), titleLine, 1);
+}
+
 TEST_F(ImpactHeroTest, TilesAreOneElementEachAndTheSourceLineKeepsItsEnd) {
     auto hero = showHero();
     VisibilityImpact analysis = analysisOf("2.4");
@@ -231,7 +249,8 @@ TEST_F(ImpactHeroTest, NothingShowsBeforeTheFirstSummary) {
     EXPECT_EQ(hero->tileLabels().size(), 3);
 }
 
-TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
+// Ranks moved every way, steady and unranked ones included.
+RanksTileFace ranksTileCounts() {
     RanksTileFace face;
     face.body = RanksTileFace::Body::counts;
     face.higher = 12;
@@ -240,7 +259,11 @@ TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
     face.unranked = 3;
     face.secondaryCounts = "382 steady · 3 not in the top 200";
     face.top10 = "Top 10: 4";
-    RanksTileView tile(face, nullptr);
+    return face;
+}
+
+TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
+    RanksTileView tile(ranksTileCounts(), nullptr);
     tile.resize(170, 240);
     tile.show();
     QCoreApplication::processEvents();
@@ -251,6 +274,27 @@ TEST(RanksTile, TheSecondaryCountsAreReadWhole) {
     EXPECT_LE(counts->geometry().right(), tile.width());
     EXPECT_GE(counts->height(), counts->heightForWidth(counts->width())) << "every line of it is shown";
     EXPECT_GT(counts->height(), counts->fontMetrics().lineSpacing()) << "a narrow tile wraps it";
+}
+
+// Where they fit, the steady and unranked counts stay on the counts row, on the numbers' baseline;
+// only a tile too narrow for them moves them to a line of their own.
+TEST(RanksTile, TheSecondaryCountsStayOnTheCountsRowWhenTheyFit) {
+    RanksTileView tile(ranksTileCounts(), nullptr);
+    tile.resize(420, 240);
+    tile.show();
+    QCoreApplication::processEvents();
+    const auto* counts = tile.findChild<QLabel*>("secondaryCounts");
+    const auto numbers = tile.findChildren<RollingNumber*>();
+    ASSERT_TRUE(counts && numbers.size() == 2);
+    EXPECT_NEAR(firstBaseline(tile, *counts), firstBaseline(tile, *numbers[1]), 1)
+        << "beside the counts, on their baseline";
+    EXPECT_GT(counts->mapTo(&tile, QPoint(0, 0)).x(), numbers[1]->mapTo(&tile, QPoint(0, 0)).x());
+
+    tile.resize(170, 240);
+    QCoreApplication::processEvents();
+    EXPECT_GT(counts->mapTo(&tile, QPoint(0, 0)).y(),
+              numbers[1]->mapTo(&tile, QPoint(0, numbers[1]->height())).y())
+        << "below the counts where the tile is narrow";
 }
 
 TEST_F(ImpactHeroTest, OpenTheReviewSwitchesTheStepOnce) {

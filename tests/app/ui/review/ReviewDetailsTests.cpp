@@ -1,3 +1,5 @@
+#include "BelowProbe.h"
+#include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/AppModel.h"
@@ -7,6 +9,8 @@
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/review/CountryDetailPane.h"
+#include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/CountrySummaryCard.h"
 #include "app/ui/review/ElsewhereBlock.h"
 #include "app/ui/review/ImpactHero.h"
@@ -62,9 +66,8 @@ TEST_F(ReviewDetailsTest, TheRanksTileRollsItsCountsWhenTheyChange) {
     Motion::setHeld(false);
 }
 
-// The change stands level with the middle of its line about before, however many lines that takes,
-// and the bars stand 8 below that line on top of the tile's 4 between rows.
-TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {
+// A downloads tile whose line about before takes two lines in a narrow tile.
+MetricTileFace downloadsTileFace() {
     MetricTileFace face;
     face.label = "First-time downloads";
     face.info = "info";
@@ -74,7 +77,45 @@ TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {
     face.was = "Waiting for reports";
     face.note = "too few to judge";
     face.bars = MetricTileFace::Bars{8, 11, false};
-    MetricTileView tile(face);
+    return face;
+}
+
+const ThemedLabel* tileLabelReading(const QWidget& root, const QString& text) {
+    for (const ThemedLabel* label : root.findChildren<ThemedLabel*>())
+        if (label->text() == text) return label;
+    return nullptr;
+}
+
+// The value and its unit stand on one baseline; so do a rank count's arrow and number.
+TEST(MetricTileView, TheValueAndItsUnitShareTheirBaseline) {
+    MetricTileView tile(downloadsTileFace());
+    tile.resize(260, 300);
+    tile.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* value = tileLabelReading(tile, "11");
+    const ThemedLabel* unit = tileLabelReading(tile, "in 7 days");
+    ASSERT_TRUE(value && unit);
+    EXPECT_EQ(firstBaseline(tile, *unit), firstBaseline(tile, *value));
+
+    RanksTileFace ranks;
+    ranks.body = RanksTileFace::Body::counts;
+    ranks.higher = 3;
+    ranks.top10 = "Top 10: 4";
+    RanksTileView counts(ranks, nullptr);
+    counts.resize(260, 240);
+    counts.show();
+    QCoreApplication::processEvents();
+    const ThemedLabel* arrow = tileLabelReading(counts, "▲");
+    const RollingNumber* number = counts.findChildren<RollingNumber*>().value(0);
+    ASSERT_TRUE(arrow && number);
+    EXPECT_EQ(firstBaseline(counts, *arrow), firstBaseline(counts, *number))
+        << "the arrow on the number's baseline";
+}
+
+// The change stands level with the middle of its line about before, however many lines that takes,
+// and the bars stand 8 below that line on top of the tile's 4 between rows.
+TEST(MetricTileView, TheChangeIsCentredOnItsLineAndTheBarsStandTwelveBelow) {
+    MetricTileView tile(downloadsTileFace());
     tile.resize(170, 300);
     tile.show();
     QCoreApplication::processEvents();
@@ -146,6 +187,52 @@ TEST(CountrySummaryCard, TheFilterStandsAtTheTrailingEndOrUnderTheMetric) {
     QCoreApplication::processEvents();
     EXPECT_EQ(filter.geometry().left(), metric.geometry().left()) << "stacked";
     EXPECT_EQ(filter.geometry().top() - metric.geometry().bottom() - 1, 8);
+}
+
+// Side by side the grid and the pane's slot share the width, the pane at most 340 and centred in
+// its half; a picked country's pane moves the card's height with the quick spring, so what lies
+// below moves with it.
+TEST(CountrySummaryCard, ThePaneIsCentredInItsHalfAndAPickedCountryMovesTheHeightWithTheSpring) {
+    CountryReview germany;
+    germany.code = "DE";
+    germany.hasRanks = true;
+    germany.up = 6;
+    for (int move = 0; move < 5; ++move) {
+        RankImpact::Move gain;
+        gain.keywordID = move;
+        gain.term = "planner " + std::to_string(move);
+        gain.before = 30;
+        gain.after = 10;
+        germany.gains.push_back(gain);
+        germany.drops.push_back(gain);
+    }
+    CountryReview france;
+    france.code = "FR";
+    const std::vector<CountryReview> rows{germany, france};
+    auto* card = new CountrySummaryCard;
+    card->set(rows, nullptr, {ReviewMetric::downloads, ReviewFilter::all, std::string("DE")});
+    BelowProbe page(card, {1400, 2000});
+    page.runTo(1);
+    auto* pane = card->findChild<CountryDetailPane*>();
+    ASSERT_NE(pane, nullptr);
+    const QRect shown(pane->mapTo(card, QPoint(0, 0)), pane->size());
+    const QRect grid(card->grid().mapTo(card, QPoint(0, 0)), card->grid().size());
+    EXPECT_EQ(shown.width(), 340);
+    const int trailingHalf = grid.right() + 1 + 16;
+    EXPECT_NEAR(shown.center().x(), (trailingHalf + card->width() - 18) / 2, 2) << "centred in its half";
+    EXPECT_NEAR(grid.width(), card->width() - 36 - 16 - grid.width(), 2) << "the grid takes the other half";
+    const int german = page.belowY();
+
+    Motion::setHeld(true);
+    card->set(rows, nullptr, {ReviewMetric::downloads, ReviewFilter::all, std::string("FR")}, true);
+    page.runTo(0.25);
+    const int midway = page.belowY();
+    page.runTo(1);
+    const int french = page.belowY();
+    Motion::setHeld(false);
+    EXPECT_LT(french, german - 60) << "no moves to list in France";
+    EXPECT_LT(midway, german - 5) << "on its way with the spring";
+    EXPECT_GT(midway, french + 5);
 }
 
 // While Apple's reports are read, the spinner stands 8 from its text; a failure's parts stand 10

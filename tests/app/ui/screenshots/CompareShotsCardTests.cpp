@@ -1,6 +1,7 @@
 // The competitor screenshots card over the real model: it asks for its country's list, shows the
 // app's store screenshots read off the GUI thread from a loopback host, follows a picked country
 // and keeps the tile height.
+#include "BelowProbe.h"
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
@@ -351,6 +352,44 @@ TEST(CompareShotsSectionMotion, MoreCompetitorsOpenAndCloseInsideTheSmoothSpring
     Motion::setHeld(false);
     EXPECT_EQ(below->y(), closedY);
     EXPECT_EQ(section->competitorRows().size(), 3u);
+}
+
+// The first row of `widget`'s picture that paints anything, and how opaque its darkest pixel is.
+std::pair<int, int> firstPaintedRow(QWidget& widget) {
+    QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    widget.render(&picture, {}, {}, QWidget::DrawChildren);
+    for (int y = 0; y < picture.height(); ++y) {
+        int alpha = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            alpha = std::max(alpha, qAlpha(picture.pixel(x, y)));
+        if (alpha > 0) return {y, alpha};
+    }
+    return {-1, 0};
+}
+
+// An opened section's body fades in where it stands: it does not rise from below its place.
+TEST(CompareShotsSectionMotion, AnOpenedBodyFadesInWithoutRising) {
+    ImageLoader loader;
+    auto* section = new CompareShotsSection(CompareShotsView::Device::iPhone, loader);
+    section->setSection(compareSection(1), true);
+    BelowProbe page(section, {700, 1200});
+    page.runTo(1);
+    const auto [restingTop, restingAlpha] = firstPaintedRow(section->body());
+    ASSERT_GE(restingTop, 0);
+
+    Motion::setHeld(true);
+    CompareShotsView::Section closed = compareSection(1);
+    closed.open = false;
+    section->setSection(closed, true);
+    page.runTo(1);
+    section->setSection(compareSection(1), true);
+    page.runTo(0.2);
+    const auto [fadingTop, fadingAlpha] = firstPaintedRow(section->body());
+    Motion::setHeld(false);
+    EXPECT_EQ(fadingTop, restingTop) << "in its place from the start";
+    EXPECT_GT(fadingAlpha, 0);
+    EXPECT_LT(fadingAlpha, restingAlpha) << "still fading in";
 }
 
 // A competitor without an icon, or whose icon hasn't come, shows a plain square in the border colour.

@@ -6,7 +6,6 @@
 #include "app/model/screenshots/ScreenshotSetTexts.h"
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/model/screenshots/StepLines.h"
-#include "app/ui/window/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/ExpandBox.h"
@@ -15,6 +14,7 @@
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/StyledText.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/GalleryCard.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
@@ -23,6 +23,7 @@
 #include "app/ui/screenshots/StepDetails.h"
 #include "app/ui/screenshots/StepsPanel.h"
 #include "app/ui/screenshots/WordsCard.h"
+#include "app/ui/window/StepScreens.h"
 #include "asc/ASCListing.h"
 #include "fakes/ImageFixtures.h"
 #include "screenshots/ScreenshotCopy.h"
@@ -86,6 +87,20 @@ protected:
         }
         ScreenshotCopy::save(copy, "a", *server, schedule.now());
     }
+    // `items` screenshots' words for each locale, French keeping `frenchKept` as it is.
+    void saveWordsFor(const std::vector<std::pair<const char*, int>>& locales,
+                      const std::optional<std::string>& frenchKept = std::nullopt) {
+        ScreenshotCopy copy;
+        for (const auto& [locale, items] : locales) {
+            auto& set = copy.sets[locale];
+            set.locale = locale;
+            set.author = "claude";
+            for (int item = 0; item < items; ++item)
+                set.items.emplace_back().headline = std::string("Plan your day ") + locale;
+        }
+        if (frenchKept) copy.sets["fr-FR"].keptAsIs = *frenchKept;
+        ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    }
 
     TrackedApp app;
     TempFolder shots;
@@ -94,6 +109,12 @@ protected:
 TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
     auto screen = open();
     ASSERT_TRUE(screen->screenModel().flow());
+    const auto buttons = screen->findChildren<QAbstractButton*>();
+    const auto folder = std::find_if(buttons.begin(), buttons.end(), [](const QAbstractButton* button) {
+        return button->text() == "Show folder";
+    });
+    ASSERT_NE(folder, buttons.end());
+    EXPECT_EQ((*folder)->font(), Theme::font(TextStyle::body)) << "a link whose size nothing names";
     EXPECT_TRUE(showsLabel(*screen, "Steps"));
     // Each step's symbol says its state, which its title alone doesn't.
     std::vector<std::string> turns;
@@ -439,6 +460,12 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     };
     const QPointer<QAbstractButton> french = chip("fr-FR");
     ASSERT_TRUE(french);
+    // The divider above the other languages has 2 more than the card's 10 on either side.
+    const auto* divider = words.findChild<Divider*>();
+    ASSERT_TRUE(divider);
+    EXPECT_EQ(french->parentWidget()->mapTo(&words, QPoint(0, 0)).y() -
+                  divider->mapTo(&words, QPoint(0, divider->height())).y(),
+              12);
     // A toggle for a screen reader: the language, its state, checked while open.
     QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(french.data());
     ASSERT_TRUE(heard);
@@ -459,6 +486,48 @@ TEST_F(ScreenshotsView, OneOtherLanguageOpensAtATime) {
     EXPECT_FALSE(showsLabel(words, "Plan your day fr-FR"));
     press("de-DE");
     EXPECT_FALSE(words.openLocale());
+}
+
+// The other languages' chips are one Tab stop, the arrow keys going from chip to chip and Space
+// opening the focused one, and a screen reader meets them as a table named by their label.
+TEST_F(ScreenshotsView, TheOtherLanguagesChipsAreOneTabStopAndATable) {
+    saveWords();
+    auto screen = open();
+    WordsCard& words = screen->wordsCard();
+    auto* french = words.findChild<QAbstractButton*>("screenshotsWordsChip-fr-FR");
+    auto* german = words.findChild<QAbstractButton*>("screenshotsWordsChip-de-DE");
+    ASSERT_TRUE(french && german);
+    ASSERT_EQ(french->y(), german->y()) << "side by side at this width";
+    QAbstractButton* left = french->x() < german->x() ? french : german;
+    QAbstractButton* right = left == french ? german : french;
+    const auto stops = [&] {
+        return ((french->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) +
+               ((german->focusPolicy() & Qt::TabFocus) == Qt::TabFocus);
+    };
+    EXPECT_EQ(stops(), 1);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    left->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(left, Qt::Key_Right);
+    EXPECT_TRUE(right->hasFocus());
+    EXPECT_EQ(stops(), 1);
+    QTest::keyClick(right, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(words.openLocale(), right->property("wordsLocale").toString().toStdString());
+    EXPECT_TRUE(right->hasFocus()) << "the pressed chip stays, with the focus";
+
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(left->parentWidget());
+    ASSERT_TRUE(grid && grid->tableInterface());
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Other languages");
+    EXPECT_EQ(grid->tableInterface()->rowCount(), 1);
+    EXPECT_EQ(grid->tableInterface()->columnCount(), 2) << "the label is no cell";
+    QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, 1);
+    ASSERT_TRUE(cell && cell->tableCellInterface());
+    EXPECT_EQ(cell, QAccessible::queryAccessibleInterface(right));
+    EXPECT_EQ(cell->text(QAccessible::Name), right == french ? "French" : "German");
+    EXPECT_FALSE(cell->text(QAccessible::Value).isEmpty()) << "its state, as before";
+    EXPECT_TRUE(cell->state().checked) << "open";
 }
 
 // A flagged language's detail (its reviewer and note) is in the bad colour, here and when opened.
@@ -500,15 +569,7 @@ void finishWordsMotions(QWidget& root) {
 }
 
 TEST_F(ScreenshotsView, TheOpenLanguageRisesInWithItsKeptNoteAndFadesOutWithItsWords) {
-    ScreenshotCopy copy;
-    for (const char* locale : {"en-US", "fr-FR"}) {
-        auto& set = copy.sets[locale];
-        set.locale = locale;
-        set.author = "claude";
-        set.items.emplace_back().headline = std::string("Plan your day ") + locale;
-    }
-    copy.sets["fr-FR"].keptAsIs = "Lumo is a name";
-    ScreenshotCopy::save(copy, "a", *server, schedule.now());
+    saveWordsFor({{"en-US", 1}, {"fr-FR", 1}}, "Lumo is a name");
     Motion::setHeld(true);
     auto screen = open();
     WordsCard& words = screen->wordsCard();
@@ -533,6 +594,69 @@ TEST_F(ScreenshotsView, TheOpenLanguageRisesInWithItsKeptNoteAndFadesOutWithItsW
     EXPECT_TRUE(showsLabel(*block, "Plan your day fr-FR")) << "with its words";
     finishWordsMotions(words);
     EXPECT_FALSE(block->isVisible());
+    Motion::setHeld(false);
+}
+
+// The open language's note about words kept on purpose wraps in a narrow card rather than being cut.
+TEST_F(ScreenshotsView, TheOpenLanguagesKeptNoteWrapsInANarrowCard) {
+    saveWordsFor({{"en-US", 1}, {"fr-FR", 1}},
+                 "Lumo, Vantor and every product name in the headlines stay as written");
+    auto screen = open();
+    screen->resize(620, 2400);
+    WordsCard& words = screen->wordsCard();
+    QTest::mouseClick(words.findChild<QAbstractButton*>("screenshotsWordsChip-fr-FR"), Qt::LeftButton);
+    settle();
+    finishWordsMotions(words);
+    settle();
+    auto* kept = words.findChild<ThemedLabel*>("screenshotsWordsKept");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->shownText(), kept->text()) << "whole";
+    EXPECT_GE(kept->height(), 2 * kept->fontMetrics().lineSpacing()) << "on more lines";
+}
+
+// A language's words open and close their room with the spring, and another language's words move
+// it to their height, so the finished screenshots below move with the card instead of jumping.
+TEST_F(ScreenshotsView, TheOpenLanguagesRoomMovesWithTheSpring) {
+    saveWordsFor({{"en-US", 1}, {"fr-FR", 1}, {"de-DE", 9}});
+    Motion::setHeld(true);
+    auto screen = open();
+    screen->resize(1100, 2400); // room for every card at its own height
+    settle();
+    WordsCard& words = screen->wordsCard();
+    const auto press = [&](const char* locale) {
+        QTest::mouseClick(words.findChild<QAbstractButton*>(QString("screenshotsWordsChip-") + locale),
+                          Qt::LeftButton);
+        settle();
+    };
+    const auto runTo = [&](double fraction) {
+        for (QVariantAnimation* moving : words.findChildren<QVariantAnimation*>())
+            moving->setCurrentTime(static_cast<int>(moving->duration() * fraction));
+        settle();
+    };
+    const int closed = words.height();
+    press("fr-FR");
+    runTo(0.25);
+    const int opening = words.height();
+    runTo(1);
+    const int french = words.height();
+    EXPECT_GT(opening, closed + 5) << "the room opens with the spring";
+    EXPECT_LT(opening, french - 5);
+
+    press("de-DE");
+    runTo(0.25);
+    const int switching = words.height();
+    runTo(1);
+    const int german = words.height();
+    EXPECT_GT(german, french + 40) << "nine screenshots' words take more rows";
+    EXPECT_GT(switching, french + 5) << "the room grows to the new words with the spring";
+    EXPECT_LT(switching, german - 5);
+
+    press("de-DE");
+    runTo(0.25);
+    EXPECT_LT(words.height(), german - 5) << "closing moves the cards below back up with it";
+    EXPECT_GT(words.height(), closed + 5);
+    runTo(1);
+    EXPECT_EQ(words.height(), closed);
     Motion::setHeld(false);
 }
 

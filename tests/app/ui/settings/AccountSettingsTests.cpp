@@ -122,6 +122,7 @@ TEST_F(AccountSettings, SignedInWithoutAWorkspaceKeyAndTheCopySwitchedOn) {
     EXPECT_TRUE(tab().ascDetail().text().contains("Your Vantor workspace has no App Store Connect key yet."));
     EXPECT_TRUE(visible(tab().checkAgainButton()));
     EXPECT_TRUE(visible(tab().settingsLink()));
+    EXPECT_EQ(tab().settingsLink().font(), Theme::font(TextStyle::body));
 
     // Switched off: the summary says so, "Sync now" waits for the switch, and the sign-in's sentence
     // stands in both sections.

@@ -2,6 +2,7 @@
 // the editable version and the card that creates the next version, and how the keyboard and screen
 // readers reach its actions.
 #include "ListingFixture.h"
+#include "PaintedTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Surfaces.h"
@@ -142,6 +143,10 @@ TEST_F(ShipView, AnApprovedDraftIsNotCalledNewWhileTheLiveListingWasNotRead) {
     auto* drafts = screen->findChild<ApprovedDraftRows*>();
     ASSERT_TRUE(drafts && drafts->rowCount() == 1);
     EXPECT_EQ(drafts->pill(0), "Live listing not read");
+    const PaintedTexts painted(*drafts);
+    ASSERT_NE(painted.containing("Live listing not read"), nullptr);
+    EXPECT_EQ(painted.containing("Live listing not read")->color, Theme::color(ColorToken::secondaryText))
+        << "neutral: nothing was read to be well";
 }
 
 TEST_F(ShipView, AnApprovedDraftShowsWhatItChangesAndTheRequestsAndMovesBackToDraft) {
@@ -569,6 +574,42 @@ TEST_F(ShipView, MovingAnApprovedDraftBackStoresDraftAndReportsAFailedWrite) {
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't move the draft back. ")) << *model().message();
+}
+
+// Titles the preview lets wrap take more lines where the card is narrow rather than being cut: a
+// request's title, a saved plan's, an approved draft's language.
+TEST(ShipPreviewRows, LongTitlesWrapWhereTheCardIsNarrow) {
+    UploadStep step;
+    step.locale = "fr-FR";
+    step.kind = UploadStep::Kind::addLanguageVersionText;
+    step.method = "POST";
+    step.path = "/v1/appStoreVersionLocalizations";
+    step.fields = {{"locale", "fr-FR"}};
+    RequestRows requests;
+    requests.setSteps({&step}, {0});
+    EXPECT_EQ(requests.heightForWidth(900), RequestRows::rowHeight);
+    EXPECT_GT(requests.heightForWidth(300), RequestRows::rowHeight) << "the title takes more lines";
+
+    const auto planHeight = [](const std::string& product, int width) {
+        SavedPricePlan plan;
+        plan.productID = product;
+        SavedPlanRows plans;
+        plans.setPlans({{"p1", plan}});
+        return plans.heightForWidth(width);
+    };
+    const std::string longName = "Lifetime unlock of every premium feature";
+    EXPECT_EQ(planHeight(longName, 1200), planHeight("Coins", 1200));
+    EXPECT_GT(planHeight(longName, 300), planHeight("Coins", 300));
+
+    const auto draftHeight = [](const std::string& locale, int width) {
+        ApprovedDraftRows::Draft draft;
+        draft.proposal.locale = locale;
+        ApprovedDraftRows drafts;
+        drafts.setDrafts({draft});
+        return drafts.heightForWidth(width);
+    };
+    EXPECT_EQ(draftHeight("en-US", 900), draftHeight("fr", 900));
+    EXPECT_GT(draftHeight("en-US", 230), draftHeight("fr", 230)) << "English (United States) wraps";
 }
 
 } // namespace

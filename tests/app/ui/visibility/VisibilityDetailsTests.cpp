@@ -1,5 +1,7 @@
 // The visibility card's finer points: where the diagnosis dot sits, how the chart turns from one
 // measure to the next, and the weight of the release labels over the chart.
+#include "BelowProbe.h"
+#include "FirstBaselines.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Fades.h"
@@ -75,6 +77,26 @@ TEST(FunnelStrip, ALinkIsItsOwnHeightInTheMiddleOfTheStages) {
     EXPECT_EQ(link->height() - lines.bottom() - 1, 10);
 }
 
+// A stage's figure per day and its change stand on one baseline, as do the table's title and count.
+TEST(FunnelStrip, AStagesFigureAndChangeShareTheirBaseline) {
+    FunnelTexts texts;
+    texts.caption = "per day, before → after";
+    texts.stages = {{"Saw it in the App Store", "Impressions", "info", 100, 150, std::nullopt, std::nullopt}};
+    FunnelStrip strip;
+    strip.resize(700, 300);
+    strip.show(texts);
+    strip.QWidget::show();
+    QCoreApplication::processEvents();
+    std::map<QString, int> baselines;
+    for (const ThemedLabel* label : strip.findChildren<ThemedLabel*>())
+        baselines[label->text()] = firstBaseline(strip, *label);
+    ASSERT_TRUE(baselines.contains("150"));
+    const auto change = std::find_if(baselines.begin(), baselines.end(),
+                                     [](const auto& entry) { return entry.first.contains("%"); });
+    ASSERT_NE(change, baselines.end());
+    EXPECT_EQ(change->second, baselines.at("150"));
+}
+
 // Squeezed, a country's figures keep 10, a space of at least 8 and 10 from its name.
 TEST(GainsAndDrops, TheFiguresKeepTheirLeastSpaceFromTheName) {
     VisibilityImpact analysis;
@@ -141,6 +163,28 @@ TEST(VisibilityChart, AMeasureChangeTurnsTheChartWithTheQuickSpring) {
 
     chart.setMeasure(VisibilityChartData::Measure::impressions);
     EXPECT_EQ(CrossFade::over(chart.measureBody()), nullptr) << "the same measure again";
+}
+
+// The downloads sentence in place of the comparison takes the room down to its height with the same
+// quick spring, so what lies below moves up rather than jumps.
+TEST(VisibilityChart, TheDownloadsSentenceMovesTheRoomToItsHeightWithTheSpring) {
+    VisibilityImpact analysis = twoReleasesMeasuredTogether();
+    analysis.downloadsFromSales = true;
+    auto* chart = new VisibilityChart;
+    chart->show(analysis);
+    BelowProbe page(chart, {900, 1200});
+    page.runTo(1);
+    const int comparison = page.belowY();
+    Motion::setHeld(true);
+    chart->setMeasure(VisibilityChartData::Measure::downloads);
+    page.runTo(0.25);
+    const int midway = page.belowY();
+    page.runTo(1);
+    const int sentence = page.belowY();
+    Motion::setHeld(false);
+    EXPECT_LT(sentence, comparison - 100) << "a sentence in place of the chart";
+    EXPECT_LT(midway, comparison - 5) << "on its way with the spring";
+    EXPECT_GT(midway, sentence + 5);
 }
 
 } // namespace

@@ -67,6 +67,23 @@ TEST_F(FrameDetailsTest, FiguresAreWrittenWithDigitsOfEqualWidth) {
     EXPECT_EQ(figure->font(), Theme::tabularFont(26, QFont::Bold)) << "a service app's downloads";
 }
 
+// The sidebar's group titles read as they are written, not upper-cased.
+TEST_F(FrameDetailsTest, SidebarGroupTitlesReadAsWritten) {
+    addApp("chess", "Chess Clock");
+    addApp("notes", "Field Notes");
+    makeModel();
+    model().start();
+    settle();
+    AppList sidebar(model());
+    sidebar.resize(260, 400);
+    sidebar.show();
+    QCoreApplication::processEvents();
+    const PaintedTexts painted(sidebar);
+    const PaintedTexts::Text* title = painted.containing("Lumo");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text, "In Lumo");
+}
+
 // The agent bar's divider is a short rule between the time and the Follow switch, not the
 // bar's full height.
 TEST_F(FrameDetailsTest, TheAgentBarsDividerIsSixteenHigh) {

@@ -61,7 +61,9 @@ EOF
 
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR="$work/run" NO_AT_BRIDGE=0
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -ac 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: the server would reset when the readiness probe, its only client, disconnects, and a
+# window connecting during that reset is refused.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset -ac 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 tries=0
 while [ ! -s "$work/display" ]; do
   tries=$((tries + 1))
