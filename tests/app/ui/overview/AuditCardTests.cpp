@@ -190,11 +190,11 @@ TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood
 TEST_F(AuditCardTest, AnotherCountrysDetailMovesTheRoomToItsHeightWithTheSpring) {
     startModel();
     fillAudit(2);
-    AuditSummary audit = *model().scoreCacheForFilling().audit;
+    AuditSummary audit = *stage().scoreCacheForFilling().audit;
     for (int fix = 0; fix < 4; ++fix)
         audit.countries[0].fixes.push_back(
             {CountryAudit::Fix::Kind::addWord, "Put a popular word in the name.", 5});
-    ScoreCache& cache = model().scoreCacheForFilling();
+    ScoreCache& cache = stage().scoreCacheForFilling();
     cache.audit = audit;
     cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
     auto* card = new AuditCard(model());

@@ -129,7 +129,7 @@ TEST_F(ImpactHeroTest, TheTitleRowSharesItsFirstBaseline) {
     auto hero = showHero();
     VisibilityImpact analysis = analysisOf("2.4");
     analysis.reportedThrough = "2025-03-19";
-    model().setVisibility(analysis);
+    stage().setVisibility(analysis);
     settle();
     const ThemedLabel* title = nullptr;
     for (const ThemedLabel* label : hero->findChildren<ThemedLabel*>())
