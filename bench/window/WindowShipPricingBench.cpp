@@ -155,7 +155,7 @@ struct HeavyShip {
             plans.emplace(purchase.id, std::move(plan));
             context.purchases.push_back(std::move(purchase));
         }
-        model->setListing(std::move(listing));
+        lumo::ModelStaging(*model).setListing(std::move(listing));
         lumo::ModelStaging(*model).setContext(std::move(context));
         lumo::ModelStaging(*model).setProposals(std::move(proposals));
         lumo::ModelStaging(*model).setSavedPrices(std::move(plans));

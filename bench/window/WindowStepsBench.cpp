@@ -3,6 +3,7 @@
 // window and painted, with the longest stall of the GUI thread's event loop meanwhile; and the
 // store statements run while the overview's keyword table scrolls.
 #include "BenchApplication.h"
+#include "app/model/ModelStaging.h"
 #include "BenchWindow.h"
 #include "SampleStore.h"
 #include "app/ui/window/AppWorkspace.h"
@@ -129,8 +130,8 @@ void ChangeTheOverviewsModel(benchmark::State& state) {
     window.showBusiestOverview(stall);
     stall = 0;
     for (auto _ : state) {
-        const double started = window.timed([&] { window.model->setChecking("Checking keywords…"); }, stall);
-        const double ended = window.timed([&] { window.model->setChecking(std::nullopt); }, stall);
+        const double started = window.timed([&] { lumo::ModelStaging(*window.model).setChecking("Checking keywords…"); }, stall);
+        const double ended = window.timed([&] { lumo::ModelStaging(*window.model).setChecking(std::nullopt); }, stall);
         state.SetIterationTime(std::max(started, ended) / 1000);
     }
     state.counters["longest_stall_ms"] = stall;

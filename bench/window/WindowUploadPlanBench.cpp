@@ -166,7 +166,7 @@ std::unique_ptr<lumo::AppModel> largeAppModel(QSettings& settings, const lumo::b
     settle(*model);
 
     Fields made = fields();
-    model->setListing(listing());
+    lumo::ModelStaging(*model).setListing(listing());
     lumo::ModelStaging(*model).setContext(made.context);
     lumo::ModelStaging(*model).setProposals(made.proposals);
     lumo::ModelStaging(*model).setPurchaseDrafts(made.drafts);

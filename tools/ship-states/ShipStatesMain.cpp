@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     model.reloadApps();
     model.setSelectedAppID(app.id);
     lumo::statepictures::settle(model);
-    model.setListing(shipStatesListing());
+    lumo::ModelStaging(model).setListing(shipStatesListing());
     lumo::statepictures::settle(model);
 
     QScrollArea window;
@@ -105,19 +105,19 @@ int main(int argc, char** argv) {
     };
     picture("ship-nothing-approved");
     lumo::ModelStaging(model).setProposals(shipStatesDrafts());
-    model.setListingLoading(true);
+    lumo::ModelStaging(model).setListingLoading(true);
     picture("ship-reading");
-    model.setListingLoading(false);
+    lumo::ModelStaging(model).setListingLoading(false);
     lumo::statepictures::settle(model);
     const auto& plans = model.ship().uploadPlans();
     const size_t steps = plans && plans->text ? plans->text->steps.size() : 0;
-    model.setBusy("Uploading to App Store Connect…");
+    lumo::ModelStaging(model).setBusy("Uploading to App Store Connect…");
     lumo::ModelStaging(model).setUploadingAppID(app.id);
     lumo::ModelStaging(model).setUploadProgress(lumo::UploadProgress{steps / 2, steps, {}});
     picture("ship-uploading");
     lumo::ModelStaging(model).setUploadProgress(std::nullopt);
     lumo::ModelStaging(model).setUploadingAppID(std::nullopt);
-    model.setBusy(std::nullopt);
+    lumo::ModelStaging(model).setBusy(std::nullopt);
     lumo::SavedPricePlan lifetime;
     lifetime.productID = sample::lifetimePurchase.productID;
     lifetime.chosen = {{"DEU", "p-de"}, {"IND", "p-in"}, {"TUR", "p-tr"}};

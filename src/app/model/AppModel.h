@@ -155,12 +155,28 @@ public:
     const AppTextModel& appText() const { return appText_; }
     const ShipModel& ship() const { return ship_; }
 
-
+    // --- The selection and the step ---
     const std::optional<std::string>& selectedAppID() const { return selectedAppID_; }
     // A different value empties the selected app's data at once and starts loading the new app.
     void setSelectedAppID(std::optional<std::string> value);
     Step step() const { return step_; }
     void setStep(Step value) { assign(step_, value, Field::step); }
+
+    // --- The selected app's listing, which most steps read ---
+    const std::optional<ASCListing>& listing() const { return listing_; }
+    const std::optional<std::string>& listingError() const { return listingError_; }
+    bool listingLoading() const { return listingLoading_; }
+
+    // --- What the model is doing, and what it has to say ---
+    const std::optional<std::string>& busy() const { return busy_; }
+    const std::optional<double>& progress() const { return progress_; }
+    const std::optional<std::string>& checking() const { return checking_; }
+    const std::optional<double>& checkProgress() const { return checkProgress_; }
+    // The sentence the owner reads about the last operation; a screen may dismiss it.
+    const std::optional<std::string>& message() const { return message_; }
+    void setMessage(std::optional<std::string> value) { assign(message_, std::move(value), Field::message); }
+
+    // --- The owner's choices the screens pass on ---
     // Every write is kept in the user defaults, also one that changes nothing.
     void setFollowAgents(bool value);
     // What the sidebar searches for, and which apps the all-apps view shows.
@@ -171,35 +187,6 @@ public:
     // The store changed beyond the model's own fields (an agent's write, an import): `revision`
     // rises, so the screens that read the store themselves read it again.
     void noteStoreChanged();
-
-    const std::optional<ASCListing>& listing() const { return listing_; }
-    void setListing(std::optional<ASCListing> value);
-    const std::optional<std::string>& listingError() const { return listingError_; }
-    void setListingError(std::optional<std::string> value) {
-        assign(listingError_, std::move(value), Field::listingError);
-    }
-    bool listingLoading() const { return listingLoading_; }
-    void setListingLoading(bool value) { assign(listingLoading_, value, Field::listingLoading); }
-
-    // --- Operation status ---
-    const std::optional<std::string>& busy() const { return busy_; }
-    void setBusy(std::optional<std::string> value) { assign(busy_, std::move(value), Field::busy); }
-    const std::optional<double>& progress() const { return progress_; }
-    void setProgress(std::optional<double> value) { assign(progress_, value, Field::progress); }
-    const std::optional<std::string>& checking() const { return checking_; }
-    void setChecking(std::optional<std::string> value) {
-        assign(checking_, std::move(value), Field::checking);
-    }
-    const std::optional<double>& checkProgress() const { return checkProgress_; }
-    void setCheckProgress(std::optional<double> value) {
-        assign(checkProgress_, value, Field::checkProgress);
-    }
-    const std::optional<std::string>& message() const { return message_; }
-    void setMessage(std::optional<std::string> value) { assign(message_, std::move(value), Field::message); }
-
-
-
-
 
     // --- The upload ---
     // Shows or hides the upload's confirmation.
@@ -427,6 +414,16 @@ Q_SIGNALS:
 
 private:
     friend class ModelStaging;
+
+    void setListing(std::optional<ASCListing> value);
+    void setListingError(std::optional<std::string> value) {
+        assign(listingError_, std::move(value), Field::listingError);
+    }
+    void setListingLoading(bool value) { assign(listingLoading_, value, Field::listingLoading); }
+    void setBusy(std::optional<std::string> value) { assign(busy_, std::move(value), Field::busy); }
+    void setProgress(std::optional<double> value) { assign(progress_, value, Field::progress); }
+    void setChecking(std::optional<std::string> value) { assign(checking_, std::move(value), Field::checking); }
+    void setCheckProgress(std::optional<double> value) { assign(checkProgress_, value, Field::checkProgress); }
 
     // The selected app's keyword data, with what changes in them drop: the worked-out scores (and,
     // for the reviews, the string drafts' judgement).

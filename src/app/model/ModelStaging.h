@@ -66,6 +66,12 @@ public:
     void setImpactDaily(ImpactLists::Series value) { model_.impact_.setImpactDaily(std::move(value)); }
     void setReleaseListings(std::vector<Proposal> value) { model_.impact_.setReleaseListings(std::move(value)); }
 
+    void setListing(std::optional<ASCListing> value) { model_.setListing(std::move(value)); }
+    void setListingLoading(bool value) { model_.setListingLoading(value); }
+    void setBusy(std::optional<std::string> value) { model_.setBusy(std::move(value)); }
+    void setProgress(std::optional<double> value) { model_.setProgress(value); }
+    void setChecking(std::optional<std::string> value) { model_.setChecking(std::move(value)); }
+
 private:
     AppModel& model_;
 };

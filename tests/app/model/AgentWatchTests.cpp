@@ -107,11 +107,11 @@ TEST_F(AgentWatch, ChangesEverySecondReloadAtMostEveryFourSeconds) {
 TEST_F(AgentWatch, AChangeWhileBusyWaitsForTheOperationToEnd) {
     startFollowing(false);
     const int64_t start = model().portfolio().revision();
-    model().setBusy("Adding Alpha…");
+    stage().setBusy("Adding Alpha…");
     agentCall("a", "overview");
     advance(10);
     EXPECT_EQ(model().portfolio().revision(), start);
-    model().setBusy(std::nullopt);
+    stage().setBusy(std::nullopt);
     advance(2);
     EXPECT_EQ(model().portfolio().revision(), start + 1);
     advance(10);

@@ -46,7 +46,7 @@ TEST_F(AppModelFields, ReselectingTheSameAppChangesNothing) {
     addApp("a", "Alpha");
     model().setSelectedAppID("a");
     settle();
-    model().setListing(ASCListing{});
+    stage().setListing(ASCListing{});
     QSignalSpy spy(&model(), &AppModel::changed);
     const uint64_t generation = model().selectionGeneration();
     model().setSelectedAppID("a");
@@ -59,7 +59,7 @@ TEST_F(AppModelFields, ReselectingTheSameAppChangesNothing) {
 }
 
 TEST_F(AppModelFields, ANewSelectionEmptiesTheOldAppsDataAtOnce) {
-    model().setListing(ASCListing{});
+    stage().setListing(ASCListing{});
     stage().setContext(ASCContext{});
     stage().setProposals({Proposal{}});
     stage().setPurchaseDrafts({PurchaseDraft{}});
@@ -82,7 +82,7 @@ TEST_F(AppModelFields, WritesOfTheCachesInputsDropTheScoreCache) {
     const std::vector<std::function<void()>> writes{
         [&] { stage().setProposals(model().keywords().proposals()); },
         [&] { stage().setStatuses(model().keywords().statuses()); },
-        [&] { model().setListing(std::nullopt); },
+        [&] { stage().setListing(std::nullopt); },
         [&] { stage().setReviews(model().keywords().reviews()); },
     };
     for (const auto& write : writes) {
@@ -129,7 +129,7 @@ TEST_F(AppModelFields, EveryWriteOfFollowAgentsIsKeptInTheUserDefaults) {
 TEST_F(AppModelFields, AProgressNoteOfAnotherRunLeavesBusyAlone) {
     const QUuid run = QUuid::createUuid();
     stage().setShotRun(run);
-    model().setBusy("Uploading to App Store Connect…");
+    stage().setBusy("Uploading to App Store Connect…");
     model().progressNote("Uploading 3 of 9…", QUuid::createUuid());
     settle();
     EXPECT_EQ(model().busy(), "Uploading to App Store Connect…");

@@ -167,7 +167,7 @@ TEST_F(AppTextModel, ListsAndExportsTheListingDraftAndStringLanguages) {
         language.locale = locale;
         listing.languages.push_back(language);
     }
-    model().setListing(listing);
+    stage().setListing(listing);
     Proposal proposal;
     proposal.locale = "fr-CA";
     stage().setProposals({proposal});
@@ -309,7 +309,7 @@ TEST_F(AppTextModel, WritesNothingWithoutPassedDraftsOrWhileBusy) {
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
     model().loadStringCatalog();
     settle();
-    model().setBusy("Adding Gamma…");
+    stage().setBusy("Adding Gamma…");
     model().writeTranslations();
     settle();
     EXPECT_EQ(model().busy(), "Adding Gamma…");

@@ -163,7 +163,7 @@ TEST_F(Decisions, RecordsTheGoLiveDayUnderTheUploadedVersion) {
     ASCListing listing;
     listing.version = ASCVersion{};
     listing.version->versionString = "2.4";
-    model().setListing(listing);
+    stage().setListing(listing);
     model().recordGoLive(day);
     settle();
     auto releases = server->releases("a");

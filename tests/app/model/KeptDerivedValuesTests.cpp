@@ -63,7 +63,7 @@ TEST_F(KeptDerivedValues, WorkedOutOncePerChangeOfTheirInputsAndKeptMeanwhile) {
         model().ship().uploadPlans();
     }
     model().setMessage("Unrelated to any derived value");
-    model().setBusy("Still unrelated");
+    stage().setBusy("Still unrelated");
     settle();
     EXPECT_EQ(model().derivedRuns(), before + 2) << "reads and other fields work nothing out";
     stage().setStatuses({});

@@ -60,7 +60,7 @@ TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
     settle();
     ASCListing listing;
     listing.app.id = "9001";
-    model().setListing(listing);
+    stage().setListing(listing);
     stage().setContext(ASCContext{});
     Proposal proposal;
     proposal.appID = "a";

@@ -128,7 +128,7 @@ TEST_F(KeywordCheckModel, ChecksTheSelectedAppWithItsOwnProgressAndSaysHowItWent
     addKeyword("a", "us", "chess", {});
     appStore.setSearch("chess", {9, 123});
     watchProgress();
-    model().setBusy("Uploading\u2026"); // another operation runs beside the check
+    stage().setBusy("Uploading\u2026"); // another operation runs beside the check
     model().checkKeywords(std::nullopt, false);
     EXPECT_EQ(model().checking(), "Checking keywords\u2026");
     model().checkKeywords(std::nullopt, true); // one check at a time
@@ -146,7 +146,7 @@ TEST_F(KeywordCheckModel, ChecksTheSelectedAppWithItsOwnProgressAndSaysHowItWent
     // The check ended while an operation was busy: the loaded statuses were not re-read.
     EXPECT_TRUE(model().keywords().statuses().empty());
 
-    model().setBusy(std::nullopt);
+    stage().setBusy(std::nullopt);
     model().checkKeywords(std::nullopt, false);
     settle();
     EXPECT_EQ(model().message(), "Everything was checked in the last week.");

@@ -58,7 +58,7 @@ TEST_F(ShipModel, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
     // A version that is not editable has no builds to offer.
     ASCListing live = *model().listing();
     live.version->state = "READY_FOR_SALE";
-    model().setListing(live);
+    stage().setListing(live);
     model().loadBuilds();
     settle();
     EXPECT_TRUE(model().ship().builds().empty());
@@ -108,7 +108,7 @@ TEST_F(ShipModel, AttachingIsRefusedSilentlyForAnUnusableBuildOrWhileBusy) {
     model().setMessage(std::nullopt);
     const int before = requestsTo("PATCH", "/v1/appStoreVersions/v1/relationships/build");
     model().attachBuild(build("b3", "43", "PROCESSING"));
-    model().setBusy("Writing translations…");
+    stage().setBusy("Writing translations…");
     model().attachBuild(build("b2", "42"));
     model().takePurchaseOutOfReview(ASCPurchase{});
     model().createVersion("2.1");
@@ -137,13 +137,13 @@ TEST_F(ShipModel, ANewVersionIsAskedForOnlyWhenAppleWouldTakeIt) {
     loadAlpha();
     ASCListing pending = *model().listing();
     pending.pending = ASCVersion{"v0", "IOS", "1.9", "WAITING_FOR_REVIEW", std::nullopt, std::nullopt};
-    model().setListing(pending);
+    stage().setListing(pending);
     model().createVersion("not a version");
     settle();
     EXPECT_EQ(model().message(), "Apple allows a new version once 1.9 is released or removed from review.");
 
     pending.pending.reset();
-    model().setListing(pending);
+    stage().setListing(pending);
     model().createVersion("2.1.0.1");
     settle();
     EXPECT_EQ(model().message(), "2.1.0.1 isn't a version number Apple accepts (like 2.4 or 2.4.1).");

@@ -125,9 +125,9 @@ TEST_F(UploadModel, ThePlanIsMadeOnlyForTheSelectedAppsOwnListingAndDrafts) {
 
     ASCListing beta = *model().listing();
     beta.app.id = "9002";
-    model().setListing(beta);
+    stage().setListing(beta);
     EXPECT_FALSE(model().uploadPlan({})) << "a listing of another app";
-    model().setListing(std::nullopt);
+    stage().setListing(std::nullopt);
     EXPECT_FALSE(model().uploadPlan({}));
 }
 

@@ -67,7 +67,7 @@ TEST_F(OverviewEmbedsTest, TheTryColumnTitlesItsWordsInTheAccentColour) {
     german.name = "Alpha";
     ASCListing listing;
     listing.languages = {german};
-    model().setListing(listing);
+    stage().setListing(listing);
     settle();
 
     WordPlanBoard board(model(), "de");

@@ -54,10 +54,10 @@ TEST_F(OverviewScreenTest, CheckNowNeedsAStoreIDKeywordsAndNoRunningCheck) {
     EXPECT_TRUE(screen->checkNowButton().isEnabled());
     EXPECT_EQ(screen->checkNowButton().symbol(), "arrow.clockwise");
 
-    model().setChecking("Checking Alpha");
+    stage().setChecking("Checking Alpha");
     QCoreApplication::processEvents();
     EXPECT_FALSE(screen->checkNowButton().isEnabled());
-    model().setChecking(std::nullopt);
+    stage().setChecking(std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_TRUE(screen->checkNowButton().isEnabled());
 
@@ -200,10 +200,10 @@ TEST_F(GoLiveTest, SaveRecordsTheOwnersDayAndTheQuestionGoes) {
     EXPECT_EQ(question.datePicker().maximumDate(), today) << "no day after today";
 
     question.datePicker().setDate(today.addDays(-3));
-    model().setChecking("Checking Alpha"); // a model change keeps the picked day
+    stage().setChecking("Checking Alpha"); // a model change keeps the picked day
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->goLiveQuestion().datePicker().date(), today.addDays(-3));
-    model().setChecking(std::nullopt);
+    stage().setChecking(std::nullopt);
 
     question.saveButton().click();
     settle();

@@ -61,7 +61,7 @@ protected:
         listing.languages.emplace_back().locale = "en-US";
         model().setSelectedAppID("a");
         settle();
-        model().setListing(listing);
+        stage().setListing(listing);
         return std::unique_ptr<ScreenshotsScreen>(
             static_cast<ScreenshotsScreen*>(StepScreens::make(Step::screenshots, model(), app)));
     }
@@ -740,7 +740,7 @@ TEST_F(ScreenshotsView, FitsTheNarrowestWorkspaceWithTheSetUpClosedOrOpen) {
     saveWords();
     model().setSelectedAppID("a");
     settle();
-    model().setListing(listing);
+    stage().setListing(listing);
     settle();
     QScrollArea page; // as the workspace shows a step
     page.setWidgetResizable(true);

@@ -555,8 +555,8 @@ TEST_F(ShipView, ANewVersionTakesOnlyANumberInTheAcceptedForm) {
     settle();
     EXPECT_EQ(card->versionField().text(), "2.0");
     card->versionField().clear();
-    model().setBusy("Reading builds");
-    model().setBusy(std::nullopt);
+    stage().setBusy("Reading builds");
+    stage().setBusy(std::nullopt);
     settle(); // the screen refreshes on a later turn
     EXPECT_EQ(card->versionField().text(), "");
 }

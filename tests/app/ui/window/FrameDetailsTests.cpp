@@ -135,10 +135,10 @@ TEST_F(FrameDetailsTest, TheFooterTellsWhatRunsOnOneLine) {
         "Uploading the screenshots of every language to App Store Connect, one set after the other, "
         "and then the texts of every listing that changed since the last upload";
     const int oneLine = static_cast<int>(std::ceil(QFontMetricsF(footer.status().font()).lineSpacing()));
-    model().setBusy(longText);
+    stage().setBusy(longText);
     QCoreApplication::processEvents();
     EXPECT_LE(footer.status().heightForWidth(300), oneLine + 2) << "busy: one line";
-    model().setBusy(std::nullopt);
+    stage().setBusy(std::nullopt);
     model().setMessage(longText);
     QCoreApplication::processEvents();
     EXPECT_GT(footer.status().heightForWidth(300), oneLine + 2) << "a message: two lines";

@@ -375,13 +375,13 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     bar.historyPopover()->close();
 
     // The footer shows the busy text with a dot, a message with Dismiss, then the guide again.
-    model().setBusy("Checking keywords…");
+    stage().setBusy("Checking keywords…");
     EXPECT_EQ(workspace->footer().status().text(), "Checking keywords…");
     EXPECT_TRUE(workspace->footer().dot().isVisible());
-    model().setProgress(0.5);
+    stage().setProgress(0.5);
     EXPECT_TRUE(workspace->footer().progress().isVisible());
     model().setMessage("Done.");
-    model().setBusy(std::nullopt);
+    stage().setBusy(std::nullopt);
     EXPECT_EQ(workspace->footer().status().text(), "Done.");
     // A text with a long unbroken name is cut inside the footer, the action button stays in view,
     // and the whole text shows on hover.
