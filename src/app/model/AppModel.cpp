@@ -81,11 +81,11 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     ++selectionGeneration_;
     listingScoreWanted_ = false;
     // Emptied before the new id is announced, so no view draws the new app with the old app's data.
-    clearScoreCache();
     replace(listing_, std::optional<ASCListing>(), Field::listing);
     setListingLoading(false);
+    keywords_.reset();
+    clearScoreCache();
     pricing_.reset();
-    setProposals({});
     ship_.reset();
     impact_.reset();
     Q_EMIT changed(Field::selectedAppID);

@@ -64,6 +64,9 @@ private:
     friend class AppModel;
     friend class ModelStaging;
 
+    // What belongs to the app the owner leaves and is emptied at once: its listing drafts; the new
+    // app's load replaces the rest.
+    void reset() { setProposals({}); }
     // An equal list is stored silently.
     void setStatuses(std::vector<KeywordStatus> value);
     void setTrend(std::vector<TrendPoint> value) { assign(trend_, std::move(value), ModelField::trend); }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <algorithm>
+#include <functional>
 
 namespace lumo::testing {
 namespace {
@@ -122,6 +123,52 @@ TEST_F(KeptDerivedValues, TheUploadPlansWaitForAListingAndAnApp) {
     model().setSelectedAppID("a");
     settle();
     EXPECT_TRUE(model().ship().uploadPlans());
+}
+
+// The scores and the upload plans read fields of several concerns (keywords, pricing, ship, the
+// portfolio) and the model's own listing: a write in any of them drops the kept value at once, and
+// it is worked out anew.
+TEST_F(KeptDerivedValues, AWriteInEveryConcernTheyReadDropsThemAndTheyComeBack) {
+    struct Write {
+        const char* what;
+        bool dropsScores;
+        bool dropsPlans;
+        std::function<void()> write;
+    };
+    ASCListing listing;
+    listing.app.id = "a";
+    SavedPricePlan plan;
+    plan.productID = "coins";
+    Proposal draft;
+    draft.id = 7;
+    draft.appID = "a";
+    draft.locale = "de-DE";
+    draft.status = "draft";
+    PurchaseDraft purchaseText;
+    purchaseText.id = 3;
+    purchaseText.appID = "a";
+    const std::vector<Write> writes{
+        {"keyword statuses", true, false, [&] { stage().setStatuses(model().keywords().statuses()); }},
+        {"listing drafts", true, true, [&] { stage().setProposals({draft}); }},
+        {"reviews", true, false, [&] { stage().setReviews({}); }},
+        {"the listing", true, true, [&] { stage().setListing(listing); }},
+        {"saved prices", false, true, [&] { stage().setSavedPrices({{"p1", plan}}); }},
+        {"purchase drafts", false, true, [&] { stage().setPurchaseDrafts({purchaseText}); }},
+        {"the selected app's entry", true, true, [&] {
+             std::vector<TrackedApp> apps = model().portfolio().apps();
+             apps.front().primaryLocale = apps.front().primaryLocale == "de-DE" ? "en-US" : "de-DE";
+             stage().setApps(apps);
+         }},
+    };
+    for (const Write& write : writes) {
+        ASSERT_TRUE(model().keywords().scoreCache() && model().ship().uploadPlans()) << write.what;
+        write.write();
+        EXPECT_EQ(!model().keywords().scoreCache(), write.dropsScores) << write.what;
+        EXPECT_EQ(!model().ship().uploadPlans(), write.dropsPlans) << write.what;
+        settle();
+        EXPECT_TRUE(model().keywords().audit()) << write.what << ": the scores are worked out again";
+        EXPECT_TRUE(model().ship().uploadPlans()) << write.what << ": the plans are worked out again";
+    }
 }
 
 } // namespace
