@@ -17,6 +17,7 @@
 #include "app/model/runtime/WorkerPool.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/snapshot/SnapshotRequest.h"
+#include "app/ui/window/MainWindow.h"
 #include "support/BenchScratch.h"
 
 #include <QCoreApplication>

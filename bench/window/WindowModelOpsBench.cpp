@@ -4,12 +4,15 @@
 // stored load (keywords, trend, drafts, cycle, release impacts) is in the model; the derived values
 // (board, audit, previous scores, advice, audit with drafts) are timed from an emptied cache.
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelStaging.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "base/UTCDays.h"
 #include "platform/InMemorySecretStore.h"
 #include "store/KeywordCheck.h"
+#include "store/LumoStore.h"
 #include "support/BenchDatabase.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 // selection to the moment its stored keywords are in the window and painted.
 #include "BenchApplication.h"
 #include "BenchWindow.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/window/MainWindow.h"
 #include "support/BenchStore.h"
 

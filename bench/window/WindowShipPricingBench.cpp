@@ -5,7 +5,9 @@
 // building and sorting one product's 175 price rows and the overview's figures.
 #include "BenchApplication.h"
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelStaging.h"
+#include "app/model/ShipModel.h"
 #include "app/model/pricing/PriceMoves.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/ui/pricing/PriceTable.h"

@@ -3,11 +3,12 @@
 // window and painted, with the longest stall of the GUI thread's event loop meanwhile; and the
 // store statements run while the overview's keyword table scrolls.
 #include "BenchApplication.h"
-#include "app/model/ModelStaging.h"
 #include "BenchWindow.h"
 #include "SampleStore.h"
+#include "app/model/ModelStaging.h"
 #include "app/ui/window/AppWorkspace.h"
 #include "app/ui/window/MainWindow.h"
+#include "store/LumoStore.h"
 
 #include <QApplication>
 #include <QScrollArea>

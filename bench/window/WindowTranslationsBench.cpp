@@ -4,10 +4,12 @@
 // drafts and reloading them. Each round starts from a fresh copy of the catalog, the drafts stored
 // anew and the catalog loaded into the model; only the write is timed.
 #include "app/model/AppModel.h"
+#include "app/model/AppTextModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppTextDraftSource.h"
 #include "apptext/StringCatalog.h"
 #include "platform/InMemorySecretStore.h"
+#include "store/LumoStore.h"
 #include "support/BenchScratch.h"
 
 #include <QCoreApplication>

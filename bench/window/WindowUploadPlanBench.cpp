@@ -7,6 +7,8 @@
 // does from the owner switching shipping on to both plans ready to send.
 #include "app/model/AppModel.h"
 #include "app/model/ModelStaging.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/ASCCredentials.h"
 #include "asc/AppleAccess.h"
@@ -18,6 +20,7 @@
 #include "platform/InMemorySecretStore.h"
 #include "publish/AssetSpecs.h"
 #include "publish/ScreenshotUploadPlan.h"
+#include "store/LumoStore.h"
 #include "support/BenchScratch.h"
 
 #include <QBuffer>

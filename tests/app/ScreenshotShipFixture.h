@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListingFixture.h"
+#include "app/model/ShipModel.h"
 #include "fakes/FakeAssetLibrary.h"
 #include "fakes/ImageFixtures.h"
 

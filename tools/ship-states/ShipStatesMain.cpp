@@ -9,6 +9,7 @@
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
 #include "app/model/ModelStaging.h"
+#include "app/model/ShipModel.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/ship/ShipScreen.h"
 #include "pricing/SavedPricePlan.h"

@@ -1,14 +1,22 @@
 #include "app/model/AppModel.h"
 
+#include "app/model/AppTextModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/HomeKeywords.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelTracker.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/agent/ReleaseAgent.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/StopOnQuit.h"
-#include "app/model/sync/VantorSync.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "app/model/sync/VantorSync.h"
 #include "base/CurlHTTPClient.h"
 #include "platform/SecretServiceStore.h"
+#include "store/LumoStore.h"
 
 #include <QSettings>
 #include <algorithm>
@@ -40,11 +48,15 @@ AppModel::AppModel(Services services, QObject* parent)
       http_(std::make_shared<StopOnQuitHTTPClient>(std::move(services.http), quit_.get_token())),
       publicStoreHosts_(std::move(services.publicStore)), ascBase_(std::move(services.ascBase)),
       developerFolder_(std::move(services.developerFolder)),
-      worldBankBase_(std::move(services.worldBankBase)),
-      adsTokenURL_(std::move(services.adsTokenURL)), adsAPIBase_(std::move(services.adsAPIBase)),
-      quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())) {
+      worldBankBase_(std::move(services.worldBankBase)), adsTokenURL_(std::move(services.adsTokenURL)),
+      adsAPIBase_(std::move(services.adsAPIBase)),
+      quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())),
+      connections_(std::make_unique<ConnectionsModel>()), portfolio_(std::make_unique<PortfolioModel>()),
+      keywords_(std::make_unique<KeywordsModel>([this] { queueDerived(); })),
+      impact_(std::make_unique<ImpactModel>()), pricing_(std::make_unique<PricingModel>()),
+      appText_(std::make_unique<AppTextModel>()), ship_(std::make_unique<ShipModel>()) {
     sleeper_ = quitAwareSleeper_.get();
-    portfolio_.setFollowAgents(defaults_->value(followAgentsDefault, false).toBool());
+    portfolio_->setFollowAgents(defaults_->value(followAgentsDefault, false).toBool());
     store_ = std::make_unique<LumoStore>(services.databasePath, schedule_);
     account_ = std::make_unique<VantorAccount>(*secrets_, http_, schedule_, std::move(services.environment),
                                                std::move(services.servers));
@@ -52,7 +64,10 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
-    for (ConcernModel* concern : std::initializer_list<ConcernModel*>{&connections_, &portfolio_, &keywords_, &impact_, &pricing_, &appText_, &ship_})
+    // Each concern's changes reach the screens as the model's own, in the same turn.
+    for (ConcernModel* concern :
+         std::initializer_list<ConcernModel*>{connections_.get(), portfolio_.get(), keywords_.get(),
+                                              impact_.get(), pricing_.get(), appText_.get(), ship_.get()})
         connect(concern, &ConcernModel::changed, this, &AppModel::changed);
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
@@ -83,53 +98,61 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     // Emptied before the new id is announced, so no view draws the new app with the old app's data.
     replace(listing_, std::optional<ASCListing>(), Field::listing);
     setListingLoading(false);
-    keywords_.reset();
+    keywords_->reset();
     clearScoreCache();
-    pricing_.reset();
-    ship_.reset();
-    impact_.reset();
+    pricing_->reset();
+    ship_->reset();
+    impact_->reset();
     Q_EMIT changed(Field::selectedAppID);
     loadSelectedApp();
 }
 
+bool AppModel::catalogReady() const {
+    return !appText_->catalogLoading() && appText_->catalogChecked() == selectedAppID_;
+}
+
+void AppModel::showVisibility(VisibilityImpact impact) {
+    impact_->setVisibility(std::move(impact));
+}
+
 void AppModel::setShowUploadConfirm(bool value) {
-    ship_.setShowUploadConfirm(value);
+    ship_->setShowUploadConfirm(value);
 }
 
 void AppModel::setFollowAgents(bool value) {
-    portfolio_.setFollowAgents(value);
+    portfolio_->setFollowAgents(value);
     defaults_->setValue(followAgentsDefault, value);
 }
 
 void AppModel::setSidebarQuery(std::string value) {
-    portfolio_.setSidebarQuery(std::move(value));
+    portfolio_->setSidebarQuery(std::move(value));
 }
 
 void AppModel::setAppsFilter(std::optional<AppsFilter> value) {
-    portfolio_.setAppsFilter(value);
+    portfolio_->setAppsFilter(value);
 }
 
 void AppModel::setAccountApps(std::vector<ASCApp> value) {
-    portfolio_.setAccountApps(std::move(value));
+    portfolio_->setAccountApps(std::move(value));
 }
 
 void AppModel::noteStoreChanged() {
-    portfolio_.setRevision(portfolio_.revision() + 1);
+    portfolio_->setRevision(portfolio_->revision() + 1);
 }
 
 void AppModel::setStatuses(std::vector<KeywordStatus> value) {
-    keywords_.setStatuses(std::move(value));
+    keywords_->setStatuses(std::move(value));
     clearScoreCache();
 }
 
 void AppModel::setRivals(std::vector<Rival> value) {
-    if (value == keywords_.rivals()) return;
-    keywords_.setRivals(std::move(value));
+    if (value == keywords_->rivals()) return;
+    keywords_->setRivals(std::move(value));
     clearScoreCache();
 }
 
 void AppModel::setProposals(std::vector<Proposal> value) {
-    keywords_.setProposals(std::move(value));
+    keywords_->setProposals(std::move(value));
     clearScoreCache();
 }
 
@@ -139,20 +162,20 @@ void AppModel::setListing(std::optional<ASCListing> value) {
 }
 
 void AppModel::setReviews(std::vector<Review> value) {
-    keywords_.setReviews(std::move(value));
+    keywords_->setReviews(std::move(value));
     clearScoreCache();
-    appText_.reviewsChanged(keywords_.reviews());
+    appText_->reviewsChanged(keywords_->reviews());
 }
 
 const TrackedApp* AppModel::selectedApp() const {
     if (!selectedAppID_) return nullptr;
-    for (const TrackedApp& app : portfolio_.apps())
+    for (const TrackedApp& app : portfolio_->apps())
         if (app.id == *selectedAppID_) return &app;
     return nullptr;
 }
 
 std::vector<SidebarOrder::Entry> AppModel::sidebarEntries() const {
-    return SidebarOrder::entries(portfolio_.apps(), vantor_->products(), portfolio_.downloads30());
+    return SidebarOrder::entries(portfolio_->apps(), vantor_->products(), portfolio_->downloads30());
 }
 
 std::optional<SidebarOrder::Entry> AppModel::selectedProduct() const {
@@ -163,22 +186,22 @@ std::optional<SidebarOrder::Entry> AppModel::selectedProduct() const {
 }
 
 std::string AppModel::homeCountry() const {
-    return HomeKeywords::country(portfolio_.apps(), selectedAppID_);
+    return HomeKeywords::country(portfolio_->apps(), selectedAppID_);
 }
 
 std::vector<std::string> AppModel::homeTopTerms() const {
-    return HomeKeywords::topTerms(keywords_.statuses(), portfolio_.apps(), selectedAppID_);
+    return HomeKeywords::topTerms(keywords_->statuses(), portfolio_->apps(), selectedAppID_);
 }
 
 std::optional<Cycle> AppModel::selectedCycle() const {
     if (!selectedAppID_) return std::nullopt;
-    const auto found = portfolio_.cycles().find(*selectedAppID_);
-    return found == portfolio_.cycles().end() ? std::nullopt : std::optional<Cycle>(found->second);
+    const auto found = portfolio_->cycles().find(*selectedAppID_);
+    return found == portfolio_->cycles().end() ? std::nullopt : std::optional<Cycle>(found->second);
 }
 
 std::optional<AgentActivity> AppModel::recentActivity(const std::string& appID, double seconds) const {
     const double now = schedule_.now();
-    for (const AgentActivity& row : portfolio_.activity())
+    for (const AgentActivity& row : portfolio_->activity())
         if (row.appID == appID && seconds > now - row.at) return row;
     return std::nullopt;
 }
@@ -187,7 +210,7 @@ void AppModel::progressNote(std::string text, QUuid run) {
     QMetaObject::invokeMethod(
         this,
         [this, text = std::move(text), run] {
-            if (ship_.shotRun() == run) setBusy(text);
+            if (ship_->shotRun() == run) setBusy(text);
         },
         Qt::QueuedConnection);
 }
@@ -197,7 +220,8 @@ std::shared_ptr<ModelTracker> AppModel::tracker() const {
     pacing.clock = &schedule_;
     pacing.sleeper = sleeper_;
     auto publicStore = std::make_shared<PublicStore>(http_, publicStoreHosts_, pacing);
-    return std::make_shared<ModelTracker>(*store_, std::move(publicStore), connections_.asc(), connections_.ads(), schedule_);
+    return std::make_shared<ModelTracker>(*store_, std::move(publicStore), connections_->asc(),
+                                          connections_->ads(), schedule_);
 }
 
 } // namespace lumo

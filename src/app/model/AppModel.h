@@ -2,54 +2,34 @@
 
 #include "account/SidebarOrder.h"
 #include "account/VantorAccount.h"
-#include "ads/AdsSuggestion.h"
-#include "ads/AppleAdsVault.h"
-#include "ads/VantorAdsKey.h"
-#include "app/model/AppStats.h"
-#include "app/model/AppTextModel.h"
-#include "app/model/ConnectionsModel.h"
-#include "app/model/ImpactModel.h"
-#include "app/model/KeywordsModel.h"
 #include "app/model/AppsFilter.h"
 #include "app/model/DerivedValues.h"
 #include "app/model/ModelField.h"
-#include "app/model/PortfolioModel.h"
-#include "app/model/PricingModel.h"
-#include "app/model/ShipModel.h"
-#include "app/model/ScoreCache.h"
-#include "app/model/SelectionTicket.h"
 #include "app/model/SelectionIDs.h"
+#include "app/model/SelectionTicket.h"
 #include "app/model/SettingsTab.h"
 #include "app/model/Step.h"
 #include "app/model/agent/AgentPrograms.h"
-#include "app/model/overview/ImpactLists.h"
-#include "app/model/ship/UploadPlans.h"
 #include "apptext/AppTextHints.h"
-#include "apptext/AppTextWriteResult.h"
-#include "apptext/WorkSize.h"
-#include "asc/ASCApp.h"
 #include "asc/ASCContext.h"
 #include "asc/ASCListing.h"
-#include "asc/ASCTokenSource.h"
 #include "base/Clock.h"
 #include "impact/VisibilityImpact.h"
-#include "impact/VisibilityStatus.h"
-#include "pricing/PriceChangeImpact.h"
-#include "pricing/PriceSuggestion.h"
 #include "pricing/ReleaseImpact.h"
 #include "pricing/SavedPricePlan.h"
 #include "publish/ASCBuild.h"
 #include "publish/ScreenshotUploadPlan.h"
 #include "publish/UploadPlan.h"
-#include "publish/UploadProgress.h"
 #include "research/PublicStore.h"
-#include "research/Rival.h"
-#include "research/StoreApp.h"
+#include "store/AdsPopularity.h"
 #include "store/AgentActivity.h"
 #include "store/Cycle.h"
-#include "store/LumoStore.h"
-#include "store/LumoWork.h"
-#include "store/StringReviewIndex.h"
+#include "store/KeywordCheck.h"
+#include "store/Proposal.h"
+#include "store/PurchaseDraft.h"
+#include "store/Release.h"
+#include "store/TrackedApp.h"
+#include "store/TrackedKeyword.h"
 
 #include <QObject>
 #include <QPointer>
@@ -72,7 +52,15 @@ namespace lumo {
 
 class AppStoreConnect;
 class AppStrings;
+class AppTextModel;
 class AppleAds;
+class AppleAdsVault;
+class ConnectionsModel;
+class ImpactModel;
+class KeywordsModel;
+class PortfolioModel;
+class PricingModel;
+class ShipModel;
 class HTTPClient;
 class ReleaseAgent;
 struct ImpactSummary;
@@ -147,13 +135,13 @@ public:
     const VantorAccount& account() const { return *account_; }
 
     // --- The concerns, each with its own fields; their changes arrive through `changed` ---
-    const ConnectionsModel& connections() const { return connections_; }
-    const PortfolioModel& portfolio() const { return portfolio_; }
-    const KeywordsModel& keywords() const { return keywords_; }
-    const ImpactModel& impact() const { return impact_; }
-    const PricingModel& pricing() const { return pricing_; }
-    const AppTextModel& appText() const { return appText_; }
-    const ShipModel& ship() const { return ship_; }
+    const ConnectionsModel& connections() const { return *connections_; }
+    const PortfolioModel& portfolio() const { return *portfolio_; }
+    const KeywordsModel& keywords() const { return *keywords_; }
+    const ImpactModel& impact() const { return *impact_; }
+    const PricingModel& pricing() const { return *pricing_; }
+    const AppTextModel& appText() const { return *appText_; }
+    const ShipModel& ship() const { return *ship_; }
 
     // --- The selection and the step ---
     const std::optional<std::string>& selectedAppID() const { return selectedAppID_; }
@@ -211,7 +199,7 @@ public:
     std::optional<Cycle> selectedCycle() const;
     // The string catalog is not being read and was last looked up for the selected app (a fresh
     // model, with neither, is ready).
-    bool catalogReady() const { return !appText_.catalogLoading() && appText_.catalogChecked() == selectedAppID_; }
+    bool catalogReady() const;
     // The newest activity row of the app younger than `seconds`.
     std::optional<AgentActivity> recentActivity(const std::string& appID, double seconds) const;
     // Hooks of the upload run: a progress note counts only while its run is current; a planned
@@ -315,7 +303,7 @@ public:
     QCoro::Task<> requestVisibilityReports();
     // Clears `visibilityLoading` while the selection is still the one of the ticket.
     void finishVisibilityLoading(const SelectionTicket& ticket);
-    void showVisibility(VisibilityImpact impact) { impact_.setVisibility(std::move(impact)); }
+    void showVisibility(VisibilityImpact impact);
 
     // --- Price suggestions and plans (AppModelPriceSuggestions.cpp) ---
     QCoro::Task<> loadPriceSuggestions(std::string purchaseID);
@@ -507,14 +495,13 @@ private:
     std::unique_ptr<ReleaseAgent> releaseAgent_;
     std::unique_ptr<Sleeper> quitAwareSleeper_;
 
-    ConnectionsModel connections_;
-    PortfolioModel portfolio_;
-    KeywordsModel keywords_{[this] { queueDerived(); }};
-    ImpactModel impact_;
-    PricingModel pricing_;
-    AppTextModel appText_;
-    ShipModel ship_;
-
+    std::unique_ptr<ConnectionsModel> connections_;
+    std::unique_ptr<PortfolioModel> portfolio_;
+    std::unique_ptr<KeywordsModel> keywords_;
+    std::unique_ptr<ImpactModel> impact_;
+    std::unique_ptr<PricingModel> pricing_;
+    std::unique_ptr<AppTextModel> appText_;
+    std::unique_ptr<ShipModel> ship_;
 
     std::optional<std::string> selectedAppID_;
     Step step_ = Step::overview;

@@ -3,12 +3,15 @@
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsAccess.h"
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ModelTracker.h"
 #include "app/model/PlaceNames.h"
-#include "app/model/runtime/Schedule.h"
-#include "app/model/sync/VantorSync.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "app/model/sync/VantorSync.h"
+#include "store/LumoStore.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,9 +37,9 @@ QCoro::Task<> AppModel::connectAppleAds() {
         return AppleAdsAccess::client(*account, server, *vault, http, *clock, SystemSleeper::shared(), endpoints);
     });
     const bool connected = choice.client != nullptr;
-    connections_.setAds(std::move(choice.client));
-    connections_.setAdsSource(connected ? std::optional(choice.source) : std::nullopt);
-    connections_.setAdsKey(connected ? choice.workspaceKey : std::nullopt);
+    connections_->setAds(std::move(choice.client));
+    connections_->setAdsSource(connected ? std::optional(choice.source) : std::nullopt);
+    connections_->setAdsKey(connected ? choice.workspaceKey : std::nullopt);
 }
 
 QCoro::Task<std::string> AppModel::moveAdsKeyToVantor() {
@@ -70,60 +73,61 @@ QCoro::Task<std::string> AppModel::moveAdsKeyToVantor() {
 }
 
 QCoro::Task<> AppModel::refreshAdsPopularity(bool force) {
-    if (!connections_.ads()) co_return;
+    if (!connections_->ads()) co_return;
     std::shared_ptr<ModelTracker> pass = tracker();
     try {
         const Tracker::PopularityResult result = co_await workers_->run(
             [&pass, force] { return pass->tracker.refreshAdsPopularity(std::nullopt, force); });
         if (result.rows > 0)
-            connections_.setAdsStatus("Week of " + result.week + ": Apple lists " + std::to_string(result.listed) +
-                         " of " + std::to_string(result.rows) + " keyword·country pairs.");
+            connections_->setAdsStatus("Week of " + result.week + ": Apple lists " +
+                                       std::to_string(result.listed) + " of " + std::to_string(result.rows) +
+                                       " keyword·country pairs.");
         else
-            connections_.setAdsStatus("Up to date for the week of " + result.week + ".");
+            connections_->setAdsStatus("Up to date for the week of " + result.week + ".");
     } catch (const std::exception& error) {
-        connections_.setAdsStatus(error.what());
+        connections_->setAdsStatus(error.what());
     }
     co_await loadSelectedApp();
     co_await reloadApps();
 }
 
 QCoro::Task<> AppModel::loadAppleIdeas(std::string seed) {
-    if (!connections_.ads() || !selectedAppID_) co_return;
-    const auto app = std::find_if(portfolio_.apps().begin(), portfolio_.apps().end(),
+    if (!connections_->ads() || !selectedAppID_) co_return;
+    const auto app = std::find_if(portfolio_->apps().begin(), portfolio_->apps().end(),
                                   [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
-    if (app == portfolio_.apps().end()) co_return;
+    if (app == portfolio_->apps().end()) co_return;
     if (!app->storeID) {
-        connections_.setAppleIdeasError("Apple Ads has ideas only for apps that are live.");
+        connections_->setAppleIdeasError("Apple Ads has ideas only for apps that are live.");
         co_return;
     }
     const std::string key = app->id + "|" + seed;
-    connections_.setAppleIdeasFor(key);
-    connections_.setAppleIdeas({});
-    connections_.setAppleIdeasLoading(true);
-    connections_.setAppleIdeasError(std::nullopt);
-    std::shared_ptr<AppleAds> ads = connections_.ads();
+    connections_->setAppleIdeasFor(key);
+    connections_->setAppleIdeas({});
+    connections_->setAppleIdeasLoading(true);
+    connections_->setAppleIdeasError(std::nullopt);
+    std::shared_ptr<AppleAds> ads = connections_->ads();
     const int64_t storeID = *app->storeID;
     const std::vector<std::string> countries = app->countries;
     try {
         std::vector<AdsSuggestion> ideas = co_await workers_->run([&ads, storeID, &countries, &seed] {
             return ads->suggestions(storeID, countries, {seed}, appleIdeasLimit);
         });
-        if (connections_.appleIdeasFor() != key) co_return;
+        if (connections_->appleIdeasFor() != key) co_return;
         if (ideas.size() > static_cast<size_t>(appleIdeasLimit)) ideas.resize(appleIdeasLimit);
-        connections_.setAppleIdeas(std::move(ideas));
-        connections_.setAppleIdeasLoading(false);
+        connections_->setAppleIdeas(std::move(ideas));
+        connections_->setAppleIdeasLoading(false);
     } catch (const std::exception& error) {
-        if (connections_.appleIdeasFor() != key) co_return;
-        connections_.setAppleIdeasError(std::string(error.what()));
-        connections_.setAppleIdeasLoading(false);
+        if (connections_->appleIdeasFor() != key) co_return;
+        connections_->setAppleIdeasError(std::string(error.what()));
+        connections_->setAppleIdeasLoading(false);
     }
 }
 
 QCoro::Task<> AppModel::trackIdea(std::string term, std::string country) {
     if (!selectedAppID_) co_return;
-    const auto app = std::find_if(portfolio_.apps().begin(), portfolio_.apps().end(),
+    const auto app = std::find_if(portfolio_->apps().begin(), portfolio_->apps().end(),
                                   [&](const TrackedApp& a) { return a.id == *selectedAppID_; });
-    if (app == portfolio_.apps().end()) co_return;
+    if (app == portfolio_->apps().end()) co_return;
     LumoStore* store = store_.get();
     const std::string appID = app->id;
     try {

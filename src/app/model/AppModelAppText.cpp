@@ -1,12 +1,16 @@
 // The app text step's small operations: which languages it lists and asks the string source for,
 // choosing the string source, accepting a source hint, and the app's texts that end in an ellipsis.
 #include "app/model/AppModel.h"
+#include "app/model/AppTextModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
 #include "apptext/StringCatalog.h"
 #include "base/Text.h"
 #include "screenshots/AppTextEllipses.h"
 #include "screenshots/ScreenshotPlanner.h"
+#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -27,18 +31,19 @@ std::vector<std::string> appTextLocales(const std::optional<ASCListing>& listing
 } // namespace
 
 std::vector<std::string> AppModel::appTextRows() const {
-    if (!appText_.catalog()) return {};
+    if (!appText_->catalog()) return {};
     std::vector<std::string> drafted;
-    for (const StringDraft& draft : appText_.stringDrafts())
+    for (const StringDraft& draft : appText_->stringDrafts())
         drafted.push_back(draft.language);
-    return AppStrings::matchLanguages(*appText_.catalog(), appTextLocales(listing_, keywords_.proposals()), drafted);
+    return AppStrings::matchLanguages(*appText_->catalog(), appTextLocales(listing_, keywords_->proposals()),
+                                      drafted);
 }
 
 std::vector<std::string> AppModel::stringExportLanguages() const {
     std::vector<std::string> languages;
-    for (const std::string& locale : appTextLocales(listing_, keywords_.proposals()))
+    for (const std::string& locale : appTextLocales(listing_, keywords_->proposals()))
         languages.push_back(catalogLanguage(locale));
-    for (const StringDraft& draft : appText_.stringDrafts())
+    for (const StringDraft& draft : appText_->stringDrafts())
         languages.push_back(draft.language);
     return languages;
 }
@@ -67,10 +72,10 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
-    const std::set<std::string> before = appText_.acceptedHints();
+    const std::set<std::string> before = appText_->acceptedHints();
     std::set<std::string> shown = before;
     shown.insert(hint.location());
-    appText_.setAcceptedHints(shown);
+    appText_->setAcceptedHints(shown);
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     const std::string location = hint.location();
@@ -88,9 +93,9 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
                 return accepted;
             });
         });
-        if (ticket.current()) appText_.setAcceptedHints(std::move(merged));
+        if (ticket.current()) appText_->setAcceptedHints(std::move(merged));
     } catch (const std::exception& error) {
-        if (ticket.current()) appText_.setAcceptedHints(before);
+        if (ticket.current()) appText_->setAcceptedHints(before);
         setMessage("Couldn't save " + location + " as fine untranslated; accept it again. " + error.what());
     }
     noteStoreChanged();

@@ -1,10 +1,12 @@
 // The list of tracked apps with each app's cycle, work, keyword counts and listing score.
 #include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "research/Auditor.h"
 #include "store/ListingText.h"
+#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -40,12 +42,12 @@ QCoro::Task<> AppModel::reloadApps() {
     LumoStore* store = store_.get();
     try {
         std::vector<TrackedApp> apps = co_await workers_->run([store] { return store->apps(); });
-        portfolio_.setApps(std::move(apps));
+        portfolio_->setApps(std::move(apps));
     } catch (const std::exception& error) {
         // The old list stays on screen; the owner learns why it did not refresh.
         setMessage(std::string("Couldn't read the app list: ") + error.what());
     }
-    const std::vector<TrackedApp> apps = portfolio_.apps();
+    const std::vector<TrackedApp> apps = portfolio_->apps();
     // Every app's figures are read at once, spread over the workers, and written in the list's order.
     std::vector<QCoro::Task<AppFigures>> reads;
     reads.reserve(apps.size());
@@ -76,10 +78,10 @@ QCoro::Task<AppModel::AppFigures> AppModel::readAppFigures(const TrackedApp& app
 }
 
 void AppModel::applyAppFigures(const std::string& appID, AppFigures figures) {
-    portfolio_.putCycle(appID, std::move(figures.cycle));
-    portfolio_.putWork(appID, std::move(figures.work));
-    portfolio_.putStats(appID, std::move(figures.stats));
-    portfolio_.putScore(appID, figures.score);
+    portfolio_->putCycle(appID, std::move(figures.cycle));
+    portfolio_->putWork(appID, std::move(figures.work));
+    portfolio_->putStats(appID, std::move(figures.stats));
+    portfolio_->putScore(appID, figures.score);
 }
 
 } // namespace lumo

@@ -1,6 +1,8 @@
 // The version being prepared: its builds, attaching one to it (which submits nothing), and taking
 // an in-app purchase out of an unsent review submission so App Store Connect accepts its text again.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
@@ -21,10 +23,10 @@ const ASCVersion* editableVersion(const std::optional<ASCListing>& listing) {
 
 QCoro::Task<> AppModel::loadBuilds() {
     const ASCVersion* version = editableVersion(listing_);
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     if (!asc || !version || !selectedAppID_) {
-        ship_.setBuilds({});
-        ship_.setAttachedBuildID(std::nullopt);
+        ship_->setBuilds({});
+        ship_->setAttachedBuildID(std::nullopt);
         co_return;
     }
     const std::string appID = *selectedAppID_;
@@ -35,15 +37,15 @@ QCoro::Task<> AppModel::loadBuilds() {
     std::vector<ASCBuild> builds = co_await readOrEmpty<std::vector<ASCBuild>>(
         *workers_, [&asc, &ascAppID] { return asc->builds(ascAppID, buildsShown); });
     if (!ticket.current()) co_return;
-    ship_.setBuilds(std::move(builds));
+    ship_->setBuilds(std::move(builds));
     std::optional<std::string> attached = co_await readOrEmpty<std::optional<std::string>>(
         *workers_, [&asc, &versionID] { return asc->versionBuild(versionID); });
-    if (ticket.current()) ship_.setAttachedBuildID(std::move(attached));
+    if (ticket.current()) ship_->setAttachedBuildID(std::move(attached));
 }
 
 QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
     const ASCVersion* editable = editableVersion(listing_);
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     if (!asc || !editable || !build.isValid() || busy_ || !selectedAppID_) co_return;
     const ASCVersion version = *editable;
     const std::string appID = *selectedAppID_;
@@ -59,7 +61,7 @@ QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
     // Unconfirmed, the owner is told to check App Store Connect.
     const std::optional<std::string> attached = co_await readOrEmpty<std::optional<std::string>>(
         *workers_, [&asc, &version] { return asc->versionBuild(version.id); });
-    if (ticket.current()) ship_.setAttachedBuildID(attached);
+    if (ticket.current()) ship_->setAttachedBuildID(attached);
     setBusy(std::nullopt);
     setMessage(attached == build.id ? "Version " + version.versionString + " now uses build " + build.number +
                                           ". Nothing was submitted."
@@ -68,7 +70,7 @@ QCoro::Task<> AppModel::attachBuild(ASCBuild build) {
 }
 
 QCoro::Task<> AppModel::takePurchaseOutOfReview(ASCPurchase purchase) {
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     if (!asc || !listing_ || busy_) co_return;
     const std::string ascAppID = listing_->app.id;
     const SelectionTicket ticket = selectionTicket();

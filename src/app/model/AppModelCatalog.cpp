@@ -4,6 +4,8 @@
 // project looked for under ~/Developer. Every write after an await checks the selection, and the
 // late scan and work size also that the source shown is still the one they were made for.
 #include "app/model/AppModel.h"
+#include "app/model/AppTextModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ListingApp.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
@@ -12,6 +14,7 @@
 #include "asc/AppStoreConnect.h"
 #include "screenshots/ScreenshotPlanner.h"
 #include "screenshots/ScreenshotWorkWords.h"
+#include "store/LumoStore.h"
 
 #include <QDir>
 
@@ -52,8 +55,8 @@ std::optional<std::string> catalogSettingOrNone(LumoStore& store, const std::str
 } // namespace
 
 void AppModel::finishCatalogCheck(const std::string& appID) {
-    appText_.setCatalogLoading(false);
-    if (selectedAppID_ == appID) appText_.setCatalogChecked(appID);
+    appText_->setCatalogLoading(false);
+    if (selectedAppID_ == appID) appText_->setCatalogChecked(appID);
 }
 
 bool AppModel::ownsCatalogLoad(const SelectionTicket& ticket, uint64_t load) const {
@@ -61,13 +64,13 @@ bool AppModel::ownsCatalogLoad(const SelectionTicket& ticket, uint64_t load) con
 }
 
 QCoro::Task<> AppModel::loadStringCatalog() {
-    appText_.setCatalog(nullptr);
-    appText_.setCatalogError(std::nullopt);
-    appText_.setStringDrafts({});
-    appText_.setSuggestedProject(std::nullopt);
-    appText_.setTextHints(std::nullopt);
-    appText_.setWorkSize(std::nullopt);
-    appText_.setStringWriteProblems({});
+    appText_->setCatalog(nullptr);
+    appText_->setCatalogError(std::nullopt);
+    appText_->setStringDrafts({});
+    appText_->setSuggestedProject(std::nullopt);
+    appText_->setTextHints(std::nullopt);
+    appText_->setWorkSize(std::nullopt);
+    appText_->setStringWriteProblems({});
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
@@ -79,7 +82,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
         if (load == catalogLoad_) finishCatalogCheck(appID);
     };
     LumoStore* store = store_.get();
-    appText_.setCatalogLoading(true);
+    appText_->setCatalogLoading(true);
 
     auto drafts = co_await workers_->run([store, &appID] {
         try {
@@ -89,7 +92,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
         }
     });
     if (!owns()) co_return finish();
-    appText_.setStringDrafts(std::move(drafts));
+    appText_->setStringDrafts(std::move(drafts));
     auto reviews = co_await workers_->run([store, &appID] {
         try {
             return store->reviews(appID);
@@ -117,14 +120,14 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return AppStringsSource::open(*path, appID, languages, false, quit->get_token());
         });
     } catch (const std::exception& error) {
-        if (owns()) appText_.setCatalogError(std::string(error.what()));
+        if (owns()) appText_->setCatalogError(std::string(error.what()));
         co_return finish();
     }
     const std::optional<std::string> accepted = co_await workers_->run(
         [store, &appID] { return catalogSettingOrNone(*store, appID, AppTextHints::acceptedSetting); });
     if (!owns()) co_return finish();
-    appText_.setCatalog(source);
-    appText_.setAcceptedHints(AppTextHints::acceptedKeys(accepted));
+    appText_->setCatalog(source);
+    appText_->setAcceptedHints(AppTextHints::acceptedKeys(accepted));
     finish();
 
     // The scan reads every Swift file of the project, and the work size may ask App Store Connect.
@@ -136,13 +139,15 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return AppTextHints::Check{};
         }
     });
-    const auto showsSource = [&] { return owns() && appText_.catalog() && appText_.catalog()->path() == scanned; };
-    if (showsSource()) appText_.setTextHints(hints);
+    const auto showsSource = [&] {
+        return owns() && appText_->catalog() && appText_->catalog()->path() == scanned;
+    };
+    if (showsSource()) appText_->setTextHints(hints);
 
     const TrackedApp* selected = selectedApp();
     if (!selected || selected->id != appID) co_return;
     const TrackedApp app = *selected;
-    const WorkSize::LiveReads live = catalogLiveReads(connections_.asc(), app);
+    const WorkSize::LiveReads live = catalogLiveReads(connections_->asc(), app);
     std::optional<WorkSize> size = co_await workers_->run([store, &app, &live, &source, &hints]() -> std::optional<WorkSize> {
         try {
             return WorkSize::load(app, *store, live, source, hints, screenshotWorkWords(app, *store)).size;
@@ -150,7 +155,7 @@ QCoro::Task<> AppModel::loadStringCatalog() {
             return std::nullopt;
         }
     });
-    if (size && showsSource()) appText_.setWorkSize(std::move(size));
+    if (size && showsSource()) appText_->setWorkSize(std::move(size));
 }
 
 QCoro::Task<> AppModel::suggestProject(std::string appID, SelectionTicket ticket, uint64_t load) {
@@ -166,7 +171,7 @@ QCoro::Task<> AppModel::suggestProject(std::string appID, SelectionTicket ticket
             return std::nullopt;
         }
     });
-    if (ownsCatalogLoad(ticket, load)) appText_.setSuggestedProject(std::move(found));
+    if (ownsCatalogLoad(ticket, load)) appText_->setSuggestedProject(std::move(found));
 }
 
 } // namespace lumo

@@ -1,11 +1,14 @@
 // The window's App Store Connect client (a key on this machine, else the web service's tokens) and
 // the vendor number its sales reports are read for.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/runtime/Schedule.h"
-#include "app/model/sync/VantorSync.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "app/model/sync/VantorSync.h"
 #include "asc/AppleAccess.h"
 #include "base/Text.h"
+#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -24,26 +27,28 @@ QCoro::Task<> AppModel::connectAppStoreConnect() {
     std::shared_ptr<AppStoreConnect> built = co_await workers_->run([account, server, &http, clock, &base] {
         return AppleAccess::client(*account, server, http, *clock, base);
     });
-    connections_.setAsc(std::move(built));
-    connections_.setAscSource(connections_.asc() ? std::optional(connections_.asc()->tokenKind()) : std::nullopt);
+    connections_->setAsc(std::move(built));
+    connections_->setAscSource(connections_->asc() ? std::optional(connections_->asc()->tokenKind())
+                                                   : std::nullopt);
 
-    const std::shared_ptr<AppStoreConnect> client = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> client = connections_->asc();
     if (!client) {
-        connections_.setAppleProblem(vantor_->session() ? std::nullopt : std::optional<std::string>("Sign in with Vantor."));
+        connections_->setAppleProblem(
+            vantor_->session() ? std::nullopt : std::optional<std::string>("Sign in with Vantor."));
         co_return;
     }
     if (client->tokenKind().value == ASCTokenSource::Kind::Case::localKey) {
-        connections_.setAppleProblem(std::nullopt);
+        connections_->setAppleProblem(std::nullopt);
         co_return;
     }
     const double now = schedule_.now();
     try {
         co_await workers_->run([&client, now] { client->tokens().token(now); });
     } catch (const std::exception& error) {
-        connections_.setAppleProblem(std::string(error.what()));
+        connections_->setAppleProblem(std::string(error.what()));
         co_return;
     }
-    connections_.setAppleProblem(std::nullopt);
+    connections_->setAppleProblem(std::nullopt);
 
     const std::optional<std::string> offered = client->tokens().vendorID();
     if (!offered) co_return;
@@ -59,7 +64,7 @@ QCoro::Task<> AppModel::connectAppStoreConnect() {
                 return true;
             });
         });
-        if (adopted) connections_.setVendorNumber(offered);
+        if (adopted) connections_->setVendorNumber(offered);
     } catch (const std::exception& error) {
         setMessage("Couldn't save the vendor number App Store Connect gave for sales reports. " +
                    std::string(error.what()));
@@ -76,7 +81,7 @@ QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
         setMessage(std::string("Couldn't save the vendor number. ") + error.what());
         co_return;
     }
-    impact_.setSalesStatus(std::nullopt);
+    impact_->setSalesStatus(std::nullopt);
     co_await readSalesReports();
 }
 

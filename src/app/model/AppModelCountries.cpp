@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "store/LumoStore.h"
 
 namespace lumo {
 

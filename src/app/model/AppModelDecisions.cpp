@@ -3,13 +3,17 @@
 // window approves only drafts of the selected app in its main language, and decides no draft of an
 // app while its upload runs.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/CountryForLocale.h"
 #include "app/model/ModelTracker.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "base/Text.h"
+#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -39,7 +43,7 @@ bool AppModel::mayApprove(const std::string& appID, const std::string& locale) c
 }
 
 bool AppModel::refusedWhileUploading(const std::string& appID) {
-    if (!ship_.uploadRuns(appID)) return false;
+    if (!ship_->uploadRuns(appID)) return false;
     setMessage("The upload to App Store Connect is still sending this app's drafts, so the draft stays as it "
                "is. Decide again once the upload has finished.");
     return true;
@@ -64,7 +68,8 @@ QCoro::Task<std::optional<std::string>> AppModel::decideProposal(Proposal propos
         std::string firstError;
         for (const Proposal::ProposedKeyword& keyword : proposal.keywords) {
             // The draft's own app: the owner may have selected another one while the write ran.
-            const std::string country = countryForLocale(proposal.locale, trackedApp(portfolio_.apps(), proposal.appID));
+            const std::string country =
+                countryForLocale(proposal.locale, trackedApp(portfolio_->apps(), proposal.appID));
             try {
                 co_await workers_->run([store, &proposal, &country, &keyword] {
                     store->addKeyword(proposal.appID, country, keyword.term, keyword.idea, keyword.meaning,
@@ -156,7 +161,7 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
     }
     std::optional<ListingText> seed;
     std::optional<std::string> unseeded;
-    if (const std::shared_ptr<AppStoreConnect> asc = connections_.asc()) {
+    if (const std::shared_ptr<AppStoreConnect> asc = connections_->asc()) {
         try {
             const ASCListing listing =
                 co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });

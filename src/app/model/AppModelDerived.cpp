@@ -4,6 +4,10 @@
 // whose inputs changed meanwhile is dropped. Readers never work anything out: a reader that misses asks
 // for the run, and the audit tells "not worked out yet" apart from "no score".
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/WorkerPool.h"
 
 #include <memory>
@@ -11,7 +15,8 @@
 namespace lumo {
 
 ScoreInputs AppModel::scoreInputs() const {
-    return ScoreInputs{keywords_.statuses(), listing_, keywords_.proposals(), keywords_.reviews(), keywords_.rivals(), selectedApp()};
+    return ScoreInputs{keywords_->statuses(), listing_,     keywords_->proposals(), keywords_->reviews(),
+                       keywords_->rivals(),   selectedApp()};
 }
 
 std::vector<ListingText> AppModel::listingTexts() const {
@@ -19,7 +24,7 @@ std::vector<ListingText> AppModel::listingTexts() const {
 }
 
 void AppModel::clearScoreCache() {
-    keywords_.keepScores(std::nullopt);
+    keywords_->keepScores(std::nullopt);
     ++scoreVersion_;
     queueDerived();
 }
@@ -49,7 +54,7 @@ void AppModel::noteDerivedInput(Field field) {
     case F::savedPrices:
     case F::shotPlan:
     case F::shotSkipped:
-        ship_.keepUploadPlans(std::nullopt);
+        ship_->keepUploadPlans(std::nullopt);
         ++uploadPlansVersion_;
         queueDerived();
         break;
@@ -68,8 +73,9 @@ void AppModel::workOutDerived() {
     derivedQueued_ = false;
     // The all-apps view and a workspace-only product have nothing to derive; readers get empty values.
     if (!selectedApp()) return;
-    if (!keywords_.scoreCache() && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
-    if (!ship_.uploadPlans() && uploadPlansRunning_ != uploadPlansVersion_) workOutUploadPlans(uploadPlansVersion_);
+    if (!keywords_->scoreCache() && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
+    if (!ship_->uploadPlans() && uploadPlansRunning_ != uploadPlansVersion_)
+        workOutUploadPlans(uploadPlansVersion_);
 }
 
 // Each frame keeps its inputs (copies, and the statuses shared) until its worker is done, and the
@@ -78,22 +84,25 @@ void AppModel::workOutDerived() {
 QCoro::Task<> AppModel::workOutScores(uint64_t version) {
     scoresRunning_ = version;
     const TrackedApp* app = selectedApp();
-    const ScoreSnapshot inputs{keywords_.sharedStatuses(), listing_, keywords_.proposals(), keywords_.reviews(), keywords_.rivals(),
-                               app ? std::optional(*app) : std::nullopt};
+    const ScoreSnapshot inputs{keywords_->sharedStatuses(), listing_,
+                               keywords_->proposals(),      keywords_->reviews(),
+                               keywords_->rivals(),         app ? std::optional(*app) : std::nullopt};
     scoredApp_ = inputs.app;
     ScoreCache worked = co_await workers_->run([&inputs] { return DerivedValues::all(inputs.inputs()); });
     ++derivedRuns_;
     if (scoresRunning_ == version) scoresRunning_.reset();
     if (version != scoreVersion_) co_return;
-    keywords_.keepScores(std::move(worked));
+    keywords_->keepScores(std::move(worked));
     takeListingScore();
     Q_EMIT changed(Field::derivedValues);
 }
 
 void AppModel::takeListingScore() {
-    if (!listingScoreWanted_ || !listing_ || !selectedAppID_ || !keywords_.scoreCache() || !keywords_.scoreCache()->audit) return;
+    if (!listingScoreWanted_ || !listing_ || !selectedAppID_ || !keywords_->scoreCache() ||
+        !keywords_->scoreCache()->audit)
+        return;
     listingScoreWanted_ = false;
-    portfolio_.putScore(*selectedAppID_, keywords_.scoreCache()->audit->score);
+    portfolio_->putScore(*selectedAppID_, keywords_->scoreCache()->audit->score);
 }
 
 QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
@@ -109,8 +118,14 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
         std::set<std::string> shotSkipped;
     };
     const TrackedApp* app = selectedApp();
-    const Inputs inputs{listing_, app ? std::optional(*app) : std::nullopt, keywords_.proposals(), pricing_.purchaseDrafts(), pricing_.context(),
-                        pricing_.currentPricePlans(), ship_.shotPlan(), ship_.shotSkipped()};
+    const Inputs inputs{listing_,
+                        app ? std::optional(*app) : std::nullopt,
+                        keywords_->proposals(),
+                        pricing_->purchaseDrafts(),
+                        pricing_->context(),
+                        pricing_->currentPricePlans(),
+                        ship_->shotPlan(),
+                        ship_->shotSkipped()};
     UploadPlans worked = co_await workers_->run([&inputs] {
         UploadPlans plans;
         plans.text = planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,
@@ -121,7 +136,7 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
     ++derivedRuns_;
     if (uploadPlansRunning_ == version) uploadPlansRunning_.reset();
     if (version != uploadPlansVersion_) co_return;
-    ship_.keepUploadPlans(std::move(worked));
+    ship_->keepUploadPlans(std::move(worked));
     Q_EMIT changed(Field::derivedValues);
 }
 

@@ -1,11 +1,15 @@
 // Releases measured from the daily sales reports already in the store: one release at a time, and
 // the selected app's current and earlier releases.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/ImpactWindow.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
+#include "store/LumoStore.h"
 
 #include <algorithm>
 
@@ -29,8 +33,8 @@ QCoro::Task<std::optional<ReleaseImpact>>
 AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool lookUpSKU,
                         std::optional<double> nextLiveAt, std::optional<double> previousLiveAt) {
     if (!release) co_return std::nullopt;
-    if (!connections_.vendorNumber() || connections_.vendorNumber()->empty()) co_return std::nullopt;
-    const std::string vendor = *connections_.vendorNumber();
+    if (!connections_->vendorNumber() || connections_->vendorNumber()->empty()) co_return std::nullopt;
+    const std::string vendor = *connections_->vendorNumber();
     LumoStore* store = store_.get();
     std::optional<std::string> sku = co_await workers_->run([store, &app]() -> std::optional<std::string> {
         try {
@@ -40,8 +44,8 @@ AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool loo
         }
     });
     if (!sku) {
-        if (!lookUpSKU || !connections_.asc() || !app.ascID) co_return std::nullopt;
-        std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+        if (!lookUpSKU || !connections_->asc() || !app.ascID) co_return std::nullopt;
+        std::shared_ptr<AppStoreConnect> asc = connections_->asc();
         const double now = schedule_.now();
         // An account Apple doesn't list now gives no SKU: the impact waits for the next load.
         sku = co_await workers_->run([&asc, &app]() -> std::optional<std::string> {
@@ -76,16 +80,16 @@ AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool loo
 
 QCoro::Task<> AppModel::loadImpact() {
     const uint64_t run = ++impactRun_;
-    impact_.setImpact(std::nullopt);
-    impact_.setImpactHistory({});
-    impact_.setImpactLoading(true);
+    impact_->setImpact(std::nullopt);
+    impact_->setImpactHistory({});
+    impact_->setImpactLoading(true);
     const TrackedApp* selected = selectedApp();
     const std::optional<TrackedApp> app = selected ? std::optional(*selected) : std::nullopt;
     const SelectionTicket ticket = selectionTicket();
     LumoStore* store = store_.get();
     std::optional<std::string> vendor =
         co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); });
-    connections_.setVendorNumber(std::move(vendor));
+    connections_->setVendorNumber(std::move(vendor));
     if (app && ticket.current()) co_await measureSelectedReleases(*app, ticket);
     // The day-by-day series is read again with every impact, not only for a new version: it lives
     // here rather than in the card, so no card coming on screen would refresh it, and read once per
@@ -93,7 +97,7 @@ QCoro::Task<> AppModel::loadImpact() {
     // keeps what it draws meanwhile and moves only the days that changed.
     if (run == impactRun_ && app && ticket.current()) co_await loadImpactCard();
     // An older run that ends after a newer one began leaves the flag to the newer run.
-    if (run == impactRun_) impact_.setImpactLoading(false);
+    if (run == impactRun_) impact_->setImpactLoading(false);
 }
 
 QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, SelectionTicket ticket) {
@@ -124,9 +128,9 @@ QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, SelectionTicket 
         if (measured) history.push_back(std::move(*measured));
     }
     if (!ticket.current()) co_return;
-    impact_.setImpact(impact);
-    impact_.setImpactHistory(std::move(history));
-    if (impact) portfolio_.putImpact(app.id, std::move(impact));
+    impact_->setImpact(impact);
+    impact_->setImpactHistory(std::move(history));
+    if (impact) portfolio_->putImpact(app.id, std::move(impact));
 }
 
 } // namespace lumo

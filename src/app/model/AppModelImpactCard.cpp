@@ -1,9 +1,12 @@
 // What the did-the-update-work card draws beyond the impact itself: the day-by-day downloads around
 // the go-live day and the listings that were uploaded, both read on a worker.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/overview/ImpactLists.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -38,9 +41,10 @@ QCoro::Task<> AppModel::loadImpactCard() {
     if (!selected) co_return;
     const std::string appID = selected->id;
     const SelectionTicket ticket = selectionTicket();
-    const std::optional<ReleaseImpact> impact = impact_.impact();
+    const std::optional<ReleaseImpact> impact = impact_->impact();
     const std::optional<std::string> vendor =
-        connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber() : std::nullopt;
+        connections_->vendorNumber() && !connections_->vendorNumber()->empty() ? connections_->vendorNumber()
+                                                                               : std::nullopt;
     LumoStore* store = store_.get();
     auto listings = co_await workers_->run([store, &appID] {
         try {
@@ -54,8 +58,8 @@ QCoro::Task<> AppModel::loadImpactCard() {
         daily = co_await workers_->run(
             [store, &impact, &vendor, &appID] { return readImpactDaily(*store, *impact, *vendor, appID); });
     if (!ticket.current()) co_return;
-    impact_.setReleaseListings(std::move(listings));
-    impact_.setImpactDaily(std::move(daily));
+    impact_->setReleaseListings(std::move(listings));
+    impact_->setImpactDaily(std::move(daily));
 }
 
 } // namespace lumo

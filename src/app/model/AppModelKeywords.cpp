@@ -3,9 +3,11 @@
 // never takes the general busy mark; `checking` is its lock.
 #include "app/model/AppModel.h"
 #include "app/model/ModelTracker.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "base/Text.h"
+#include "store/LumoStore.h"
 
 #include <algorithm>
 #include <limits>
@@ -45,7 +47,8 @@ QCoro::Task<> AppModel::checkKeywords(std::optional<std::string> appIDArgument, 
     const std::string appID = *chosen;
     setChecking("Checking keywords\u2026");
     setCheckProgress(0.0);
-    const std::string prefix = appID == selectedAppID_ ? std::string() : checkPrefix(portfolio_.apps(), appID);
+    const std::string prefix =
+        appID == selectedAppID_ ? std::string() : checkPrefix(portfolio_->apps(), appID);
 
     // Reports come from the pass's thread; each is applied on the GUI thread, and only while the
     // check still runs.
@@ -84,7 +87,7 @@ QCoro::Task<> AppModel::checkKeywords(std::optional<std::string> appIDArgument, 
 }
 
 QCoro::Task<> AppModel::checkDueKeywords() {
-    std::vector<TrackedApp> apps = portfolio_.apps();
+    std::vector<TrackedApp> apps = portfolio_->apps();
     if (selectedAppID_)
         std::stable_partition(apps.begin(), apps.end(),
                               [&](const TrackedApp& app) { return app.id == *selectedAppID_; });

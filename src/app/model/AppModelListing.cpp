@@ -3,12 +3,16 @@
 // with their saved price plans, its screenshot-shipping settings, the builds of the version being
 // prepared and the record of an upload that stopped part-way.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ListingApp.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "base/Text.h"
+#include "store/LumoStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,9 +57,9 @@ QCoro::Task<> AppModel::loadListing() {
     listingScoreWanted_ = false;
     setListing(std::nullopt);
     setListingError(std::nullopt);
-    pricing_.setContext(std::nullopt);
-    pricing_.setContextError(std::nullopt);
-    ship_.setShotPlan(std::nullopt);
+    pricing_->setContext(std::nullopt);
+    pricing_->setContextError(std::nullopt);
+    ship_->setShotPlan(std::nullopt);
     const TrackedApp* selected = selectedApp();
     if (!selected || !selected->ascID) co_return;
     const TrackedApp app = *selected;
@@ -65,12 +69,12 @@ QCoro::Task<> AppModel::loadListing() {
     const auto finish = [this, &ticket] {
         if (ticket.current()) setListingLoading(false);
     };
-    if (!connections_.asc()) {
+    if (!connections_->asc()) {
         setListingError("Sign in with Vantor to read the App Store listing.");
         finish();
         co_return;
     }
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     ASCListing listing;
     try {
         listing = co_await workers_->run([&asc, &app] { return asc->listing(listingApp(app), "IOS"); });
@@ -101,25 +105,26 @@ QCoro::Task<> AppModel::loadListing() {
     try {
         ASCContext context = co_await workers_->run([&asc, &app] { return asc->context(*app.ascID); });
         if (!ticket.current()) co_return;
-        pricing_.setContext(std::move(context));
+        pricing_->setContext(std::move(context));
     } catch (const std::exception& error) {
         if (!ticket.current()) co_return;
-        pricing_.setContextError(std::string("Couldn't read in-app purchases and subscriptions: ") + error.what());
+        pricing_->setContextError(std::string("Couldn't read in-app purchases and subscriptions: ") +
+                                  error.what());
     }
 
     // The current context's purchases, taken before the first load awaits; each load checks the
     // selection itself.
     std::vector<std::string> purchaseIDs;
-    if (pricing_.context())
-        for (const ASCPurchase& purchase : pricing_.context()->purchases)
+    if (pricing_->context())
+        for (const ASCPurchase& purchase : pricing_->context()->purchases)
             purchaseIDs.push_back(purchase.id);
     for (std::string& purchaseID : purchaseIDs)
         co_await loadPricePlans(std::move(purchaseID));
 
     const ShipSettings ship = co_await workers_->run([store, &app] { return readShipSettings(*store, app.id); });
     if (ticket.current()) {
-        ship_.setShipScreenshots(ship.ship);
-        ship_.setShotSkipped(ship.skipped);
+        ship_->setShipScreenshots(ship.ship);
+        ship_->setShotSkipped(ship.skipped);
     }
     co_await refreshShotPlan();
     // The builds and the upload record belong to the app loaded here, so they are read only while

@@ -3,9 +3,14 @@
 // string catalog. Every write after an await checks that the app is still selected as it was when
 // the load began, so a slow load of an app the owner left never lands in another app's state.
 #include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/PricingModel.h"
 #include "app/model/overview/TrendChartMarks.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
+#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -18,10 +23,10 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     LumoStore* store = store_.get();
     const std::vector<std::string> open{"draft", "approved"};
 
-    impact_.setVisibility(std::nullopt);
-    impact_.setVisibilityStatus(std::nullopt);
-    impact_.setVisibilityError(std::nullopt);
-    impact_.setVisibilityVantorNote(std::nullopt);
+    impact_->setVisibility(std::nullopt);
+    impact_->setVisibilityStatus(std::nullopt);
+    impact_->setVisibilityError(std::nullopt);
+    impact_->setVisibilityVantorNote(std::nullopt);
 
     auto statuses = co_await readOrEmpty<std::vector<KeywordStatus>>(
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
@@ -34,7 +39,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     auto trend = co_await readOrEmpty<std::vector<TrendPoint>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!ticket.current()) co_return;
-    keywords_.setTrend(TrendChartMarks::throughTomorrow(std::move(trend), schedule_.now()));
+    keywords_->setTrend(TrendChartMarks::throughTomorrow(std::move(trend), schedule_.now()));
 
     auto proposals = co_await readOrEmpty<std::vector<Proposal>>(
         *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
@@ -52,14 +57,14 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     auto drafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
         *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
     if (!ticket.current()) co_return;
-    pricing_.setPurchaseDrafts(std::move(drafts));
+    pricing_->setPurchaseDrafts(std::move(drafts));
 
     // Without a cycle the overview shows no stage until the next load reads it.
     const double now = schedule_.now();
     auto cycle = co_await readOrEmpty<std::optional<Cycle>>(
         *workers_, [store, &appID, now] { return store->cycle(appID, now); });
     if (!ticket.current()) co_return;
-    portfolio_.putCycle(appID, std::move(cycle));
+    portfolio_->putCycle(appID, std::move(cycle));
 
     co_await loadImpact();
     if (!ticket.current()) co_return;

@@ -1,8 +1,10 @@
 // The saved price plans of the selected app's in-app purchases and subscriptions, read back from
 // the app's "pricePlan:" settings.
 #include "app/model/AppModel.h"
+#include "app/model/PricingModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -19,13 +21,13 @@ struct StoredPricePlan {
 
 QCoro::Task<> AppModel::loadPricePlans(std::string purchaseID) {
     if (!selectedAppID_) {
-        pricing_.putPricePlan(purchaseID, std::nullopt);
+        pricing_->putPricePlan(purchaseID, std::nullopt);
         co_return;
     }
     const std::string appID = *selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
     // A plan kept in the older form names no product: take the purchase's, else its id.
-    const ASCPurchase* purchase = pricing_.purchase(purchaseID);
+    const ASCPurchase* purchase = pricing_->purchase(purchaseID);
     const std::string product = purchase ? purchase->productID : purchaseID;
     LumoStore* store = store_.get();
     // A plan that can't be read, like a text in neither form, leaves whatever the purchase had: it
@@ -40,7 +42,7 @@ QCoro::Task<> AppModel::loadPricePlans(std::string purchaseID) {
         });
     if (!ticket.current() || !stored) co_return;
     if (stored->found && !stored->plan) co_return;
-    pricing_.putPricePlan(purchaseID, stored->plan);
+    pricing_->putPricePlan(purchaseID, stored->plan);
 }
 
 } // namespace lumo

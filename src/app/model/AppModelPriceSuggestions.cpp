@@ -1,12 +1,16 @@
 // The pricing step's suggested prices per territory (from purchasing-power levels and the purchase's
 // current prices) and the owner's saved plan, kept as the app's "pricePlan:" setting.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "pricing/PurchasePricing.h"
 #include "pricing/SubscriptionPricing.h"
 #include "pricing/WorldBank.h"
+#include "store/LumoStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,16 +38,16 @@ std::optional<SavedPricePlan> chosenPlan(const std::string& productID, const std
 
 void AppModel::reportPricingProgress(std::string text) {
     QMetaObject::invokeMethod(
-        this, [this, text = std::move(text)] { pricing_.setPricingStatus(text); }, Qt::QueuedConnection);
+        this, [this, text = std::move(text)] { pricing_->setPricingStatus(text); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
-    if (!asc || pricing_.pricingStatus()) co_return;
-    pricing_.setPricingStatus("Reading price levels…");
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+    if (!asc || pricing_->pricingStatus()) co_return;
+    pricing_->setPricingStatus("Reading price levels…");
     const std::optional<std::string> appID = selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
-    const ASCPurchase* purchase = pricing_.purchase(purchaseID);
+    const ASCPurchase* purchase = pricing_->purchase(purchaseID);
     const bool subscription = purchase && purchase->isSubscription();
     LumoStore* store = store_.get();
     HTTPClient* http = http_.get();
@@ -59,31 +63,31 @@ QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
             });
         // Purchase ids belong to one app: suggestions read for an app the owner left are dropped.
         if (ticket.current()) {
-            pricing_.putPriceSuggestions(purchaseID, std::move(suggestions));
+            pricing_->putPriceSuggestions(purchaseID, std::move(suggestions));
         }
     } catch (const std::exception& error) {
         setMessage(std::string("Couldn't suggest prices: ") + error.what());
     }
-    pricing_.setPricingStatus(std::nullopt);
+    pricing_->setPricingStatus(std::nullopt);
 }
 
 QCoro::Task<> AppModel::savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     // The run settles the plans it sent as it ends, which would overwrite one saved meanwhile.
-    if (ship_.uploadRuns(appID)) {
+    if (ship_->uploadRuns(appID)) {
         setMessage("The upload to App Store Connect is still sending this app's prices, so the saved plan stays "
                    "as it is. Save again once the upload has finished.");
         co_return;
     }
-    const ASCPurchase* purchase = pricing_.purchase(purchaseID);
+    const ASCPurchase* purchase = pricing_->purchase(purchaseID);
     const std::string productID = purchase ? purchase->productID : purchaseID;
-    const auto& suggested = pricing_.priceSuggestions();
+    const auto& suggested = pricing_->priceSuggestions();
     const auto suggestions = suggested.find(purchaseID);
     std::optional<SavedPricePlan> plan =
         chosenPlan(productID, chosen, suggestions == suggested.end() ? std::vector<PriceSuggestion>{} : suggestions->second,
                    purchase && purchase->isSubscription(), schedule_.now());
-    pricing_.putChoice(purchaseID, chosen, plan);
+    pricing_->putChoice(purchaseID, chosen, plan);
 
     // A plan that can't be encoded leaves the stored one as it is: it is never deleted for that.
     std::optional<std::string> value;

@@ -1,12 +1,15 @@
 // The checks the schedules run on their own: the live version in the public App Store once a day
 // per app, and App Store Connect's version that is not live yet.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ModelTracker.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "base/LumoError.h"
 #include "base/NumberText.h"
+#include "store/LumoStore.h"
 #include "store/PendingVersion.h"
 #include "tracking/PendingVersionRefresh.h"
 
@@ -35,7 +38,7 @@ std::optional<std::string> ownersFailure(const std::exception& error) {
 } // namespace
 
 QCoro::Task<> AppModel::checkReleasesIfDue() {
-    const std::vector<TrackedApp> apps = portfolio_.apps();
+    const std::vector<TrackedApp> apps = portfolio_->apps();
     LumoStore* store = store_.get();
     const Schedule* clock = &schedule_;
     bool changed = false;
@@ -64,13 +67,13 @@ QCoro::Task<> AppModel::checkReleasesIfDue() {
         if (failure) setMessage("Couldn't record the live version of " + app.name + ". " + *failure);
         changed = true;
     }
-    if (changed || portfolio_.cycles().empty()) co_await reloadApps();
+    if (changed || portfolio_->cycles().empty()) co_await reloadApps();
 }
 
 QCoro::Task<> AppModel::checkPendingVersions(double minimumAge) {
-    if (!connections_.asc() || checkingVersions_) co_return;
+    if (!connections_->asc() || checkingVersions_) co_return;
     checkingVersions_ = true;
-    const std::vector<TrackedApp> apps = portfolio_.apps();
+    const std::vector<TrackedApp> apps = portfolio_->apps();
     LumoStore* store = store_.get();
     const Schedule* clock = &schedule_;
     bool released = false;
@@ -99,7 +102,7 @@ QCoro::Task<> AppModel::checkPendingVersions(double minimumAge) {
         if (checked.failure)
             setMessage("Couldn't record the App Store Connect version of " + app.name + ". " + *checked.failure);
         released = released || checked.released;
-        portfolio_.putCycle(app.id, std::move(checked.cycle));
+        portfolio_->putCycle(app.id, std::move(checked.cycle));
     }
     if (released) co_await loadDownloads();
     checkingVersions_ = false;

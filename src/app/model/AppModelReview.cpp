@@ -3,6 +3,8 @@
 // worked out on the worker pool from copies of their fields (the keyword statuses shared), once per
 // turn of the event loop in which one changed; a result whose fields changed meanwhile is dropped.
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/review/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
 #include "app/model/runtime/Schedule.h"
@@ -16,8 +18,8 @@ void AppModel::noteReviewInput(Field field) {
     case F::apps:
     case F::selectedAppID:
         // Another app's review must never show, not even until the new one arrives.
-        if (impact_.reviewData() || impact_.impactSummary()) {
-            impact_.setReviewValues(nullptr, nullptr);
+        if (impact_->reviewData() || impact_->impactSummary()) {
+            impact_->setReviewValues(nullptr, nullptr);
         }
         break;
     case F::cycles:
@@ -64,19 +66,19 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
     const TrackedApp* app = selectedApp();
     const std::optional<Cycle> cycle = selectedCycle();
     if (!app || !cycle || !cycle->lastRelease) {
-        if (!impact_.reviewData() && !impact_.impactSummary()) co_return;
-        impact_.setReviewValues(nullptr, nullptr);
+        if (!impact_->reviewData() && !impact_->impactSummary()) co_return;
+        impact_->setReviewValues(nullptr, nullptr);
         co_return;
     }
     const Inputs inputs{*cycle->lastRelease,
                         app->name,
-                        keywords_.sharedStatuses(),
-                        keywords_.trend(),
-                        impact_.visibility(),
-                        impact_.impact(),
-                        impact_.visibilityLoading(),
-                        impact_.visibilityError(),
-                        impact_.visibilityVantorNote().has_value(),
+                        keywords_->sharedStatuses(),
+                        keywords_->trend(),
+                        impact_->visibility(),
+                        impact_->impact(),
+                        impact_->visibilityLoading(),
+                        impact_->visibilityError(),
+                        impact_->visibilityVantorNote().has_value(),
                         schedule_.now()};
     Worked worked = co_await workers_->run([&inputs] {
         Worked out;
@@ -92,7 +94,7 @@ QCoro::Task<> AppModel::workOutReviewValues(uint64_t version) {
     });
     ++derivedRuns_;
     if (version != reviewVersion_) co_return;
-    impact_.setReviewValues(std::move(worked.review), std::move(worked.summary));
+    impact_->setReviewValues(std::move(worked.review), std::move(worked.summary));
 }
 
 } // namespace lumo

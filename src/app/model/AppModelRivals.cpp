@@ -1,15 +1,17 @@
 // The selected app's watched rivals (at most five), and the public records of the apps that most
 // often top its keywords in one country, for comparing screenshots.
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelTracker.h"
 #include "app/model/PlaceNames.h"
-#include "app/model/runtime/Schedule.h"
 #include "app/model/ValueTexts.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "research/Competitors.h"
 #include "research/PublicStore.h"
 #include "research/Rivals.h"
+#include "store/LumoStore.h"
 
 #include <algorithm>
 
@@ -84,14 +86,14 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     if (!selected) co_return false;
     const TrackedApp app = *selected;
     const SelectionTicket ticket = selectionTicket();
-    keywords_.setRivalError(std::nullopt);
+    keywords_->setRivalError(std::nullopt);
     if (app.storeID == storeID) {
-        keywords_.setRivalError("That's " + app.name + " itself.");
+        keywords_->setRivalError("That's " + app.name + " itself.");
         co_return false;
     }
-    if (watches(keywords_.rivals(), storeID)) co_return true;
-    if (keywords_.rivals().size() >= Rivals::limit) {
-        keywords_.setRivalError(rivalLimitText());
+    if (watches(keywords_->rivals(), storeID)) co_return true;
+    if (keywords_->rivals().size() >= Rivals::limit) {
+        keywords_->setRivalError(rivalLimitText());
         co_return false;
     }
     const std::string country = app.countries.empty() ? "us" : app.countries.front();
@@ -101,8 +103,8 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
         *workers_, [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
     if (found.empty()) {
         if (!ticket.current()) co_return false;
-        keywords_.setRivalError("No app " + std::to_string(storeID) + " on the " + PlaceNames::countryName(country) +
-                      " App Store.");
+        keywords_->setRivalError("No app " + std::to_string(storeID) + " on the " +
+                                 PlaceNames::countryName(country) + " App Store.");
         co_return false;
     }
     const Rival rival{storeID, found.front().name};
@@ -142,14 +144,14 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     if (!ticket.current()) co_return !written.full;
     if (written.full) {
         showStoredRivals(*written.list, written.write);
-        keywords_.setRivalError(rivalLimitText());
+        keywords_->setRivalError(rivalLimitText());
         co_return false;
     }
     if (written.list) {
         showStoredRivals(*written.list, written.write);
     } else {
         // The store refused the write: the window keeps the rival until the next load.
-        std::vector<Rival> kept = keywords_.rivals();
+        std::vector<Rival> kept = keywords_->rivals();
         kept.push_back(rival);
         setRivals(std::move(kept));
     }
@@ -162,7 +164,7 @@ QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
-    std::vector<Rival> kept = keywords_.rivals();
+    std::vector<Rival> kept = keywords_->rivals();
     std::erase_if(kept, [storeID](const Rival& rival) { return rival.id == storeID; });
     setRivals(kept);
     LumoStore* store = store_.get();
@@ -195,12 +197,12 @@ void AppModel::showStoredRivals(std::vector<Rival> list, uint64_t write) {
 
 QCoro::Task<> AppModel::loadRivalShots(std::string country) {
     const TrackedApp* selected = selectedApp();
-    if (!selected || keywords_.rivalShotsLoading()) co_return;
+    if (!selected || keywords_->rivalShotsLoading()) co_return;
     const TrackedApp app = *selected;
     const SelectionTicket ticket = selectionTicket();
     const std::string key = app.id + "|" + country;
-    if (keywords_.rivalShotsKey() == key && !keywords_.rivalShotsError()) co_return;
-    keywords_.setRivalShotsLoading(true);
+    if (keywords_->rivalShotsKey() == key && !keywords_->rivalShotsError()) co_return;
+    keywords_->setRivalShotsLoading(true);
     LumoStore* store = store_.get();
     std::shared_ptr<ModelTracker> pass = tracker();
     RivalShotsRead read = co_await workers_->run([store, &pass, &app, &country] {
@@ -211,11 +213,11 @@ QCoro::Task<> AppModel::loadRivalShots(std::string country) {
                               Competitors::frequent(statuses, app.storeID, rivalShotsLimit), country);
     });
     if (ticket.current()) {
-        keywords_.setRivalShots(std::move(read.shots));
-        keywords_.setRivalShotsError(std::move(read.error));
-        keywords_.setRivalShotsKey(key);
+        keywords_->setRivalShots(std::move(read.shots));
+        keywords_->setRivalShotsError(std::move(read.error));
+        keywords_->setRivalShotsKey(key);
     }
-    keywords_.setRivalShotsLoading(false);
+    keywords_->setRivalShotsLoading(false);
 }
 
 } // namespace lumo

@@ -1,12 +1,16 @@
 // The daily sales reports in the window: keeping the last 90 days stored, the releases they show,
 // and the downloads of the last 31 UTC days with each app's latest release impact.
 #include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "base/UTCDays.h"
 #include "pricing/SalesReport.h"
+#include "store/LumoStore.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -64,19 +68,21 @@ QCoro::Task<> AppModel::readSalesReports() {
     LumoStore* store = store_.get();
     std::optional<std::string> storedVendor =
         co_await workers_->run([store] { return storedVendorNumber(*store); });
-    connections_.setVendorNumber(std::move(storedVendor));
-    if (!connections_.asc() || !connections_.vendorNumber() || connections_.vendorNumber()->empty()) co_return;
-    if (impact_.salesStatus() && !impact_.salesStatus()->starts_with("Couldn't")) co_return; // a reading is running
-    const std::string vendor = *connections_.vendorNumber();
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    connections_->setVendorNumber(std::move(storedVendor));
+    if (!connections_->asc() || !connections_->vendorNumber() || connections_->vendorNumber()->empty())
+        co_return;
+    if (impact_->salesStatus() && !impact_->salesStatus()->starts_with("Couldn't"))
+        co_return; // a reading is running
+    const std::string vendor = *connections_->vendorNumber();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     const double now = schedule_.now();
     // Told from the worker; shown on the window's thread, in order, before the reading's end.
     const SalesReport::Progress progress = [this](std::size_t day, std::size_t days) {
         QMetaObject::invokeMethod(
             this,
             [this, day, days] {
-                impact_.setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " +
-                               std::to_string(days));
+                impact_->setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " +
+                                        std::to_string(days));
             },
             Qt::QueuedConnection);
     };
@@ -86,10 +92,10 @@ QCoro::Task<> AppModel::readSalesReports() {
             return SalesReport::readRecentDays(*store, *asc, vendor, now, {}, progress);
         });
     } catch (const std::exception& error) {
-        impact_.setSalesStatus(std::string("Couldn't read sales reports: ") + error.what());
+        impact_->setSalesStatus(std::string("Couldn't read sales reports: ") + error.what());
         co_return;
     }
-    impact_.setSalesStatus(std::nullopt);
+    impact_->setSalesStatus(std::nullopt);
     if (const auto leftOut = reading.note()) setMessage(*leftOut);
     co_await recordReleasesFromSales(vendor);
     co_await loadImpact();
@@ -97,7 +103,7 @@ QCoro::Task<> AppModel::readSalesReports() {
 
 QCoro::Task<> AppModel::recordReleasesFromSales(std::string vendor) {
     LumoStore* store = store_.get();
-    const std::vector<TrackedApp> apps = portfolio_.apps();
+    const std::vector<TrackedApp> apps = portfolio_->apps();
     struct Recorded {
         int64_t total = 0;
         std::optional<std::string> failure;
@@ -123,9 +129,9 @@ QCoro::Task<> AppModel::loadDownloads() {
     LumoStore* store = store_.get();
     std::optional<std::string> storedVendor =
         co_await workers_->run([store] { return storedVendorNumber(*store); });
-    connections_.setVendorNumber(std::move(storedVendor));
-    if (connections_.vendorNumber()) {
-        const std::string vendor = *connections_.vendorNumber();
+    connections_->setVendorNumber(std::move(storedVendor));
+    if (connections_->vendorNumber()) {
+        const std::string vendor = *connections_->vendorNumber();
         const double now = schedule_.now();
         // Reports that can't be read count no downloads until the next reading.
         std::map<std::string, int> totals = co_await workers_->run([store, &vendor, now] {
@@ -133,25 +139,27 @@ QCoro::Task<> AppModel::loadDownloads() {
                 return store->downloadUnits(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
             }));
         });
-        portfolio_.setDownloads30(std::move(totals));
-        if (connections_.asc()) {
-            const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
-            const std::vector<TrackedApp> apps = portfolio_.apps();
+        portfolio_->setDownloads30(std::move(totals));
+        if (connections_->asc()) {
+            const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+            const std::vector<TrackedApp> apps = portfolio_->apps();
             const auto failure =
                 co_await workers_->run([store, &asc, &apps, now] { return fillMissingSKUs(*store, *asc, apps, now); });
             if (failure) setMessage(*failure);
         }
     }
     // Every app's impact is read at once, spread over the workers, and written in the list's order.
-    const std::vector<TrackedApp> apps = portfolio_.apps();
+    const std::vector<TrackedApp> apps = portfolio_->apps();
     std::vector<QCoro::Task<std::optional<ReleaseImpact>>> reads;
     reads.reserve(apps.size());
     for (const TrackedApp& app : apps) {
-        const auto cycle = portfolio_.cycles().find(app.id);
-        std::optional<Release> release = cycle == portfolio_.cycles().end() ? std::nullopt : cycle->second.lastRelease;
+        const auto cycle = portfolio_->cycles().find(app.id);
+        std::optional<Release> release =
+            cycle == portfolio_->cycles().end() ? std::nullopt : cycle->second.lastRelease;
         reads.push_back(releaseImpact(app, std::move(release), false, std::nullopt, std::nullopt));
     }
-    for (size_t index = 0; index < apps.size(); ++index) portfolio_.putImpact(apps[index].id, co_await reads[index]);
+    for (size_t index = 0; index < apps.size(); ++index)
+        portfolio_->putImpact(apps[index].id, co_await reads[index]);
 }
 
 } // namespace lumo

@@ -2,16 +2,20 @@
 // the app's screenshot folder and its current listing, the plan narrowed to the languages that go,
 // and the upload run's screenshot phase.
 #include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ScreenshotGallery.h"
-#include "app/model/ship/UploadRun.h"
+#include "app/model/ShipModel.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "app/model/ship/UploadRun.h"
 #include "asc/AppStoreConnect.h"
 #include "publish/ScreenshotUploadResult.h"
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotPlanner.h"
 #include "screenshots/ScreenshotReview.h"
+#include "store/LumoStore.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -63,7 +67,7 @@ std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUpl
 } // namespace
 
 QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
-    ship_.setShipScreenshots(ship);
+    ship_->setShipScreenshots(ship);
     const SelectionTicket ticket = selectionTicket();
     if (selectedAppID_) {
         const std::string appID = *selectedAppID_;
@@ -85,22 +89,23 @@ QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
     } else {
         // A plan still being made for the earlier switch is dropped when it arrives.
         ++shotPlanRequest_;
-        ship_.setShotPlanLoading(false);
-        ship_.setShotPlan(std::nullopt);
-        ship_.setShotPlanError(std::nullopt);
+        ship_->setShotPlanLoading(false);
+        ship_->setShotPlan(std::nullopt);
+        ship_->setShotPlanError(std::nullopt);
     }
 }
 
 QCoro::Task<> AppModel::setShotSkipped(std::string locale, bool include) {
-    std::set<std::string> skipped = ship_.shotSkipped();
+    std::set<std::string> skipped = ship_->shotSkipped();
     if (include)
         skipped.erase(locale);
     else
         skipped.insert(locale);
-    ship_.setShotSkipped(std::move(skipped));
+    ship_->setShotSkipped(std::move(skipped));
     if (!selectedAppID_) co_return;
     std::optional<std::string> value;
-    for (const std::string& code : ship_.shotSkipped()) value = value ? *value + "," + code : code;
+    for (const std::string& code : ship_->shotSkipped())
+        value = value ? *value + "," + code : code;
     const std::string appID = *selectedAppID_;
     LumoStore* store = store_.get();
     const double now = schedule_.now();
@@ -113,22 +118,22 @@ QCoro::Task<> AppModel::setShotSkipped(std::string locale, bool include) {
 }
 
 QCoro::Task<> AppModel::refreshShotPlan() {
-    if (!ship_.shipScreenshots() || !connections_.asc() || !listing_ || !selectedAppID_) {
-        ship_.setShotPlan(std::nullopt);
+    if (!ship_->shipScreenshots() || !connections_->asc() || !listing_ || !selectedAppID_) {
+        ship_->setShotPlan(std::nullopt);
         co_return;
     }
     const std::string appID = *selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
     const uint64_t request = ++shotPlanRequest_;
-    ship_.setShotPlanLoading(true);
-    ship_.setShotPlanError(std::nullopt);
+    ship_->setShotPlanLoading(true);
+    ship_->setShotPlanError(std::nullopt);
     const std::vector<std::string> devices = shotDeviceIDs();
     std::set<std::string> added;
-    for (const Proposal& proposal : keywords_.proposals())
+    for (const Proposal& proposal : keywords_->proposals())
         if (proposal.status == "approved") added.insert(proposal.locale);
     for (const ListingText& language : listing_->languages) added.erase(language.locale);
     const ASCListing listing = *listing_;
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
 
     std::set<std::string> ellipses = co_await ellipsisTextsOf(appID);
     const std::string folder = screenshotFolder();
@@ -146,16 +151,17 @@ QCoro::Task<> AppModel::refreshShotPlan() {
     // A newer request, or another app selected meanwhile, owns the fields now.
     if (request != shotPlanRequest_) co_return;
     if (ticket.current()) {
-        ship_.setShotPlan(std::move(plan));
-        ship_.setShotPlanError(std::move(error));
+        ship_->setShotPlan(std::move(plan));
+        ship_->setShotPlanError(std::move(error));
     }
-    ship_.setShotPlanLoading(false);
+    ship_->setShotPlanLoading(false);
 }
 
 std::string AppModel::screenshotFolder() const {
     const std::string appID = selectedAppID_.value_or("");
     std::optional<std::string> stored;
-    if (const auto found = ship_.shotFolders().find(appID); found != ship_.shotFolders().end()) stored = found->second;
+    if (const auto found = ship_->shotFolders().find(appID); found != ship_->shotFolders().end())
+        stored = found->second;
     return ScreenshotPlanner::resolveFolder(appID, stored, std::nullopt);
 }
 
@@ -163,7 +169,7 @@ std::string AppModel::screenshotFolder() const {
 // it and sends that plan as it is; the result is the note for the outcome sentence.
 QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& run) {
     setBusy("Uploading screenshots\u2026");
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     const ASCApp app = *run.snapshot.appRecord;
     const std::vector<std::string> devices = shotDeviceIDs();
     ScreenshotUploadPlan plan;
@@ -181,7 +187,7 @@ QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& ru
     }
 
     const QUuid runID = QUuid::createUuid();
-    ship_.setShotRun(runID);
+    ship_->setShotRun(runID);
     // Reports come from the upload's thread; each is applied on the GUI thread, and only while
     // this upload is still the current one. The model outlives the call: its end waits for it.
     const AppStoreConnect::ProgressText progress = [this, runID](const std::string& text) {
@@ -192,7 +198,7 @@ QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& ru
         co_await workers_->runLong([&asc, &plan, &app, &options, &progress] {
             return asc->uploadScreenshots(plan, app.id, options, progress);
         });
-    ship_.setShotRun(std::nullopt);
+    ship_->setShotRun(std::nullopt);
     setBusy(std::nullopt);
     co_return shotUploadNote(plan, result);
 }

@@ -2,6 +2,8 @@
 // current while it stays open: the release watch (every 1,800 s), the activation check and the
 // six-hour timer. All of it waits on the model's schedule, so tests move its time by hand.
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/sync/VantorSync.h"
 
@@ -20,8 +22,9 @@ constexpr double scheduleMinute = 60;
 QCoro::Task<> AppModel::start() {
     co_await reloadApps();
     if (!selectedAppID_) {
-        if (portfolio_.apps().size() <= 1)
-            setSelectedAppID(portfolio_.apps().empty() ? std::nullopt : std::optional(portfolio_.apps().front().id));
+        if (portfolio_->apps().size() <= 1)
+            setSelectedAppID(portfolio_->apps().empty() ? std::nullopt
+                                                        : std::optional(portfolio_->apps().front().id));
         else
             setSelectedAppID(std::string(allApps));
     }
@@ -49,8 +52,8 @@ QCoro::Task<> AppModel::start() {
 }
 
 void AppModel::sessionChanged() {
-    impact_.setVantorVisibility({});
-    impact_.setVisibility(std::nullopt);
+    impact_->setVantorVisibility({});
+    impact_->setVisibility(std::nullopt);
     [](QPointer<AppModel> self) -> QCoro::Task<> {
         co_await self->connectAppStoreConnect();
         if (!self) co_return;

@@ -5,12 +5,14 @@
 // unchanged, and reports. The store work is finished for the app written into even when the owner
 // selected another app meanwhile; only the selected app's fields are left alone then.
 #include "app/model/AppModel.h"
+#include "app/model/AppTextModel.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
 #include "apptext/AppTextDraftSource.h"
 #include "apptext/AppTextWriteReport.h"
 #include "base/LocaleData.h"
+#include "store/LumoStore.h"
 #include "store/SQLite.h"
 
 #include <algorithm>
@@ -94,16 +96,16 @@ std::string writtenMessage(int64_t written, const std::string& fileName, size_t 
 } // namespace
 
 QCoro::Task<> AppModel::writeTranslations() {
-    if (!selectedAppID_ || !appText_.catalog() || busy_ || appText_.passedStringDrafts().empty()) co_return;
+    if (!selectedAppID_ || !appText_->catalog() || busy_ || appText_->passedStringDrafts().empty()) co_return;
     const std::string appID = *selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
     const uint64_t load = catalogLoad_;
-    const std::shared_ptr<const AppStrings> source = appText_.catalog();
-    const std::vector<StringDraft> drafts = appText_.passedStringDrafts();
+    const std::shared_ptr<const AppStrings> source = appText_->catalog();
+    const std::vector<StringDraft> drafts = appText_->passedStringDrafts();
     const std::string fileName = std::filesystem::path(source->path()).filename().string();
     LumoStore* store = store_.get();
     setBusy(source->isProjectExport() ? "Importing translations into your Xcode project…" : "Writing translations…");
-    appText_.setStringWriteProblems({});
+    appText_->setStringWriteProblems({});
 
     std::optional<std::string> failure;
     try {
@@ -119,13 +121,13 @@ QCoro::Task<> AppModel::writeTranslations() {
             if (!result.written()) problems.push_back(result);
         if (ticket.current()) {
             // A source the owner chose meanwhile is being loaded in its place: the written one stays out.
-            if (load == catalogLoad_) appText_.setCatalog(report.catalog);
-            appText_.setStringWriteProblems(problems);
+            if (load == catalogLoad_) appText_->setCatalog(report.catalog);
+            appText_->setStringWriteProblems(problems);
         }
         DraftRemoval removal = co_await workers_->run(
             [store, &appID, &drafts, &report] { return removeWrittenDrafts(*store, appID, drafts, report.results); });
         problems.insert(problems.end(), removal.changed.begin(), removal.changed.end());
-        if (ticket.current()) appText_.setStringWriteProblems(problems);
+        if (ticket.current()) appText_->setStringWriteProblems(problems);
         if (removal.failure) throw std::runtime_error(*removal.failure);
         setMessage(writtenMessage(removal.written, fileName, problems.size()));
     } catch (const std::exception& error) {
@@ -141,7 +143,7 @@ QCoro::Task<> AppModel::writeTranslations() {
             return std::vector<StringDraft>{};
         }
     });
-    if (ticket.current()) appText_.setStringDrafts(std::move(reloaded));
+    if (ticket.current()) appText_->setStringDrafts(std::move(reloaded));
 }
 
 QCoro::Task<> AppModel::deleteStringDrafts(std::string language) {
@@ -149,7 +151,7 @@ QCoro::Task<> AppModel::deleteStringDrafts(std::string language) {
     const std::string appID = *selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
     std::vector<std::string> keys;
-    for (const StringDraft& draft : appText_.stringDrafts())
+    for (const StringDraft& draft : appText_->stringDrafts())
         if (draft.language == language) keys.push_back(draft.key);
     LumoStore* store = store_.get();
     const std::optional<std::string> failure = co_await workers_->run([store, &appID, &language, &keys] {

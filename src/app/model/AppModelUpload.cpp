@@ -7,15 +7,20 @@
 // that fails doesn't stop it, but the outcome names what wasn't recorded, a failed "uploaded" mark,
 // and a draft left unmarked because another writer changed it while the run sent it.
 #include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PricingModel.h"
 #include "app/model/ScreenshotGallery.h"
-#include "app/model/ship/UploadRun.h"
+#include "app/model/ShipModel.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "app/model/ship/UploadRun.h"
 #include "asc/AppStoreConnect.h"
 #include "base/ISO8601.h"
 #include "base/Text.h"
 #include "publish/UploadPlanner.h"
 #include "publish/UploadRunLock.h"
+#include "store/LumoStore.h"
 #include "store/PriceChange.h"
 
 #include <algorithm>
@@ -92,9 +97,10 @@ void recordOrNote(UploadRunState& run, std::string what, const std::function<voi
 } // namespace
 
 QCoro::Task<> AppModel::upload() {
-    if (!connections_.asc()) co_return;
-    const std::optional<UploadPlan> shown = uploadPlan(pricing_.currentPricePlans());
-    if (!shown || !shown->blockers.empty() || (shown->steps.empty() && !ship_.sendsScreenshots()) || busy_) co_return;
+    if (!connections_->asc()) co_return;
+    const std::optional<UploadPlan> shown = uploadPlan(pricing_->currentPricePlans());
+    if (!shown || !shown->blockers.empty() || (shown->steps.empty() && !ship_->sendsScreenshots()) || busy_)
+        co_return;
     setBusy("Uploading to App Store Connect…");
     setProgress(std::nullopt);
     if (!selectedAppID_) {
@@ -102,16 +108,16 @@ QCoro::Task<> AppModel::upload() {
         co_return;
     }
     UploadRunState run;
-    run.snapshot = {*selectedAppID_, keywords_.proposals(), pricing_.purchaseDrafts(), std::nullopt, std::nullopt, ship_.shipScreenshots(),
-                    screenshotFolder(), {}};
-    const std::set<std::string> skipped = ship_.shotSkipped();
+    run.snapshot = {*selectedAppID_, keywords_->proposals(),   pricing_->purchaseDrafts(), std::nullopt,
+                    std::nullopt,    ship_->shipScreenshots(), screenshotFolder(),         {}};
+    const std::set<std::string> skipped = ship_->shotSkipped();
     if (listing_) {
         run.snapshot.appRecord = listing_->app;
         if (listing_->version) run.snapshot.versionString = listing_->version->versionString;
     }
     run.selection = selectionTicket();
     run.startedAt = schedule_.now();
-    ship_.setUploadRunAppID(run.snapshot.appID);
+    ship_->setUploadRunAppID(run.snapshot.appID);
     const bool prepared = co_await prepareUploadRun(run);
     if (!prepared) co_return;
     // The folder is listed once the run is under way, on a worker.
@@ -123,9 +129,9 @@ QCoro::Task<> AppModel::upload() {
 
     const std::string& appID = run.snapshot.appID;
     LumoStore* store = store_.get();
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
-    ship_.setUploadingAppID(appID);
-    ship_.setStoppedUpload(std::nullopt);
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+    ship_->setUploadingAppID(appID);
+    ship_->setStoppedUpload(std::nullopt);
     const std::string started = ISO8601::format(run.startedAt);
     // Held from before the record is written until after it is removed: a record found meanwhile
     // is this run's, not a cut-off one.
@@ -141,19 +147,19 @@ QCoro::Task<> AppModel::upload() {
     co_await markUploadedDrafts(run, uploadDraftIDs(unneededProposals), uploadDraftIDs(unneededDrafts));
 
     if (!run.plan.steps.empty()) {
-        ship_.setUploadProgress(UploadProgress{0, run.plan.steps.size(), {}});
+        ship_->setUploadProgress(UploadProgress{0, run.plan.steps.size(), {}});
         // Heard on a worker before each step goes out; a note arriving after the sending ended is
         // dropped.
         const auto heard = [this](const UploadProgress& progress) {
             QMetaObject::invokeMethod(
                 this,
                 [this, progress] {
-                    if (ship_.uploadProgress()) ship_.setUploadProgress(progress);
+                    if (ship_->uploadProgress()) ship_->setUploadProgress(progress);
                 },
                 Qt::QueuedConnection);
         };
         run.result = co_await workers_->runLong([&asc, &run, heard] { return asc->perform(run.plan, heard); });
-        ship_.setUploadProgress(std::nullopt);
+        ship_->setUploadProgress(std::nullopt);
     }
     if (!run.result.done.empty() && run.snapshot.versionString) {
         const double now = schedule_.now();
@@ -177,8 +183,8 @@ QCoro::Task<> AppModel::upload() {
                      [&] { store->setAppSetting(appID, runRecordKey, std::nullopt, finished); });
     });
     live.reset();
-    ship_.setUploadRunAppID(std::nullopt);
-    ship_.setUploadingAppID(std::nullopt);
+    ship_->setUploadRunAppID(std::nullopt);
+    ship_->setUploadingAppID(std::nullopt);
     std::string outcome = UploadRun::outcome(run.plan, run.result, screenshotNote);
     if (run.markingFailures > 0) outcome += UploadRun::markingNote(run.markingFailures, run.firstMarkingError);
     if (!run.unrecorded.empty()) outcome += UploadRun::unrecordedNote(run.unrecorded, run.firstUnrecordedError);
@@ -190,7 +196,7 @@ QCoro::Task<> AppModel::upload() {
 // The re-checks before anything is stored or sent; on a refusal the reason is in `message`.
 QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     const auto refuse = [this](std::string sentence) {
-        ship_.setUploadRunAppID(std::nullopt);
+        ship_->setUploadRunAppID(std::nullopt);
         setBusy(std::nullopt);
         setMessage(std::move(sentence));
         return false;
@@ -201,8 +207,8 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
         co_return refuse(std::string("Couldn't re-read current prices, so nothing was sent: ") + error.what());
     }
     const std::string drafts = "The selected app or its drafts changed. Check the upload plan again.";
-    if (!run.selection->current() || keywords_.proposals() != run.snapshot.proposals ||
-        pricing_.purchaseDrafts() != run.snapshot.purchaseDrafts)
+    if (!run.selection->current() || keywords_->proposals() != run.snapshot.proposals ||
+        pricing_->purchaseDrafts() != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
     std::optional<UploadPlan> plan = uploadPlan(run.pricePlans);
     if (!plan || !plan->blockers.empty())
@@ -216,7 +222,7 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     if (!stored || stored->first != run.snapshot.proposals || stored->second != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
 
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
         if (!uploadHasPriceStep(run.plan.steps, pricePlan.productID)) continue;
         try {
@@ -270,7 +276,7 @@ QCoro::Task<> AppModel::markUploadedDrafts(UploadRunState& run, const std::vecto
 QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
     const std::string& appID = run.snapshot.appID;
     LumoStore* store = store_.get();
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
         if (!uploadHasPriceStep(run.result.done, pricePlan.productID)) continue;
         if (const auto before = run.pricesBefore.find(purchaseID); before != run.pricesBefore.end()) {
@@ -299,7 +305,7 @@ QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
             recordOrNote(run, "the prices left to send for " + pricePlan.productID,
                          [&] { store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now); });
         });
-        if (run.selection->current()) pricing_.putPricePlan(purchaseID, std::move(rest));
+        if (run.selection->current()) pricing_->putPricePlan(purchaseID, std::move(rest));
     }
 }
 

@@ -2,6 +2,9 @@
 // purchase texts and saved price plans need, joined in a fixed order, and the price re-read the
 // upload run plans with again just before it sends.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PricingModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
@@ -19,7 +22,8 @@ constexpr const char* purchasesUnread = "Couldn't read in-app purchases from App
 } // namespace
 
 std::optional<UploadPlan> AppModel::uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const {
-    return planUpload(listing_, selectedApp(), keywords_.proposals(), pricing_.purchaseDrafts(), pricing_.context(), pricePlans);
+    return planUpload(listing_, selectedApp(), keywords_->proposals(), pricing_->purchaseDrafts(),
+                      pricing_->context(), pricePlans);
 }
 
 std::optional<UploadPlan> AppModel::planUpload(const std::optional<ASCListing>& listing, const TrackedApp* app,
@@ -57,8 +61,8 @@ std::optional<UploadPlan> AppModel::planUpload(const std::optional<ASCListing>& 
 }
 
 QCoro::Task<std::map<std::string, SavedPricePlan>> AppModel::rereadPricePlans() {
-    std::map<std::string, SavedPricePlan> plans = pricing_.currentPricePlans();
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    std::map<std::string, SavedPricePlan> plans = pricing_->currentPricePlans();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     if (!asc) co_return plans;
     std::map<std::string, SavedPricePlan> reread;
     for (const auto& [purchaseID, plan] : plans) {

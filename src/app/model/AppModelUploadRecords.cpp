@@ -4,13 +4,17 @@
 // "uploaded" (each only while the store still holds it as this window loaded it), and once nothing
 // is left to send the record and the notice go.
 #include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
-#include "app/model/ship/UploadRun.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "app/model/ship/UploadRun.h"
 #include "base/ISO8601.h"
 #include "publish/UploadPlanner.h"
 #include "publish/UploadRunLock.h"
+#include "store/LumoStore.h"
 
 #include <functional>
 
@@ -25,8 +29,8 @@ constexpr const char* everythingSent =
 } // namespace
 
 QCoro::Task<> AppModel::loadUploadRun() {
-    if (!selectedAppID_ || ship_.uploadingAppID() == selectedAppID_) {
-        ship_.setStoppedUpload(std::nullopt);
+    if (!selectedAppID_ || ship_->uploadingAppID() == selectedAppID_) {
+        ship_->setStoppedUpload(std::nullopt);
         co_return;
     }
     const std::string appID = *selectedAppID_;
@@ -44,14 +48,15 @@ QCoro::Task<> AppModel::loadUploadRun() {
         });
     if (!ticket.current()) co_return;
     if (!record) {
-        ship_.setStoppedUpload(std::nullopt);
+        ship_->setStoppedUpload(std::nullopt);
         co_return;
     }
-    ship_.setStoppedUpload(ISO8601::parse(*record).value_or(SavedPricePlan::distantPast));
+    ship_->setStoppedUpload(ISO8601::parse(*record).value_or(SavedPricePlan::distantPast));
 
-    const std::optional<UploadPlan> plan = uploadPlan(pricing_.currentPricePlans());
+    const std::optional<UploadPlan> plan = uploadPlan(pricing_->currentPricePlans());
     if (!plan) co_return;
-    const auto [proposals, drafts] = UploadPlanner::sentDrafts(keywords_.proposals(), pricing_.purchaseDrafts(), *plan);
+    const auto [proposals, drafts] =
+        UploadPlanner::sentDrafts(keywords_->proposals(), pricing_->purchaseDrafts(), *plan);
     struct Marking {
         int failures = 0;
         std::string firstError;
@@ -90,12 +95,12 @@ QCoro::Task<> AppModel::loadUploadRun() {
             *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
         if (!ticket.current()) co_return;
         setProposals(std::move(reloadedProposals));
-        pricing_.setPurchaseDrafts(std::move(reloadedDrafts));
+        pricing_->setPurchaseDrafts(std::move(reloadedDrafts));
     }
     if (!ticket.current()) co_return;
 
-    const std::optional<UploadPlan> left = uploadPlan(pricing_.currentPricePlans());
-    if (!left || !left->steps.empty() || !ship_.screenshotsSettled()) co_return;
+    const std::optional<UploadPlan> left = uploadPlan(pricing_->currentPricePlans());
+    if (!left || !left->steps.empty() || !ship_->screenshotsSettled()) co_return;
     const double now = schedule_.now();
     try {
         co_await workers_->inOrder([store, &appID, now] { store->setAppSetting(appID, uploadRunKey, std::nullopt, now); });
@@ -104,7 +109,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
         co_return;
     }
     if (!ticket.current()) co_return;
-    ship_.setStoppedUpload(std::nullopt);
+    ship_->setStoppedUpload(std::nullopt);
     setMessage(everythingSent);
 }
 

@@ -1,15 +1,18 @@
 // The visibility card's refresh: the web service's analysis of the selected app's release when the
 // owner keeps a copy there (cached for half an hour per app), else Apple's analytics reports
 // downloaded into the store and measured here; and the request that starts those reports.
-#include "app/model/AppModel.h"
 #include "account/SyncError.h"
 #include "account/VantorAccount.h"
 #include "account/VantorSyncClient.h"
+#include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "impact/VantorImpact.h"
 #include "impact/VisibilityRefresh.h"
+#include "store/LumoStore.h"
 
 namespace lumo {
 
@@ -43,7 +46,7 @@ std::string failureNote(const std::exception& error) {
 
 void AppModel::finishVisibilityLoading(const SelectionTicket& ticket) {
     // By ticket, not id: after A, B and A again, the first run must not end the newest one's mark.
-    if (ticket.current()) impact_.setVisibilityLoading(false);
+    if (ticket.current()) impact_->setVisibilityLoading(false);
 }
 
 QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
@@ -53,9 +56,9 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
     const SelectionTicket ticket = selectionTicket();
     const bool fromVantor = co_await fetchVantorVisibility(app, force);
     if (fromVantor) co_return;
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     if (!app.ascID || !asc || !ticket.current()) co_return;
-    impact_.setVisibilityLoading(true);
+    impact_->setVisibilityLoading(true);
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     try {
@@ -64,12 +67,12 @@ QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
         });
         if (const auto leftOut = result.note()) setMessage(*leftOut);
         if (ticket.current()) {
-            impact_.setVisibilityStatus(result.status);
-            impact_.setVisibilityError(std::nullopt);
+            impact_->setVisibilityStatus(result.status);
+            impact_->setVisibilityError(std::nullopt);
             co_await loadVisibility();
         }
     } catch (const std::exception& error) {
-        if (ticket.current()) impact_.setVisibilityError(std::string(error.what()));
+        if (ticket.current()) impact_->setVisibilityError(std::string(error.what()));
     }
     finishVisibilityLoading(ticket);
 }
@@ -85,14 +88,15 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
         }
     });
     if (enabled != "1") {
-        if (ticket.current()) impact_.setVisibilityVantorNote(std::nullopt);
+        if (ticket.current()) impact_->setVisibilityVantorNote(std::nullopt);
         co_return false;
     }
-    if (const auto cached = impact_.vantorVisibility().find(app.id);
-        !force && cached != impact_.vantorVisibility().end() && schedule_.now() - cached->second.at < vantorVisibilityFreshness) {
+    if (const auto cached = impact_->vantorVisibility().find(app.id);
+        !force && cached != impact_->vantorVisibility().end() &&
+        schedule_.now() - cached->second.at < vantorVisibilityFreshness) {
         co_await loadVisibility();
-        co_return ticket.current() && impact_.visibility() &&
-            impact_.visibility()->source.kind != VisibilityImpact::Source::Kind::apple;
+        co_return ticket.current() && impact_->visibility() &&
+            impact_->visibility()->source.kind != VisibilityImpact::Source::Kind::apple;
     }
     const std::optional<VisibilityRelease> measured = co_await visibilityRelease(app);
     if (!measured || !ticket.current()) co_return false;
@@ -108,7 +112,7 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
             co_await workers_->run([account, store] { return account->client(account->server(*store)); });
         const auto client = std::make_shared<VantorSyncClient>(std::move(built));
         if (!ticket.current()) co_return false;
-        impact_.setVisibilityLoading(true);
+        impact_->setVisibilityLoading(true);
         fetching = true;
         const std::string serviceApp = app.ascID.value_or(app.id);
         const Schedule* clock = &schedule_;
@@ -118,9 +122,9 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
             });
         if (const VisibilityImpact* found = answer.value()) {
             if (ticket.current()) {
-                impact_.putVantorVisibility(app.id, ImpactModel::FetchedVisibility{*found, schedule_.now()});
-                impact_.setVisibilityVantorNote(std::nullopt);
-                impact_.setVisibilityError(std::nullopt);
+                impact_->putVantorVisibility(app.id, ImpactModel::FetchedVisibility{*found, schedule_.now()});
+                impact_->setVisibilityVantorNote(std::nullopt);
+                impact_->setVisibilityError(std::nullopt);
                 showVisibility(*found);
             }
             finishVisibilityLoading(ticket);
@@ -132,22 +136,22 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
     }
     if (fetching) finishVisibilityLoading(ticket);
     if (ticket.current()) {
-        if (impact_.vantorVisibility().contains(app.id)) impact_.putVantorVisibility(app.id, std::nullopt);
-        impact_.setVisibilityVantorNote(note + readAppleInstead);
+        if (impact_->vantorVisibility().contains(app.id)) impact_->putVantorVisibility(app.id, std::nullopt);
+        impact_->setVisibilityVantorNote(note + readAppleInstead);
     }
     co_return false;
 }
 
 QCoro::Task<> AppModel::requestVisibilityReports() {
     const TrackedApp* selected = selectedApp();
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     if (!selected || !selected->ascID || !asc) co_return;
     const TrackedApp app = *selected;
     const SelectionTicket ticket = selectionTicket();
     try {
         co_await workers_->run([&asc, &app] { asc->startAnalyticsReports(*app.ascID); });
     } catch (const std::exception& error) {
-        if (ticket.current()) impact_.setVisibilityError(std::string(error.what()));
+        if (ticket.current()) impact_->setVisibilityError(std::string(error.what()));
         co_return;
     }
     if (ticket.current()) co_await refreshVantorVisibility(true);

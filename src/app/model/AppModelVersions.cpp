@@ -2,6 +2,8 @@
 // version of the selected app, and writing the listing with the approved drafts laid over it, and
 // the finished screenshots, into a folder for fastlane.
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
 #include "publish/FastlaneExport.h"
@@ -13,7 +15,7 @@
 namespace lumo {
 
 QCoro::Task<> AppModel::createVersion(std::string versionString) {
-    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
     if (!asc || !listing_ || busy_) co_return;
     if (listing_->pending) {
         setMessage("Apple allows a new version once " + listing_->pending->versionString +
@@ -46,7 +48,7 @@ QCoro::Task<> AppModel::writeFastlaneFolder(std::string folder) {
     const TrackedApp* app = selectedApp();
     std::vector<ListingText> approved;
     if (app && app->ascID == listing_->app.id)
-        for (const Proposal& proposal : keywords_.proposals())
+        for (const Proposal& proposal : keywords_->proposals())
             if (proposal.status == "approved" && proposal.appID == app->id) approved.push_back(proposal.listing);
     const std::vector<ListingText> texts = FastlaneExport::textsByLocale(listing_->languages, approved);
     const std::filesystem::path shots = screenshotFolder();

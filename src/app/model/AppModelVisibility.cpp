@@ -1,8 +1,11 @@
 // The selected app's screenshot folder, and its visibility around its release: the web service's
 // analysis when it is of that release, else one made here from Apple's analytics in the store.
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "screenshots/ScreenshotPlanner.h"
+#include "store/LumoStore.h"
 
 #include <algorithm>
 
@@ -20,7 +23,7 @@ QCoro::Task<> AppModel::loadScreenshotFolder() {
             return std::nullopt;
         }
     });
-    ship_.putShotFolder(appID, std::move(folder));
+    ship_->putShotFolder(appID, std::move(folder));
 }
 
 QCoro::Task<std::optional<AppModel::VisibilityRelease>> AppModel::visibilityRelease(TrackedApp app) {
@@ -52,7 +55,7 @@ QCoro::Task<std::optional<AppModel::VisibilityRelease>> AppModel::visibilityRele
 QCoro::Task<> AppModel::loadVisibility() {
     const TrackedApp* selected = selectedApp();
     if (!selected) {
-        impact_.setVisibility(std::nullopt);
+        impact_->setVisibility(std::nullopt);
         co_return;
     }
     const TrackedApp app = *selected;
@@ -60,12 +63,13 @@ QCoro::Task<> AppModel::loadVisibility() {
     const std::optional<VisibilityRelease> measured = co_await visibilityRelease(app);
     if (!ticket.current()) co_return;
     if (!measured) {
-        impact_.setVisibility(std::nullopt);
+        impact_->setVisibility(std::nullopt);
         co_return;
     }
-    const auto fetched = impact_.vantorVisibility().find(app.id);
-    if (fetched != impact_.vantorVisibility().end() && fetched->second.impact.version == measured->release.version) {
-        impact_.setVisibility(fetched->second.impact);
+    const auto fetched = impact_->vantorVisibility().find(app.id);
+    if (fetched != impact_->vantorVisibility().end() &&
+        fetched->second.impact.version == measured->release.version) {
+        impact_->setVisibility(fetched->second.impact);
         co_return;
     }
     LumoStore* store = store_.get();
@@ -77,7 +81,7 @@ QCoro::Task<> AppModel::loadVisibility() {
                 return std::nullopt;
             }
         });
-    if (ticket.current()) impact_.setVisibility(std::move(local));
+    if (ticket.current()) impact_->setVisibility(std::move(local));
 }
 
 } // namespace lumo

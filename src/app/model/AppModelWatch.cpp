@@ -3,11 +3,16 @@
 // newest agent calls (following the newest one when asked to) and re-reads the selected app's
 // data, at most once every 4 seconds and never while an operation is busy.
 #include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/AppTextModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/PricingModel.h"
 #include "app/model/overview/TrendChartMarks.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "store/AgentActivity.h"
+#include "store/LumoStore.h"
 
 #include <algorithm>
 
@@ -72,17 +77,18 @@ QCoro::Task<> AppModel::pollAgentActivity() {
     } catch (const std::exception&) {
         co_return;
     }
-    portfolio_.setActivity(rows);
+    portfolio_->setActivity(rows);
     if (rows.empty()) co_return;
     const AgentActivity& newest = rows.front();
-    const bool follow = portfolio_.followAgents() && portfolio_.lastActivityID() && *portfolio_.lastActivityID() < newest.id && newest.appID &&
-                        std::any_of(portfolio_.apps().begin(), portfolio_.apps().end(),
+    const bool follow = portfolio_->followAgents() && portfolio_->lastActivityID() &&
+                        *portfolio_->lastActivityID() < newest.id && newest.appID &&
+                        std::any_of(portfolio_->apps().begin(), portfolio_->apps().end(),
                                     [&](const TrackedApp& app) { return app.id == *newest.appID; });
     if (follow) {
         if (selectedAppID_ != newest.appID) setSelectedAppID(newest.appID);
         if (const std::optional<Step> step = Steps::named(newest.step)) setStep(*step);
     }
-    portfolio_.setLastActivityID(newest.id);
+    portfolio_->setLastActivityID(newest.id);
 }
 
 QCoro::Task<> AppModel::reloadFromStore() {
@@ -90,7 +96,7 @@ QCoro::Task<> AppModel::reloadFromStore() {
     // A list that can't be read stays as it was until the next change.
     auto apps = co_await readOrEmpty<std::optional<std::vector<TrackedApp>>>(
         *workers_, [store] { return store->apps(); });
-    if (apps) portfolio_.setApps(std::move(*apps));
+    if (apps) portfolio_->setApps(std::move(*apps));
     if (!selectedAppID_ || *selectedAppID_ == allApps) co_return;
     const std::string appID = *selectedAppID_;
     co_await reloadSelectedLists(appID, selectionTicket());
@@ -105,34 +111,35 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, SelectionTicket t
     auto statuses = co_await readOrEmpty<std::optional<Statuses>>(
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
     if (!ticket.current()) co_return;
-    if (statuses && *statuses != keywords_.statuses()) setStatuses(std::move(*statuses));
+    if (statuses && *statuses != keywords_->statuses()) setStatuses(std::move(*statuses));
     auto trend = co_await readOrEmpty<std::optional<std::vector<TrendPoint>>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!ticket.current()) co_return;
-    if (trend) keywords_.setTrend(TrendChartMarks::throughTomorrow(std::move(*trend), schedule_.now()));
+    if (trend) keywords_->setTrend(TrendChartMarks::throughTomorrow(std::move(*trend), schedule_.now()));
     auto proposals = co_await readOrEmpty<std::optional<std::vector<Proposal>>>(
         *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
     if (!ticket.current()) co_return;
-    if (proposals && *proposals != keywords_.proposals()) setProposals(std::move(*proposals));
+    if (proposals && *proposals != keywords_->proposals()) setProposals(std::move(*proposals));
     auto reviews = co_await readOrEmpty<std::optional<std::vector<Review>>>(
         *workers_, [store, &appID] { return store->reviews(appID); });
     if (!ticket.current()) co_return;
-    if (reviews && *reviews != keywords_.reviews()) setReviews(std::move(*reviews));
+    if (reviews && *reviews != keywords_->reviews()) setReviews(std::move(*reviews));
     co_await loadRivals();
     if (!ticket.current()) co_return;
     auto purchaseDrafts = co_await readOrEmpty<std::optional<std::vector<PurchaseDraft>>>(
         *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
     if (!ticket.current()) co_return;
-    if (purchaseDrafts) pricing_.setPurchaseDrafts(std::move(*purchaseDrafts));
+    if (purchaseDrafts) pricing_->setPurchaseDrafts(std::move(*purchaseDrafts));
     auto stringDrafts = co_await readOrEmpty<std::optional<std::vector<StringDraft>>>(
         *workers_, [store, &appID] { return store->stringDrafts(appID); });
     if (!ticket.current()) co_return;
-    if (stringDrafts && *stringDrafts != appText_.stringDrafts()) appText_.setStringDrafts(std::move(*stringDrafts));
+    if (stringDrafts && *stringDrafts != appText_->stringDrafts())
+        appText_->setStringDrafts(std::move(*stringDrafts));
     // Unlike the lists, a cycle that can't be worked out now shows none rather than an old stage.
     const double now = schedule_.now();
     auto cycle = co_await readOrEmpty<std::optional<Cycle>>(
         *workers_, [store, &appID, now] { return store->cycle(appID, now); });
-    if (ticket.current()) portfolio_.putCycle(appID, std::move(cycle));
+    if (ticket.current()) portfolio_->putCycle(appID, std::move(cycle));
 }
 
 } // namespace lumo

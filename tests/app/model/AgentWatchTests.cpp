@@ -1,4 +1,6 @@
 #include "ModelFixture.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
 #include "store/AgentActivity.h"
 
 namespace lumo::testing {

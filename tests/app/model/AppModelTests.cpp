@@ -1,4 +1,9 @@
 #include "ModelFixture.h"
+#include "app/model/AppTextModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/Step.h"
 #include "app/model/sync/VantorSync.h"
 

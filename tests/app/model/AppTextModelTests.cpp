@@ -1,4 +1,6 @@
 #include "ModelFixture.h"
+#include "app/model/AppTextModel.h"
+#include "app/model/PortfolioModel.h"
 #include "apptext/AppStrings.h"
 #include "apptext/AppStringsSource.h"
 #include "apptext/AppTextDraftSource.h"

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
+#include "app/model/ConnectionsModel.h"
 #include "base/CurlHTTPClient.h"
 #include "fakes/FakeAppleAds.h"
 #include "fakes/TestKeys.h"

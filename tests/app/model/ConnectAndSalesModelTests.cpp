@@ -1,4 +1,7 @@
 #include "ModelFixture.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/PortfolioModel.h"
 #include "asc/ASCCredentials.h"
 #include "asc/AppStoreConnect.h"
 #include "asc/AppleAccess.h"

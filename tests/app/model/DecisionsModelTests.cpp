@@ -1,5 +1,8 @@
 #include "ModelFixture.h"
 #include "app/model/CountryForLocale.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/PricingModel.h"
 #include "app/model/ValueTexts.h"
 
 namespace lumo::testing {

@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 namespace lumo::testing {
 namespace {

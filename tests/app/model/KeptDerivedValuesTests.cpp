@@ -1,6 +1,9 @@
 // The selected app's costly derived values: worked out on the worker pool once per turn in which
 // their inputs changed, never by a reader on the GUI thread, and kept until the next change.
 #include "ModelFixture.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/ShipModel.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,4 +1,8 @@
 #include "ListingFixture.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "base/NumberText.h"
 #include "screenshots/ScreenshotPlanner.h"

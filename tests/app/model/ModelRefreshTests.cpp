@@ -1,6 +1,7 @@
 // A screen that names the model fields it reads is refreshed in place, once per turn of the event
 // loop, and keeps its own state.
 #include "ModelFixture.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 // across a change until the newer result arrives, dropped at once for another app, and a result
 // overtaken by a newer change never shown.
 #include "ModelFixture.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/review/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
 

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "base/NumberText.h"
 #include "fakes/FakeAppStore.h"

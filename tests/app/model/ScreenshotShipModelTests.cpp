@@ -1,5 +1,6 @@
 #include "ScreenshotShipFixture.h"
 #include "app/model/ScreenshotGallery.h"
+#include "app/model/ShipModel.h"
 
 #include <QUuid>
 #include <algorithm>

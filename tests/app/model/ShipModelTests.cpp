@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "app/model/ShipModel.h"
 
 #include <QCoreApplication>
 #include <filesystem>

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/sync/VantorSync.h"
 #include "base/NumberText.h"
 #include "store/LumoStore.h"

@@ -1,4 +1,7 @@
 #include "ListingFixture.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/ship/UploadRun.h"
 #include "base/Base64.h"
 #include "base/ISO8601.h"

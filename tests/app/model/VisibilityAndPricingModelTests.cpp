@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
 #include "account/VantorAccount.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/PricingModel.h"
 #include "asc/ASCCredentials.h"
 #include "asc/AppleAccess.h"
 #include "base/CurlHTTPClient.h"

@@ -1,6 +1,7 @@
 #include "app/model/apptext/AppTextScreenModel.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/AppTextModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
 #include "store/StringDraft.h"

@@ -1,8 +1,9 @@
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "screenshots/ScreenshotChecker.h"
 #include "screenshots/ScreenshotDevice.h"

@@ -4,8 +4,9 @@
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsAccess.h"
 #include "app/model/AppModel.h"
-#include "app/model/sync/VantorSync.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "app/model/sync/VantorSync.h"
 #include "base/Text.h"
 
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "app/ui/agent/AgentPrompt.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/agent/ReleaseAgent.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Fades.h"

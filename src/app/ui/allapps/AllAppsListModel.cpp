@@ -1,6 +1,7 @@
 #include "app/ui/allapps/AllAppsListModel.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/FocusRing.h"

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/FigureExplanations.h"
+#include "app/model/PortfolioModel.h"
 #include "app/ui/allapps/AllAppsListModel.h"
 #include "app/ui/allapps/AllAppsListView.h"
 #include "app/ui/components/ActionButton.h"

@@ -1,9 +1,10 @@
 #include "app/ui/apptext/AppTextScreen.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/apptext/AppTextScreenModel.h"
-#include "app/model/PlaceNames.h"
+#include "app/model/AppTextModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/PlaceNames.h"
+#include "app/model/apptext/AppTextScreenModel.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/apptext/DraftList.h"
 #include "app/ui/apptext/HardCodedText.h"

@@ -1,6 +1,8 @@
 #include "app/ui/apptext/HardCodedText.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/AppTextModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/apptext/AppTextCardTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"

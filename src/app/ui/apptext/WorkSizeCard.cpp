@@ -1,5 +1,6 @@
 #include "app/ui/apptext/WorkSizeCard.h"
 
+#include "app/model/KeywordsModel.h"
 #include "app/model/apptext/AppTextCardTexts.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/Layouts.h"

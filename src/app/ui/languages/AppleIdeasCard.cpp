@@ -1,8 +1,10 @@
 #include "app/ui/languages/AppleIdeasCard.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/languages/AppleIdeasTexts.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/languages/AppleIdeasTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Layouts.h"

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/BoardSummaryTexts.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/components/AdviceList.h"
 #include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/InfoTip.h"

@@ -1,7 +1,9 @@
 #include "app/ui/languages/KeywordBoardView.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/languages/LanguagesTexts.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PlainText.h"

@@ -2,9 +2,11 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/BoardCellLook.h"
-#include "app/model/languages/KeywordDetailTexts.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/languages/KeywordDetailTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"

@@ -1,9 +1,11 @@
 #include "app/ui/languages/LanguageDraftCard.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/languages/DraftCardTexts.h"
-#include "app/model/PlaceNames.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/PlaceNames.h"
+#include "app/model/ShipModel.h"
+#include "app/model/languages/DraftCardTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"

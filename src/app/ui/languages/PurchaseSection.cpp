@@ -1,6 +1,8 @@
 #include "app/ui/languages/PurchaseSection.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PricingModel.h"
 #include "app/model/languages/PurchaseTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/CardHeader.h"

@@ -2,9 +2,11 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ComponentTexts.h"
-#include "app/model/mainlanguage/EditDraftRules.h"
-#include "app/model/PlaceNames.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/PlaceNames.h"
+#include "app/model/ShipModel.h"
+#include "app/model/mainlanguage/EditDraftRules.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"

@@ -1,8 +1,9 @@
 #include "app/ui/mainlanguage/KeywordChips.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/mainlanguage/MainLanguageTexts.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/mainlanguage/MainLanguageTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/AdviceList.h"
 #include "app/ui/components/FlowLayout.h"

@@ -1,9 +1,11 @@
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/mainlanguage/MainLanguageTexts.h"
-#include "app/model/PlaceNames.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/PlaceNames.h"
+#include "app/model/ShipModel.h"
+#include "app/model/mainlanguage/MainLanguageTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CardsInTurns.h"

@@ -1,6 +1,7 @@
 #include "app/ui/overview/AuditCard.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/overview/AuditCardFigures.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"

@@ -1,7 +1,9 @@
 #include "app/ui/overview/ImpactCard.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/FigureExplanations.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
 #include "app/model/overview/ImpactCardTexts.h"

@@ -1,6 +1,7 @@
 #include "app/ui/overview/RivalsCard.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/overview/RivalsTable.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CardHeader.h"

@@ -1,6 +1,7 @@
 #include "app/ui/overview/WordPlanBoard.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
 #include "app/model/overview/WordPlan.h"
 #include "app/ui/components/CardHeader.h"

@@ -1,10 +1,11 @@
 #include "app/ui/review/CountryPlanSheet.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/ModelRefresh.h"
 #include "app/model/review/CountryPlan.h"
 #include "app/model/review/ReviewTexts.h"
 #include "app/model/runtime/WorkerPool.h"
-#include "app/model/ModelRefresh.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"

@@ -1,6 +1,7 @@
 #include "app/ui/review/ImpactHero.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/ModelRefresh.h"
 #include "app/model/review/ImpactSummary.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"

@@ -1,6 +1,7 @@
 #include "app/ui/review/ReviewScreen.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Layouts.h"

@@ -1,8 +1,9 @@
 #include "app/ui/screenshots/CompareShots.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/screenshots/ScreenshotsScreenModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Spinner.h"

@@ -1,9 +1,10 @@
 #include "app/ui/settings/AccountSettingsTab.h"
 
-#include "app/model/settings/AccountTexts.h"
 #include "app/model/AppModel.h"
-#include "app/model/sync/VantorSync.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/settings/AccountTexts.h"
+#include "app/model/sync/VantorSync.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/Marks.h"

@@ -1,6 +1,7 @@
 #include "app/ui/settings/VantorSyncSection.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/sync/VantorSync.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"

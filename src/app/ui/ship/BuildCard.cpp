@@ -1,6 +1,7 @@
 #include "app/ui/ship/BuildCard.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/ship/ShipCards.h"
 #include "app/ui/components/ActionButton.h"

@@ -1,6 +1,7 @@
 #include "app/ui/ship/ShipReadinessList.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/ship/ReadinessRow.h"

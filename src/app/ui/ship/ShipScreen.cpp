@@ -1,8 +1,11 @@
 #include "app/ui/ship/ShipScreen.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/ship/ShipSummary.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
+#include "app/model/ship/ShipSummary.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Spinner.h"

@@ -1,8 +1,9 @@
 #include "app/ui/ship/ShotsSection.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/ship/ShotSetRows.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/ShipModel.h"
+#include "app/model/ship/ShotSetRows.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Spinner.h"

@@ -1,9 +1,8 @@
 #include "app/ui/sidebar/AppList.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/sync/VantorSync.h"
-#include "app/ui/sidebar/SidebarListModel.h"
-#include "app/ui/sidebar/SidebarListView.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/HoverHighlight.h"
@@ -14,6 +13,8 @@
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/sidebar/SidebarListModel.h"
+#include "app/ui/sidebar/SidebarListView.h"
 #include "app/ui/table/RowText.h"
 #include "base/LocaleData.h"
 

@@ -1,6 +1,7 @@
 #include "app/ui/sidebar/SidebarListModel.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/sync/VantorSync.h"
 #include "app/ui/components/AppIcon.h"

@@ -1,9 +1,11 @@
 #include "app/ui/sidebar/VantorAppDetail.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "app/model/sidebar/SidebarRows.h"
 #include "app/model/sync/VantorSync.h"
-#include "app/model/runtime/WorkerPool.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/Layouts.h"

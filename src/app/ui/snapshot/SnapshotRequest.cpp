@@ -1,6 +1,7 @@
 #include "app/ui/snapshot/SnapshotRequest.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/ui/snapshot/SnapshotStates.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "app/ui/snapshot/SnapshotStates.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/languages/KeywordBoardView.h"
 #include "app/ui/languages/KeywordDetail.h"
 #include "app/ui/languages/LanguagesScreen.h"

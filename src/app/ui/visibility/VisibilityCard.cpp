@@ -2,10 +2,11 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/FigureExplanations.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/ModelRefresh.h"
 #include "app/model/review/ReviewTexts.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/visibility/VisibilityCardTexts.h"
-#include "app/model/ModelRefresh.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Marks.h"

@@ -1,9 +1,10 @@
 #include "app/ui/window/AgentActivityBar.h"
 
-#include "app/model/window/AgentBarState.h"
 #include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/Step.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/window/AgentBarState.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/LiveDot.h"

@@ -1,11 +1,11 @@
 #include "app/ui/window/MainWindow.h"
 
 #include "app/model/AppModel.h"
-#include "app/ui/window/RootView.h"
-#include "app/ui/window/WindowFrame.h"
 #include "app/ui/components/PlainText.h"
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/desktop/DesktopActions.h"
+#include "app/ui/window/RootView.h"
+#include "app/ui/window/WindowFrame.h"
 #include "app/updater/LumoUpdater.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>

@@ -1,12 +1,13 @@
 #include "app/ui/window/RootView.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/sync/VantorSync.h"
 #include "app/ui/allapps/AllAppsView.h"
-#include "app/ui/sidebar/AppList.h"
-#include "app/ui/window/AppWorkspace.h"
-#include "app/ui/sidebar/VantorAppDetail.h"
 #include "app/ui/components/Surfaces.h"
+#include "app/ui/sidebar/AppList.h"
+#include "app/ui/sidebar/VantorAppDetail.h"
+#include "app/ui/window/AppWorkspace.h"
 
 #include <QSplitter>
 #include <QStackedWidget>

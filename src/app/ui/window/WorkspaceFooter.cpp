@@ -1,6 +1,10 @@
 #include "app/ui/window/WorkspaceFooter.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/AppTextModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/LiveDot.h"

@@ -5,6 +5,8 @@
 #include "SpokenTree.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
+#include "app/model/ConnectionsModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/languages/LanguagesTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
@@ -14,9 +16,9 @@
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
 #include "app/ui/components/SelectableCutText.h"
+#include "app/ui/components/StyledText.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
-#include "app/ui/components/StyledText.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/AppleIdeasCard.h"
 #include "app/ui/languages/BoardSummary.h"
@@ -40,6 +42,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "SpokenTree.h"
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
 #include "app/ui/charts/ChartPainter.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Motion.h"

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/LastReviewBanner.h"
 #include "app/ui/overview/WordPlanBoard.h"

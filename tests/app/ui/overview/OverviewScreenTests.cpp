@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/HowItWorks.h"
 #include "app/ui/components/InfoTip.h"

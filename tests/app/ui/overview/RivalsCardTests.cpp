@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/SortHeader.h"

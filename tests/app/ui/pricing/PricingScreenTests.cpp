@@ -3,6 +3,8 @@
 #include "ListingFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/PricingModel.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Marks.h"

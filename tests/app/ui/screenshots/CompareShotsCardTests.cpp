@@ -4,6 +4,7 @@
 #include "BelowProbe.h"
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
+#include "app/model/KeywordsModel.h"
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"

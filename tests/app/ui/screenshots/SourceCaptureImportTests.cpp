@@ -1,12 +1,13 @@
 // The source capture sheet over the real model and store: its canvas picker, saving the captures
 // with the owner's words, and a failed import that keeps the sheet and writes nothing.
 #include "ModelFixture.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
-#include "app/ui/window/StepScreens.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
 #include "app/ui/screenshots/SourceCaptureImport.h"
+#include "app/ui/window/StepScreens.h"
 #include "screenshots/ScreenshotCopy.h"
 #include "screenshots/ScreenshotDevice.h"
 

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/agent/AgentClient.h"
 #include "app/model/agent/ReleaseAgent.h"
 #include "app/ui/components/ActionButton.h"

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "ads/AppleAdsCredentials.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/settings/AppleAdsKeyState.h"
 #include "app/model/settings/AppleAdsTabFace.h"
 #include "app/ui/components/ActionButton.h"

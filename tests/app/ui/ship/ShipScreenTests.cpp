@@ -3,6 +3,10 @@
 // readers reach its actions.
 #include "ListingFixture.h"
 #include "PaintedTexts.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/Surfaces.h"

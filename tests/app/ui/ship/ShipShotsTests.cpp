@@ -2,6 +2,8 @@
 // while the plan is made, its error, an empty folder, each set's row and a language left out, and
 // the summary's screenshot row.
 #include "ScreenshotShipFixture.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/ShipModel.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Switch.h"
 #include "app/ui/components/ThemedLabel.h"

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "app/model/AppStats.h"
 #include "app/model/HomeKeywords.h"
+#include "app/model/PortfolioModel.h"
 
 namespace lumo::testing {
 namespace {

@@ -1,8 +1,11 @@
 // The workspace footer as a widget over the real model: what it reads for its texts and its upload
 // button, and the upload confirmation, which follows the model's flag and outlives no workspace.
 #include "ListingFixture.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/ShipModel.h"
 #include "app/ui/components/LayoutTabOrder.h"
 #include "app/ui/window/AppWorkspace.h"
+#include "app/ui/window/StepBar.h"
 #include "app/ui/window/WorkspaceFooter.h"
 #include "fakes/FakeAssetLibrary.h"
 #include "fakes/ImageFixtures.h"
