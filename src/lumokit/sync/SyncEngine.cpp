@@ -48,7 +48,8 @@ Batches cutBatches(const std::vector<SyncEnvelope>& envelopes, int count, int64_
 
 } // namespace
 
-// Streams the export past sync_state: every record is counted, and held only when `keep` wants it.
+// Streams the export past sync_state: every record is counted, and held only when it changed and
+// `keepChanged` asks for the changed ones.
 LatestRecords SyncEngine::compareExport(const SyncStateIndex& state, double now, bool keepChanged) {
     LatestRecords exported;
     records_.eachSyncEnvelope(now, [&](std::vector<SyncEnvelope>& batch) {
