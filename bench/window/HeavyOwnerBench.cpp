@@ -19,6 +19,7 @@
 #include "app/model/runtime/WorkerPool.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/snapshot/SnapshotRequest.h"
+#include "support/BenchProcess.h"
 #include "support/BenchScratch.h"
 
 #include <QCoreApplication>
@@ -52,12 +53,6 @@ const char* const figureNames[] = {"start_s", "cpu_s", "peak_MB", "held_MB", "se
 const char* const reportedNames[] = {"start_s",  "cpu_s",    "peak_MB",     "held_MB",
                                      "select_ms", "stall_ms", "run_peak_MB", "list_apps_ms"};
 
-long long monotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
-
 double seconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
 }
@@ -90,7 +85,7 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
     window.model->start();
     while (!shown.ready(*window.model) || !lumo::ImageLoader::shared().idle()) window.settle();
     window.window->repaint();
-    const long long settled = monotonicNanoseconds();
+    const long long settled = lumo::bench::monotonicNanoseconds();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peak = memoryMB("VmHWM");
@@ -213,30 +208,11 @@ using Figures = std::map<std::string, std::string>;
 
 // Runs the child on the store and reads its figures.
 Figures figuresOf(const std::string& store) {
-    int output[2];
-    if (pipe(output) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
+    std::vector<std::string> environment = lumo::bench::currentEnvironment();
+    environment.push_back(std::string(storeVariable) + "=" + store);
+    environment.push_back(std::string(startedVariable) + "=" + std::to_string(lumo::bench::monotonicNanoseconds()));
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    char filter[] = "--benchmark_filter=^HeavyOwnerWindowOneStore/";
-    char* argv[] = {const_cast<char*>(self.c_str()), filter, nullptr};
-    setenv(storeVariable, store.c_str(), 1);
-    setenv(startedVariable, std::to_string(monotonicNanoseconds()).c_str(), 1);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
-    unsetenv(storeVariable);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    if (spawned != 0) throw std::runtime_error("could not start " + self);
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::string text = lumo::bench::outputOf(self, {"--benchmark_filter=^HeavyOwnerWindowOneStore/"}, environment);
     const size_t at = text.find(figuresMark);
     if (at == std::string::npos) throw std::runtime_error("the window on " + store + " reported nothing: " + text);
     std::istringstream line(text.substr(at + std::string(figuresMark).size(), text.find('\n', at) - at));
