@@ -18,7 +18,8 @@ long long monotonicNanoseconds() {
 
 std::vector<std::string> currentEnvironment() {
     std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        variables.emplace_back(*entry);
     return variables;
 }
 
@@ -31,10 +32,12 @@ std::string outputOf(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> env;
-    for (const std::string& variable : environment) env.push_back(const_cast<char*>(variable.c_str()));
+    for (const std::string& variable : environment)
+        env.push_back(const_cast<char*>(variable.c_str()));
     env.push_back(nullptr);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), env.data());
@@ -47,7 +50,8 @@ std::string outputOf(const std::string& program, const std::vector<std::string>&
     std::string text;
     char buffer[4096];
     ssize_t got = 0;
-    while ((got = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    while ((got = read(output[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(got));
     close(output[0]);
     int status = 0;
     waitpid(child, &status, 0);

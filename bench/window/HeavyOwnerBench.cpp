@@ -49,8 +49,9 @@ constexpr const char* startedVariable = "LUMO_HEAVY_OWNER_STARTED";
 constexpr const char* figuresMark = "heavy-owner-figures";
 constexpr int passes = 5;
 const int scales[] = {1, 10, 50};
-const char* const figureNames[] = {"start_s", "cpu_s", "peak_MB", "held_MB", "select_ms", "stall_ms", "run_peak_MB"};
-const char* const reportedNames[] = {"start_s",  "cpu_s",    "peak_MB",     "held_MB",
+const char* const figureNames[] = {"start_s",   "cpu_s",    "peak_MB",    "held_MB",
+                                   "select_ms", "stall_ms", "run_peak_MB"};
+const char* const reportedNames[] = {"start_s",   "cpu_s",    "peak_MB",     "held_MB",
                                      "select_ms", "stall_ms", "run_peak_MB", "list_apps_ms"};
 
 double seconds(const timeval& time) {
@@ -83,7 +84,8 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
     shown.step = lumo::Step::overview;
     shown.apply(*window.model);
     window.model->start();
-    while (!shown.ready(*window.model) || !lumo::ImageLoader::shared().idle()) window.settle();
+    while (!shown.ready(*window.model) || !lumo::ImageLoader::shared().idle())
+        window.settle();
     window.window->repaint();
     const long long settled = lumo::bench::monotonicNanoseconds();
     rusage usage{};
@@ -109,7 +111,8 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
                 stall = std::max(stall, stepStall);
             }
     }
-    std::printf("%s start_s=%f cpu_s=%f peak_MB=%f held_MB=%f select_ms=%f stall_ms=%f run_peak_MB=%f stall_step=%s\n",
+    std::printf("%s start_s=%f cpu_s=%f peak_MB=%f held_MB=%f select_ms=%f stall_ms=%f run_peak_MB=%f "
+                "stall_step=%s\n",
                 figuresMark, static_cast<double>(settled - started) / 1e9,
                 seconds(usage.ru_utime) + seconds(usage.ru_stime), peak, held, median(selections), stall,
                 memoryMB("VmHWM"), stallStep.c_str());
@@ -194,10 +197,12 @@ double listAppsMilliseconds(const std::string& store) {
     std::vector<double> calls;
     for (int call = 1; call <= passes; ++call) {
         const auto start = lumo::bench::BenchClock::now();
-        const std::string answer = server.call(R"({"jsonrpc":"2.0","id":)" + std::to_string(call) +
-                                               R"(,"method":"tools/call","params":{"name":"list_apps","arguments":{}}})");
+        const std::string answer =
+            server.call(R"({"jsonrpc":"2.0","id":)" + std::to_string(call) +
+                        R"(,"method":"tools/call","params":{"name":"list_apps","arguments":{}}})");
         calls.push_back(lumo::bench::millisecondsSince(start));
-        if (answer.find("\"isError\":true") != std::string::npos) throw std::runtime_error("list_apps failed: " + answer);
+        if (answer.find("\"isError\":true") != std::string::npos)
+            throw std::runtime_error("list_apps failed: " + answer);
     }
     return median(calls);
 }
@@ -210,11 +215,14 @@ using Figures = std::map<std::string, std::string>;
 Figures figuresOf(const std::string& store) {
     std::vector<std::string> environment = lumo::bench::currentEnvironment();
     environment.push_back(std::string(storeVariable) + "=" + store);
-    environment.push_back(std::string(startedVariable) + "=" + std::to_string(lumo::bench::monotonicNanoseconds()));
+    environment.push_back(std::string(startedVariable) + "=" +
+                          std::to_string(lumo::bench::monotonicNanoseconds()));
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string text = lumo::bench::outputOf(self, {"--benchmark_filter=^HeavyOwnerWindowOneStore/"}, environment);
+    const std::string text =
+        lumo::bench::outputOf(self, {"--benchmark_filter=^HeavyOwnerWindowOneStore/"}, environment);
     const size_t at = text.find(figuresMark);
-    if (at == std::string::npos) throw std::runtime_error("the window on " + store + " reported nothing: " + text);
+    if (at == std::string::npos)
+        throw std::runtime_error("the window on " + store + " reported nothing: " + text);
     std::istringstream line(text.substr(at + std::string(figuresMark).size(), text.find('\n', at) - at));
     Figures figures;
     for (std::string pair; line >> pair;)
@@ -241,7 +249,8 @@ void HeavyOwnerWindow(benchmark::State& state) {
     for (auto _ : state) {
         for (const int times : scales) {
             Figures figures = figuresOf(stores[times]);
-            for (const char* name : figureNames) rounds[times][name].push_back(std::stod(figures[name]));
+            for (const char* name : figureNames)
+                rounds[times][name].push_back(std::stod(figures[name]));
             stallSteps[times] = figures["stall_step"];
             rounds[times]["list_apps_ms"].push_back(listAppsMilliseconds(stores[times]));
         }
@@ -249,9 +258,11 @@ void HeavyOwnerWindow(benchmark::State& state) {
     }
     const auto number = [&](int times, const std::string& name) { return median(rounds[times][name]); };
     for (const int times : scales) {
-        for (const char* name : reportedNames) state.counters[std::to_string(times) + "x_" + name] = number(times, name);
+        for (const char* name : reportedNames)
+            state.counters[std::to_string(times) + "x_" + name] = number(times, name);
         const auto& stalls = rounds[times]["stall_ms"];
-        state.counters[std::to_string(times) + "x_worst_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
+        state.counters[std::to_string(times) + "x_worst_stall_ms"] =
+            *std::max_element(stalls.begin(), stalls.end());
     }
     state.SetLabel("longest stalls of the last round in: 1x " + stallSteps[1] + ", 10x " + stallSteps[10] +
                    ", 50x " + stallSteps[50]);

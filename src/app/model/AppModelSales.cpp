@@ -127,7 +127,8 @@ QCoro::Task<> AppModel::loadDownloads() {
         std::map<std::string, int> totals = co_await workers_->run([store, &vendor, now] {
             std::map<std::string, int64_t> units;
             try {
-                units = store->downloadUnits(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
+                units =
+                    store->downloadUnits(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
             } catch (const std::exception&) {
             }
             return downloadTotals(units);

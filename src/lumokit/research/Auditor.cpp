@@ -61,7 +61,8 @@ Auditor::Term::Term(std::string_view term) {
 }
 
 Auditor::TextInUse::TextInUse(std::string_view text) : folded_(TextMatch::looseFold(text)) {
-    for (std::string& word : characterRuns(folded_, &Text::isLetterOrNumber)) words_.insert(std::move(word));
+    for (std::string& word : characterRuns(folded_, &Text::isLetterOrNumber))
+        words_.insert(std::move(word));
 }
 
 bool Auditor::TextInUse::uses(const Term& term) const {

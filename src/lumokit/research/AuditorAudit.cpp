@@ -271,8 +271,9 @@ std::map<int64_t, KeywordAdvice> Auditor::keywordAdvice(const std::vector<Keywor
             auto text = textByCountry.find(status.keyword.country);
             if (text == textByCountry.end())
                 text = textByCountry
-                           .try_emplace(status.keyword.country,
-                                        combinedText(countryListing(status.keyword.country, listings, primaryLocale)))
+                           .try_emplace(
+                               status.keyword.country,
+                               combinedText(countryListing(status.keyword.country, listings, primaryLocale)))
                            .first;
             uses = text->second.uses(Term(status.keyword.term));
         }

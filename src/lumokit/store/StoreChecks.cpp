@@ -102,7 +102,8 @@ std::optional<std::string> textOf(const SQLite::RowView& row, int column) {
 
 } // namespace
 
-KeywordCheck checkFromView(const SQLite::RowView& row, int first, const std::string& term, const std::string& country) {
+KeywordCheck checkFromView(const SQLite::RowView& row, int first, const std::string& term,
+                           const std::string& country) {
     // Kept as text until asked for: the column is long and a status screen reads thousands of them.
     auto topApps = textOf(row, first + 5);
     return {term,
@@ -176,9 +177,10 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
     }
     // Read in place, by position: the rows are long and an app has thousands.
     const char* columns = detail == CheckDetail::full ? checkColumns : checkFigureColumns;
-    std::string sql = std::string("SELECT c.keyword_id, c.id, ") + columns +
-                      " FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
-                      "keyword_id=k.id ORDER BY checked_at DESC, id DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
+    std::string sql =
+        std::string("SELECT c.keyword_id, c.id, ") + columns +
+        " FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
+        "keyword_id=k.id ORDER BY checked_at DESC, id DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
     SQLite::Values values{recentCount, appID};
     if (country) {
         sql += " AND k.country=?";

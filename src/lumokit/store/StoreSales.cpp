@@ -86,8 +86,8 @@ std::vector<SalesRow> LumoStore::salesRows(const std::string& vendor, const std:
     return rows;
 }
 
-std::map<std::string, int64_t> LumoStore::downloadUnits(const std::string& vendor, const std::string& firstDay,
-                                                        const std::string& lastDay) {
+std::map<std::string, int64_t>
+LumoStore::downloadUnits(const std::string& vendor, const std::string& firstDay, const std::string& lastDay) {
     std::lock_guard lock(mutex_);
     std::map<std::string, int64_t> units;
     std::string repaired;

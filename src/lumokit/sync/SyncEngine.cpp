@@ -71,11 +71,12 @@ SyncEngine::Changes SyncEngine::changes(double now) {
     changes.considered = static_cast<int64_t>(exported.count());
     changes.changed = exported.take();
     // The rows synced before whose records are gone, read again for their keys.
-    const auto gone = state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
+    const auto gone =
+        state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
     records_.eachSyncStateRow([&](const SyncStore::StateRowView& row) {
         if (std::binary_search(gone.begin(), gone.end(), row.rowID))
-            changes.tombstones.push_back(
-                SyncEnvelope::tombstone(std::string(row.kind), std::string(row.key), std::string(row.app), now));
+            changes.tombstones.push_back(SyncEnvelope::tombstone(std::string(row.kind), std::string(row.key),
+                                                                 std::string(row.app), now));
     });
     std::sort(changes.tombstones.begin(), changes.tombstones.end(), [](const auto& a, const auto& b) {
         return std::tie(a.kind, a.key) < std::tie(b.kind, b.key);
@@ -87,7 +88,8 @@ SyncEngine::Counts SyncEngine::count(double now) {
     LocalWords::storeCheck(store_, now);
     const auto state = SyncStateIndex::read(records_);
     const LatestRecords exported = compareExport(state, now, false);
-    const auto gone = state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
+    const auto gone =
+        state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
     return {static_cast<int64_t>(exported.changedCount()), static_cast<int64_t>(gone.size()),
             static_cast<int64_t>(exported.count())};
 }

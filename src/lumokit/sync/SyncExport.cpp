@@ -204,7 +204,8 @@ public:
             std::string repaired[3];
             CheckKeyword keyword{std::string(row.readableText(1, repaired[0])),
                                  std::string(row.readableText(2, repaired[1])),
-                                 std::string(row.readableText(3, repaired[2])), {}};
+                                 std::string(row.readableText(3, repaired[2])),
+                                 {}};
             for (const std::string* part : {&keyword.app, &keyword.country, &keyword.term}) {
                 keyword.keyPrefix += *part;
                 keyword.keyPrefix += '|';

@@ -25,8 +25,8 @@ void SyncStore::eachSyncStateRow(const std::function<void(const StateRowView&)>&
         db.scan("SELECT rowid, kind, key, hash, deleted, app FROM sync_state ORDER BY rowid", {},
                 [&](const SQLite::RowView& row) {
                     visit({row.intValue(0).value_or(0), row.readableText(1, repaired[0]),
-                           row.readableText(2, repaired[1]), row.readableText(3, repaired[2]), row.intValue(4) == 1,
-                           row.readableText(5, repaired[3])});
+                           row.readableText(2, repaired[1]), row.readableText(3, repaired[2]),
+                           row.intValue(4) == 1, row.readableText(5, repaired[3])});
                 });
     });
 }
