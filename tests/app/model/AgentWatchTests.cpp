@@ -124,7 +124,9 @@ TEST_F(AgentWatch, AFailedReloadKeepsTheOldValuesButDropsTheCycle) {
     settle();
     ASSERT_EQ(model().statuses().size(), 1u);
     ASSERT_TRUE(model().cycles().contains("b"));
-    exec("ALTER TABLE keywords RENAME TO keywords_gone;");
+    // Both tables an app's newest check is read from: the kept one first, then the keywords' checks.
+    exec("ALTER TABLE keywords RENAME TO keywords_gone; "
+         "ALTER TABLE app_last_checks RENAME TO app_last_checks_gone;");
     model().reloadFromStore();
     settle();
     EXPECT_EQ(model().statuses().size(), 1u);
