@@ -299,7 +299,9 @@ TEST_F(StoreChecks, TheKeptLastCheckFollowsEveryWriteOfChecksAndKeywords) {
     for (const auto& step : steps) {
         reopen();
         raw->run(step.sql);
-        if (step.keptA) EXPECT_EQ(kept("a"), step.keptA) << step.change;
+        if (step.keptA) {
+            EXPECT_EQ(kept("a"), step.keptA) << step.change;
+        }
         for (const char* app : {"a", "b"}) {
             EXPECT_EQ(store->lastCheckAt(app, now), fromChecks(app)) << step.change << ", app " << app;
             reopen();
