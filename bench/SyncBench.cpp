@@ -81,7 +81,8 @@ void markEverythingSynced(LumoStore& store) {
         records.eachSyncEnvelope(bench::largeStoreNow,
                                  [&](std::vector<SyncEnvelope>& batch) { records.markSynced(batch, 0); });
     });
-    store.withConnection([](SQLite& db) { return db.run("UPDATE checks SET rank=IFNULL(rank,0)+1 WHERE id%100=0"); });
+    store.withConnection(
+        [](SQLite& db) { return db.run("UPDATE checks SET rank=IFNULL(rank,0)+1 WHERE id%100=0"); });
 }
 
 void CountWhatWaits(benchmark::State& state) {
@@ -94,7 +95,8 @@ void CountWhatWaits(benchmark::State& state) {
     SyncEngine engine(store, transport);
     SyncEngine::Counts counts;
     resetPeakMemory();
-    for (auto _ : state) counts = engine.count(bench::largeStoreNow);
+    for (auto _ : state)
+        counts = engine.count(bench::largeStoreNow);
     state.counters["changed"] = static_cast<double>(counts.changed);
     state.counters["records"] = static_cast<double>(counts.considered);
     state.counters["peak_MB"] = peakMemoryMB();

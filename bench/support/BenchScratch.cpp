@@ -18,7 +18,8 @@ ScratchFolder::~ScratchFolder() {
 
 std::string sharedBenchFolder() {
     const std::filesystem::path source(LUMO_SOURCE_DIR);
-    for (const auto& candidate : {source / ".." / "shared" / "bench", source / ".." / ".." / "shared" / "bench"})
+    for (const auto& candidate :
+         {source / ".." / "shared" / "bench", source / ".." / ".." / "shared" / "bench"})
         if (std::filesystem::is_directory(candidate)) return candidate.lexically_normal().string();
     return (source / ".." / "shared" / "bench").lexically_normal().string();
 }

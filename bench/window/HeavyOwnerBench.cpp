@@ -6,7 +6,9 @@
 //   peak_MB, held_MB: the process's peak memory until then, and the memory it still holds;
 //   select_ms: selecting the busiest app from another (the median of five), until it is painted;
 //   stall_ms: the longest stall of the GUI thread over five passes of every step of the busiest app;
-//   run_peak_MB: the peak memory over the whole run, selections and steps included.
+//   run_peak_MB: the peak memory over the whole run, selections and steps included;
+//   list_apps_ms: the MCP server's list_apps on the store (the program in --mcp mode, the median of
+//     five calls after its start).
 // Each figure is the median of three rounds of the three stores; the ratios set 10x and 50x
 // against the sample.
 #include "BenchApplication.h"
@@ -18,6 +20,7 @@
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/snapshot/SnapshotRequest.h"
 #include "app/ui/window/MainWindow.h"
+#include "support/BenchProcess.h"
 #include "support/BenchScratch.h"
 
 #include <QCoreApplication>
@@ -47,13 +50,10 @@ constexpr const char* startedVariable = "LUMO_HEAVY_OWNER_STARTED";
 constexpr const char* figuresMark = "heavy-owner-figures";
 constexpr int passes = 5;
 const int scales[] = {1, 10, 50};
-const char* const figureNames[] = {"start_s", "cpu_s", "peak_MB", "held_MB", "select_ms", "stall_ms", "run_peak_MB"};
-
-long long monotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
+const char* const figureNames[] = {"start_s",   "cpu_s",    "peak_MB",    "held_MB",
+                                   "select_ms", "stall_ms", "run_peak_MB"};
+const char* const reportedNames[] = {"start_s",   "cpu_s",    "peak_MB",     "held_MB",
+                                     "select_ms", "stall_ms", "run_peak_MB", "list_apps_ms"};
 
 double seconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
@@ -85,9 +85,10 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
     shown.step = lumo::Step::overview;
     shown.apply(*window.model);
     window.model->start();
-    while (!shown.ready(*window.model) || !lumo::ImageLoader::shared().idle()) window.settle();
+    while (!shown.ready(*window.model) || !lumo::ImageLoader::shared().idle())
+        window.settle();
     window.window->repaint();
-    const long long settled = monotonicNanoseconds();
+    const long long settled = lumo::bench::monotonicNanoseconds();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peak = memoryMB("VmHWM");
@@ -111,7 +112,8 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
                 stall = std::max(stall, stepStall);
             }
     }
-    std::printf("%s start_s=%f cpu_s=%f peak_MB=%f held_MB=%f select_ms=%f stall_ms=%f run_peak_MB=%f stall_step=%s\n",
+    std::printf("%s start_s=%f cpu_s=%f peak_MB=%f held_MB=%f select_ms=%f stall_ms=%f run_peak_MB=%f "
+                "stall_step=%s\n",
                 figuresMark, static_cast<double>(settled - started) / 1e9,
                 seconds(usage.ru_utime) + seconds(usage.ru_stime), peak, held, median(selections), stall,
                 memoryMB("VmHWM"), stallStep.c_str());
@@ -123,38 +125,105 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
     std::getenv(storeVariable) &&
     benchmark::RegisterBenchmark("HeavyOwnerWindowOneStore", HeavyOwnerWindowOneStore)->Iterations(1);
 
+// --- The MCP server on a store ---
+
+// Writes a whole line to the server and reads its one answer line.
+class ServerPipe {
+public:
+    explicit ServerPipe(const std::string& store) {
+        int input[2], output[2];
+        if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        char mode[] = "--mcp";
+        char* argv[] = {const_cast<char*>(LUMO_BINARY), mode, nullptr};
+        setenv("LUMO_DB", store.c_str(), 1);
+        const int spawned = posix_spawn(&child_, LUMO_BINARY, &actions, nullptr, argv, environ);
+        unsetenv("LUMO_DB");
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        if (spawned != 0) throw std::runtime_error("could not start " + std::string(LUMO_BINARY));
+        toServer_ = input[1];
+        fromServer_ = output[0];
+    }
+    ~ServerPipe() {
+        close(toServer_);
+        close(fromServer_);
+        int status = 0;
+        waitpid(child_, &status, 0);
+    }
+    ServerPipe(const ServerPipe&) = delete;
+    ServerPipe& operator=(const ServerPipe&) = delete;
+
+    std::string call(const std::string& line) {
+        send(line);
+        return answer();
+    }
+    void send(const std::string& line) {
+        const std::string whole = line + "\n";
+        if (write(toServer_, whole.data(), whole.size()) != static_cast<ssize_t>(whole.size()))
+            throw std::runtime_error("the server took no request");
+    }
+
+private:
+    std::string answer() {
+        for (size_t end; (end = pending_.find('\n')) == std::string::npos;) {
+            char buffer[65536];
+            const ssize_t got = read(fromServer_, buffer, sizeof buffer);
+            if (got <= 0) throw std::runtime_error("the server ended without an answer");
+            pending_.append(buffer, static_cast<size_t>(got));
+        }
+        const size_t end = pending_.find('\n');
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        return line;
+    }
+
+    pid_t child_ = 0;
+    int toServer_ = -1;
+    int fromServer_ = -1;
+    std::string pending_;
+};
+
+double listAppsMilliseconds(const std::string& store) {
+    ServerPipe server(store);
+    server.call(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+                R"("capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})");
+    server.send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    std::vector<double> calls;
+    for (int call = 1; call <= passes; ++call) {
+        const auto start = lumo::bench::BenchClock::now();
+        const std::string answer =
+            server.call(R"({"jsonrpc":"2.0","id":)" + std::to_string(call) +
+                        R"(,"method":"tools/call","params":{"name":"list_apps","arguments":{}}})");
+        calls.push_back(lumo::bench::millisecondsSince(start));
+        if (answer.find("\"isError\":true") != std::string::npos)
+            throw std::runtime_error("list_apps failed: " + answer);
+    }
+    return median(calls);
+}
+
 // --- The parent: the three stores side by side ---
 
 using Figures = std::map<std::string, std::string>;
 
 // Runs the child on the store and reads its figures.
 Figures figuresOf(const std::string& store) {
-    int output[2];
-    if (pipe(output) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
+    std::vector<std::string> environment = lumo::bench::currentEnvironment();
+    environment.push_back(std::string(storeVariable) + "=" + store);
+    environment.push_back(std::string(startedVariable) + "=" +
+                          std::to_string(lumo::bench::monotonicNanoseconds()));
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    char filter[] = "--benchmark_filter=^HeavyOwnerWindowOneStore/";
-    char* argv[] = {const_cast<char*>(self.c_str()), filter, nullptr};
-    setenv(storeVariable, store.c_str(), 1);
-    setenv(startedVariable, std::to_string(monotonicNanoseconds()).c_str(), 1);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
-    unsetenv(storeVariable);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    if (spawned != 0) throw std::runtime_error("could not start " + self);
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::string text =
+        lumo::bench::outputOf(self, {"--benchmark_filter=^HeavyOwnerWindowOneStore/"}, environment);
     const size_t at = text.find(figuresMark);
-    if (at == std::string::npos) throw std::runtime_error("the window on " + store + " reported nothing: " + text);
+    if (at == std::string::npos)
+        throw std::runtime_error("the window on " + store + " reported nothing: " + text);
     std::istringstream line(text.substr(at + std::string(figuresMark).size(), text.find('\n', at) - at));
     Figures figures;
     for (std::string pair; line >> pair;)
@@ -181,21 +250,25 @@ void HeavyOwnerWindow(benchmark::State& state) {
     for (auto _ : state) {
         for (const int times : scales) {
             Figures figures = figuresOf(stores[times]);
-            for (const char* name : figureNames) rounds[times][name].push_back(std::stod(figures[name]));
+            for (const char* name : figureNames)
+                rounds[times][name].push_back(std::stod(figures[name]));
             stallSteps[times] = figures["stall_step"];
+            rounds[times]["list_apps_ms"].push_back(listAppsMilliseconds(stores[times]));
         }
         state.SetIterationTime(rounds[50]["start_s"].back());
     }
     const auto number = [&](int times, const std::string& name) { return median(rounds[times][name]); };
     for (const int times : scales) {
-        for (const char* name : figureNames) state.counters[std::to_string(times) + "x_" + name] = number(times, name);
+        for (const char* name : reportedNames)
+            state.counters[std::to_string(times) + "x_" + name] = number(times, name);
         const auto& stalls = rounds[times]["stall_ms"];
-        state.counters[std::to_string(times) + "x_worst_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
+        state.counters[std::to_string(times) + "x_worst_stall_ms"] =
+            *std::max_element(stalls.begin(), stalls.end());
     }
     state.SetLabel("longest stalls of the last round in: 1x " + stallSteps[1] + ", 10x " + stallSteps[10] +
                    ", 50x " + stallSteps[50]);
     for (const int times : {10, 50})
-        for (const char* name : {"start_s", "peak_MB", "select_ms"})
+        for (const char* name : {"start_s", "peak_MB", "select_ms", "list_apps_ms"})
             state.counters[std::to_string(times) + "x/1x_" + name] = number(times, name) / number(1, name);
 }
 BENCHMARK(HeavyOwnerWindow)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);

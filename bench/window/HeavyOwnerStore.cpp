@@ -27,15 +27,18 @@ constexpr int64_t firstCopyStoreID = 1'460'000'000;
 // every other row refers to it.
 const char* const copyApp =
     "INSERT INTO apps(id,name,bundle_id,asc_id,store_id,primary_locale,icon_url,countries,added_at) "
-    "SELECT ?1, name || ' ' || ?2, 'com.vantor.sample.' || ?1, NULL, ?4, primary_locale, icon_url, countries, "
+    "SELECT ?1, name || ' ' || ?2, 'com.vantor.sample.' || ?1, NULL, ?4, primary_locale, icon_url, "
+    "countries, "
     "added_at FROM apps WHERE id='chess'";
 const char* const copyRows[] = {
     "INSERT INTO keywords(app_id,country,term,idea,meaning,sounds,source,active,added_at) "
     "SELECT ?1, country, term, idea, meaning, sounds, source, active, added_at FROM keywords "
     "WHERE app_id='chess' ORDER BY id",
     "INSERT INTO checks(keyword_id,checked_at,rank,result_count,popularity,difficulty,top_apps,rival_ranks) "
-    "SELECT n.id, c.checked_at, c.rank, c.result_count, c.popularity, c.difficulty, c.top_apps, c.rival_ranks "
-    "FROM checks c JOIN keywords o ON o.id=c.keyword_id JOIN keywords n ON n.app_id=?1 AND n.country=o.country "
+    "SELECT n.id, c.checked_at, c.rank, c.result_count, c.popularity, c.difficulty, c.top_apps, "
+    "c.rival_ranks "
+    "FROM checks c JOIN keywords o ON o.id=c.keyword_id JOIN keywords n ON n.app_id=?1 AND "
+    "n.country=o.country "
     "AND n.term=o.term WHERE o.app_id='chess' ORDER BY c.id",
     "INSERT INTO releases(app_id,version,live_at,source,note) "
     "SELECT ?1, version, live_at, source, note FROM releases WHERE app_id='chess'",
@@ -56,17 +59,20 @@ const char* const copyRows[] = {
     "WHERE app_id='chess' ORDER BY id",
     "INSERT INTO agent_activity(at,agent,tool,app_id,summary,ok,step) "
     "SELECT at, agent, tool, ?1, summary, ok, step FROM agent_activity WHERE app_id='chess' ORDER BY id",
-    "INSERT INTO visibility_rows SELECT ?1, report, date, territory, source, impressions, impressions_unique, "
+    "INSERT INTO visibility_rows SELECT ?1, report, date, territory, source, impressions, "
+    "impressions_unique, "
     "page_views, page_views_unique, first_downloads, redownloads FROM visibility_rows WHERE app_id='chess'",
     "INSERT INTO visibility_days SELECT ?1, report, date, processing_date FROM visibility_days "
     "WHERE app_id='chess'",
-    "INSERT INTO visibility_files SELECT ?1, report, instance_id, processing_date, read_at FROM visibility_files "
+    "INSERT INTO visibility_files SELECT ?1, report, instance_id, processing_date, read_at FROM "
+    "visibility_files "
     "WHERE app_id='chess'",
     // The app's downloads under its own SKU and id, its purchase's under the purchase's SKU and id
     // with the copy's number added.
     "INSERT INTO sales(vendor,date,country,sku,parent,apple_id,product_type,units,proceeds,currency,version) "
     "SELECT vendor, date, country, CASE WHEN parent IS NULL THEN ?3 ELSE sku || ?2 END, "
-    "CASE WHEN parent IS NULL THEN NULL ELSE ?3 END, CASE WHEN parent IS NULL THEN ?4 ELSE apple_id || ?2 END, "
+    "CASE WHEN parent IS NULL THEN NULL ELSE ?3 END, CASE WHEN parent IS NULL THEN ?4 ELSE apple_id || ?2 "
+    "END, "
     "product_type, units, proceeds, currency, version FROM sales WHERE sku='CHESSCLOCKPRO' "
     "OR parent='CHESSCLOCKPRO'",
 };
@@ -80,7 +86,8 @@ const char* const earlierYearStatements[] = {
     "INSERT INTO sales SELECT vendor, date(date, '-364 days'), country, sku, parent, apple_id, product_type, "
     "units, proceeds, currency, version FROM sales",
     "INSERT OR IGNORE INTO sales_days SELECT vendor, date(date, '-364 days'), fetched_at FROM sales_days",
-    "INSERT OR IGNORE INTO visibility_rows SELECT app_id, report, date(date, '-364 days'), territory, source, "
+    "INSERT OR IGNORE INTO visibility_rows SELECT app_id, report, date(date, '-364 days'), territory, "
+    "source, "
     "impressions, impressions_unique, page_views, page_views_unique, first_downloads, redownloads "
     "FROM visibility_rows WHERE app_id='chess'",
     "INSERT OR IGNORE INTO visibility_days SELECT app_id, report, date(date, '-364 days'), processing_date "
@@ -110,7 +117,8 @@ public:
     std::vector<int64_t> run() {
         std::vector<int64_t> ids;
         int step = SQLITE_ROW;
-        while ((step = sqlite3_step(statement_)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(statement_, 0));
+        while ((step = sqlite3_step(statement_)) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(statement_, 0));
         if (step != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
         sqlite3_reset(statement_);
         return ids;
@@ -123,10 +131,11 @@ private:
 
 // Copies the busiest app's drafts of one table row by row, noting each copy's new id, so that the
 // copied reviews name the copied drafts.
-void copyDrafts(sqlite3* db, const std::string& app, const char* kind, const char* table, const char* columns) {
+void copyDrafts(sqlite3* db, const std::string& app, const char* kind, const char* table,
+                const char* columns) {
     const std::string ids = std::string("SELECT id FROM ") + table + " WHERE app_id='chess' ORDER BY id";
-    const std::string copy = std::string("INSERT INTO ") + table + "(app_id," + columns + ") SELECT ?1," + columns +
-                             " FROM " + table + " WHERE id=?2";
+    const std::string copy = std::string("INSERT INTO ") + table + "(app_id," + columns + ") SELECT ?1," +
+                             columns + " FROM " + table + " WHERE id=?2";
     Bound insert(db, copy.c_str());
     Bound note(db, "INSERT INTO copied_drafts(kind,id,copy) VALUES(?1,?2,last_insert_rowid())");
     for (const int64_t id : Bound(db, ids.c_str()).run()) {
@@ -150,10 +159,12 @@ void copyBusiestApp(sqlite3* db, int number) {
     exec(db, "DELETE FROM copied_drafts");
     copyDrafts(db, app, "proposal", "proposals",
                "locale,listing,rationale,keywords,status,created_by,created_at,decided_at");
-    copyDrafts(db, app, "purchase", "purchase_drafts",
-               "purchase_id,product_id,kind,locale,name,description,back_translation,status,created_by,created_at,"
-               "decided_at");
-    for (const char* sql : copyRows) runCopy(db, sql, app, number);
+    copyDrafts(
+        db, app, "purchase", "purchase_drafts",
+        "purchase_id,product_id,kind,locale,name,description,back_translation,status,created_by,created_at,"
+        "decided_at");
+    for (const char* sql : copyRows)
+        runCopy(db, sql, app, number);
 }
 
 void addEarlierYear(sqlite3* db) {
@@ -176,12 +187,15 @@ HeavyOwnerShape HeavyOwnerShape::times(int times) {
 void writeHeavyOwnerStore(const std::string& path, const HeavyOwnerShape& shape, double now) {
     sample::writeSampleStore(path, now);
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("the sample store did not open");
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        throw std::runtime_error("the sample store did not open");
     try {
-        exec(db, "PRAGMA synchronous=OFF; PRAGMA cache_size=-262144; PRAGMA foreign_keys=ON; BEGIN; "
-                 "CREATE TEMP TABLE copied_drafts(kind TEXT, id INTEGER, copy INTEGER, PRIMARY KEY(kind, id))");
+        exec(db,
+             "PRAGMA synchronous=OFF; PRAGMA cache_size=-262144; PRAGMA foreign_keys=ON; BEGIN; "
+             "CREATE TEMP TABLE copied_drafts(kind TEXT, id INTEGER, copy INTEGER, PRIMARY KEY(kind, id))");
         if (shape.years > 1) addEarlierYear(db);
-        for (int number = 2; number <= shape.busyApps; ++number) copyBusiestApp(db, number);
+        for (int number = 2; number <= shape.busyApps; ++number)
+            copyBusiestApp(db, number);
         exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (...) {
         sqlite3_close(db);

@@ -26,7 +26,8 @@ struct SelectWindow : lumo::bench::BenchWindow {
     double select(const std::string& appID) {
         const auto start = lumo::bench::BenchClock::now();
         model->setSelectedAppID(appID);
-        while (!holdsKeywordsOf(appID)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (!holdsKeywordsOf(appID))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window->repaint();
         const double milliseconds = lumo::bench::millisecondsSince(start);
         settle();

@@ -1,42 +1,29 @@
 // Window mode from process start to the first painted frame, on the large benchmark store: the
 // real program, started as a user starts it, reports the moment its first frame was painted.
 // Runs on the display in $DISPLAY when there is one, else on Qt's offscreen display.
+#include "support/BenchProcess.h"
 #include "support/BenchStore.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-long long monotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
 
 // A fresh home for each run, so no saved window frame or setting carries over.
 std::vector<std::string> startEnvironment(const std::string& home) {
     const std::vector<std::string> replaced{
         "HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "LUMO_DB=", "QT_QPA_PLATFORM="};
     std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string variable = *entry;
+    for (const std::string& variable : lumo::bench::currentEnvironment())
         if (std::none_of(replaced.begin(), replaced.end(),
                          [&](const std::string& name) { return variable.starts_with(name); }))
             variables.push_back(variable);
-    }
     variables.push_back("HOME=" + home);
     variables.push_back("XDG_CONFIG_HOME=" + home + "/config");
     variables.push_back("XDG_CACHE_HOME=" + home + "/cache");
@@ -49,31 +36,8 @@ std::vector<std::string> startEnvironment(const std::string& home) {
 
 // Starts the program and gives the nanoseconds from just before the start to its first frame.
 long long timeToFirstFrame(const std::vector<std::string>& environment) {
-    int output[2];
-    if (pipe(output) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    std::vector<char*> env;
-    for (const std::string& variable : environment)
-        env.push_back(const_cast<char*>(variable.c_str()));
-    env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(LUMO_BINARY), nullptr};
-    const long long start = monotonicNanoseconds();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, LUMO_BINARY, &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    if (spawned != 0) throw std::runtime_error("could not start " + std::string(LUMO_BINARY));
-    std::string text;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(output[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(got));
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const long long start = lumo::bench::monotonicNanoseconds();
+    const std::string text = lumo::bench::outputOf(LUMO_BINARY, {}, environment);
     const size_t at = text.find("first-frame ");
     if (at == std::string::npos) throw std::runtime_error("the window reported no frame: " + text);
     return std::stoll(text.substr(at + 12)) - start;

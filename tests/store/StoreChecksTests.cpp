@@ -274,28 +274,39 @@ TEST_F(StoreChecks, TheKeptLastCheckFollowsEveryWriteOfChecksAndKeywords) {
         std::string sql;
         std::optional<double> keptA;
     } steps[] = {
-        {"a newer check", "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps) "
-                          "VALUES(" + std::to_string(first.id) + ",30,0,0,0,'[]')", 30},
-        {"an older check", "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps) "
-                           "VALUES(" + std::to_string(second.id) + ",5,0,0,0,'[]')", 30},
+        {"a newer check",
+         "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps) "
+         "VALUES(" +
+             std::to_string(first.id) + ",30,0,0,0,'[]')",
+         30},
+        {"an older check",
+         "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,top_apps) "
+         "VALUES(" +
+             std::to_string(second.id) + ",5,0,0,0,'[]')",
+         30},
         {"an older one removed", "DELETE FROM checks WHERE checked_at=5", 30},
         {"the newest removed", "DELETE FROM checks WHERE checked_at=30", std::nullopt},
         {"a check moved in time", "UPDATE checks SET checked_at=25 WHERE checked_at=20", std::nullopt},
-        {"a keyword moved to another app", "UPDATE keywords SET app_id='b' WHERE id=" + std::to_string(second.id),
-         std::nullopt},
+        {"a keyword moved to another app",
+         "UPDATE keywords SET app_id='b' WHERE id=" + std::to_string(second.id), std::nullopt},
         {"a keyword removed", "DELETE FROM keywords WHERE id=" + std::to_string(first.id), std::nullopt},
-        {"a check after tomorrow", "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,"
-                                   "top_apps) VALUES(" + std::to_string(second.id) + ",1e12,0,0,0,'[]')",
+        {"a check after tomorrow",
+         "INSERT INTO checks(keyword_id,checked_at,result_count,popularity,difficulty,"
+         "top_apps) VALUES(" +
+             std::to_string(second.id) + ",1e12,0,0,0,'[]')",
          std::nullopt},
     };
     for (const auto& step : steps) {
         reopen();
         raw->run(step.sql);
-        if (step.keptA) EXPECT_EQ(kept("a"), step.keptA) << step.change;
+        if (step.keptA) {
+            EXPECT_EQ(kept("a"), step.keptA) << step.change;
+        }
         for (const char* app : {"a", "b"}) {
             EXPECT_EQ(store->lastCheckAt(app, now), fromChecks(app)) << step.change << ", app " << app;
             reopen();
-            EXPECT_EQ(store->lastCheckAt(app, now), fromChecks(app)) << step.change << ", app " << app << ", reopened";
+            EXPECT_EQ(store->lastCheckAt(app, now), fromChecks(app))
+                << step.change << ", app " << app << ", reopened";
         }
     }
 }

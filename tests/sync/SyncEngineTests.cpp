@@ -243,8 +243,8 @@ std::vector<SyncEnvelope> dueByTheWholeExport(LumoStore& store, double now) {
     for (const auto& [stateKey, row] : state) {
         const auto separator = stateKey.find('\x1f');
         if (row.deleted || seen.contains(stateKey) || separator == 0) continue;
-        tombstones.push_back(
-            SyncEnvelope::tombstone(stateKey.substr(0, separator), stateKey.substr(separator + 1), row.app, now));
+        tombstones.push_back(SyncEnvelope::tombstone(stateKey.substr(0, separator),
+                                                     stateKey.substr(separator + 1), row.app, now));
     }
     std::sort(tombstones.begin(), tombstones.end(),
               [](const auto& a, const auto& b) { return std::tie(a.kind, a.key) < std::tie(b.kind, b.key); });
@@ -278,10 +278,12 @@ TEST_F(SyncEngineTest, CountsAndSendsWhatTheWholeExportGives) {
         const auto due = dueByTheWholeExport(*store, clock.now());
         const auto changes = engine.changes(clock.now());
         const auto counts = engine.count(clock.now());
-        EXPECT_EQ(counts, (SyncEngine::Counts{static_cast<int64_t>(changes.changed.size()),
-                                              static_cast<int64_t>(changes.tombstones.size()), changes.considered}))
+        EXPECT_EQ(counts,
+                  (SyncEngine::Counts{static_cast<int64_t>(changes.changed.size()),
+                                      static_cast<int64_t>(changes.tombstones.size()), changes.considered}))
             << stage;
-        EXPECT_EQ(changes.considered, static_cast<int64_t>(SyncStore(*store).syncEnvelopes(clock.now()).size()))
+        EXPECT_EQ(changes.considered,
+                  static_cast<int64_t>(SyncStore(*store).syncEnvelopes(clock.now()).size()))
             << stage;
         recording.sent.clear();
         const auto report = engine.push(clock.now());
@@ -299,7 +301,8 @@ TEST_F(SyncEngineTest, CountsAndSendsWhatTheWholeExportGives) {
     raw->run("UPDATE sync_state SET hash='not a hash' WHERE kind='agent_activity' AND rowid=(SELECT "
              "MIN(rowid) FROM sync_state WHERE kind='agent_activity')");
     const std::string hash(64, '0');
-    for (const auto& [kind, key, deleted] : {std::tuple{"app", "gone", 0}, {"app", "long gone", 1}, {"", "odd", 0}})
+    for (const auto& [kind, key, deleted] :
+         {std::tuple{"app", "gone", 0}, {"app", "long gone", 1}, {"", "odd", 0}})
         raw->run("INSERT INTO sync_state(kind,key,hash,synced_at,deleted,app) VALUES(?,?,?,0,?,'a')",
                  {std::string(kind), std::string(key), hash, int64_t{deleted}});
     EXPECT_EQ(expectSameAsTheWholeExport("changed since"), (SyncEngine::Counts{3, 3, 8}))

@@ -51,8 +51,10 @@ QCoro::Task<> AppModel::reloadApps() {
     // Every app's figures are read at once, spread over the workers, and written in the list's order.
     std::vector<QCoro::Task<AppFigures>> reads;
     reads.reserve(apps.size());
-    for (const TrackedApp& app : apps) reads.push_back(readAppFigures(app));
-    for (size_t index = 0; index < apps.size(); ++index) applyAppFigures(apps[index].id, co_await reads[index]);
+    for (const TrackedApp& app : apps)
+        reads.push_back(readAppFigures(app));
+    for (size_t index = 0; index < apps.size(); ++index)
+        applyAppFigures(apps[index].id, co_await reads[index]);
     co_await loadDownloads();
 }
 

@@ -58,10 +58,11 @@ std::vector<PriceChangeImpact> PriceImpact::priceChangeImpacts(LumoStore& store,
         const NeighbourDays around = neighbours(purchaseDays[event.purchaseID], event.day);
         const auto [first, last] = queryDays(event, std::clamp<std::int64_t>(window, 0, maxQueryWindow));
         // Only the rows of the purchase's SKU count: read by index, not the whole vendor's window.
-        const std::vector<SalesRow> rows =
-            event.sku && !event.sku->empty() ? store.appSalesRows(*vendor, *event.sku, first, last)
-                                             : std::vector<SalesRow>{};
-        impacts.push_back(PriceChangeImpact::measure(event, rows, fetched, window, around.next, around.previous));
+        const std::vector<SalesRow> rows = event.sku && !event.sku->empty()
+                                               ? store.appSalesRows(*vendor, *event.sku, first, last)
+                                               : std::vector<SalesRow>{};
+        impacts.push_back(
+            PriceChangeImpact::measure(event, rows, fetched, window, around.next, around.previous));
     }
     return impacts;
 }

@@ -44,18 +44,33 @@ std::vector<std::string> Auditor::words(std::string_view text) {
 }
 
 bool Auditor::textUses(std::string_view text, std::string_view term) {
-    const std::vector<std::string> parts = characterRuns(term, &isNotWhiteSpace);
-    if (parts.empty()) return false;
-    const std::string foldedText = TextMatch::looseFold(text);
-    const std::vector<std::string> textWords = characterRuns(foldedText, &Text::isLetterOrNumber);
-    const std::unordered_set<std::string> wordSet(textWords.begin(), textWords.end());
-    return std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+    return TextInUse(text).uses(Term(term));
+}
+
+Auditor::Term::Term(std::string_view term) {
+    for (const std::string& part : characterRuns(term, &isNotWhiteSpace)) {
         const auto characters = Text::characters(part);
-        if (std::any_of(characters.begin(), characters.end(), &KeywordEngine::isCJK))
-            return Text::find(foldedText, TextMatch::looseFold(part)).has_value();
-        const std::vector<std::string> partWords = words(part);
-        return std::all_of(partWords.begin(), partWords.end(),
-                           [&](const std::string& word) { return wordSet.contains(word); });
+        Part read;
+        read.asSubstring = std::any_of(characters.begin(), characters.end(), &KeywordEngine::isCJK);
+        if (read.asSubstring)
+            read.folded = TextMatch::looseFold(part);
+        else
+            read.words = words(part);
+        parts.push_back(std::move(read));
+    }
+}
+
+Auditor::TextInUse::TextInUse(std::string_view text) : folded_(TextMatch::looseFold(text)) {
+    for (std::string& word : characterRuns(folded_, &Text::isLetterOrNumber))
+        words_.insert(std::move(word));
+}
+
+bool Auditor::TextInUse::uses(const Term& term) const {
+    if (term.parts.empty()) return false;
+    return std::all_of(term.parts.begin(), term.parts.end(), [&](const Term::Part& part) {
+        if (part.asSubstring) return Text::find(folded_, part.folded).has_value();
+        return std::all_of(part.words.begin(), part.words.end(),
+                           [&](const std::string& word) { return words_.contains(word); });
     });
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "research/AuditSummary.h"
@@ -31,6 +32,28 @@ struct Auditor {
     // part in kana, ideographs or Hangul (written without spaces), as a substring. A blank term is
     // used by no text.
     static bool textUses(std::string_view text, std::string_view term);
+    // A term read once for textUses of several texts: its white-space separated parts, each either
+    // found as a folded substring (kana, ideographs, Hangul) or as whole words.
+    struct Term {
+        struct Part {
+            bool asSubstring = false;
+            std::string folded;             // when asSubstring
+            std::vector<std::string> words; // otherwise
+        };
+        explicit Term(std::string_view term);
+        std::vector<Part> parts;
+    };
+    // One text asked textUses of many terms (a listing of every keyword of a country): folded and
+    // split into its words once.
+    class TextInUse {
+    public:
+        explicit TextInUse(std::string_view text);
+        bool uses(const Term& term) const;
+
+    private:
+        std::string folded_;
+        std::unordered_set<std::string> words_;
+    };
 
     // The app's audit over its active, checked keywords, by country code. `statuses` in store order.
     static AuditSummary summary(const std::vector<KeywordStatus>& statuses, const std::vector<ListingText>& listings,

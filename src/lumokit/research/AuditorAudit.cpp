@@ -100,16 +100,17 @@ std::optional<CountryAudit> auditOfRows(const std::string& country, const std::v
     const std::vector<std::string> terms = Text::listItems(field, Text::PieceTrim::none);
     const int64_t freeCharacters =
         std::max<int64_t>(ListingLimits::keywords - static_cast<int64_t>(Text::graphemeCount(field)), 0);
-    const std::string everything = combinedText(listing);
+    const Auditor::TextInUse name(listing.nameText);
+    const Auditor::TextInUse everything(combinedText(listing));
 
     CountryAudit audit;
     Scoring sums;
     for (const Row& row : rows) {
         const auto weight = static_cast<double>(std::max(row.popularity, weightFloor));
-        const double presence = Auditor::textUses(listing.nameText, row.keyword->term)
-                                    ? nameOrSubtitlePresence
-                                : Auditor::textUses(everything, row.keyword->term) ? keywordFieldPresence
-                                                                                   : 0.0;
+        const Auditor::Term term(row.keyword->term);
+        const double presence = name.uses(term)         ? nameOrSubtitlePresence
+                                : everything.uses(term) ? keywordFieldPresence
+                                                        : 0.0;
         const double ease =
             inTopTen(*row.check) ? 1.0 : 1.0 - static_cast<double>(row.check->difficulty) / 100.0;
         sums.totalWeight += weight;
@@ -261,16 +262,20 @@ std::map<std::string, int64_t> Auditor::appSummary(const std::vector<KeywordStat
 std::map<int64_t, KeywordAdvice> Auditor::keywordAdvice(const std::vector<KeywordStatus>& statuses,
                                                         const std::vector<ListingText>& listings,
                                                         const std::string& primaryLocale) {
-    std::map<std::string, std::string> textByCountry;
+    std::map<std::string, TextInUse> textByCountry;
     std::map<int64_t, KeywordAdvice> advice;
     for (const KeywordStatus& status : statuses) {
         if (!status.keyword.active) continue;
         std::optional<bool> uses;
         if (!listings.empty()) {
-            auto [text, added] = textByCountry.try_emplace(status.keyword.country);
-            if (added)
-                text->second = combinedText(countryListing(status.keyword.country, listings, primaryLocale));
-            uses = textUses(text->second, status.keyword.term);
+            auto text = textByCountry.find(status.keyword.country);
+            if (text == textByCountry.end())
+                text = textByCountry
+                           .try_emplace(
+                               status.keyword.country,
+                               combinedText(countryListing(status.keyword.country, listings, primaryLocale)))
+                           .first;
+            uses = text->second.uses(Term(status.keyword.term));
         }
         advice.insert_or_assign(status.keyword.id, KeywordAdvice::make(status.recent, status.popularity(), uses));
     }

@@ -113,8 +113,10 @@ public:
     enum class CheckDetail { full, figuresOnly };
     // Each active keyword of the app (of one country, or all) with its newest checks (8, or fewer for
     // callers that need only the latest) and its newest Apple Ads figure, in keyword order.
-    std::vector<KeywordStatus> keywordStatuses(const std::string& appID, const std::optional<std::string>& country,
-                                               int64_t recentCount = 8, CheckDetail detail = CheckDetail::full);
+    std::vector<KeywordStatus> keywordStatuses(const std::string& appID,
+                                               const std::optional<std::string>& country,
+                                               int64_t recentCount = 8,
+                                               CheckDetail detail = CheckDetail::full);
     // The time of the app's newest check, dropped keywords included. A check dated after tomorrow
     // (LocalCalendar::endOfTomorrow) is no newest check.
     std::optional<double> lastCheckAt(const std::string& appID, double now);

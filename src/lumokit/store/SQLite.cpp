@@ -234,6 +234,14 @@ std::optional<std::string_view> SQLite::RowView::rawText(int column) const {
     return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
+std::string_view SQLite::RowView::readableText(int column, std::string& repaired) const {
+    const auto text = rawText(column);
+    if (!text) return {};
+    if (Text::isValidUTF8(*text)) return *text;
+    repaired = Text::repairedUTF8(*text);
+    return repaired;
+}
+
 std::optional<std::string_view> SQLite::RowView::rawBlob(int column) const {
     if (sqlite3_column_type(statement_, column) != SQLITE_BLOB) return std::nullopt;
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));

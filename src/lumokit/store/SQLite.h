@@ -89,6 +89,9 @@ public:
         std::optional<double> doubleValue(int column) const;
         // The bytes as stored, which need not be UTF-8; none unless the value is text.
         std::optional<std::string_view> rawText(int column) const;
+        // The text as a Row hands it out: the stored bytes, or when they are not UTF-8 their repair,
+        // kept in `repaired`; empty when the value is no text.
+        std::string_view readableText(int column, std::string& repaired) const;
         // The bytes of a BLOB; none unless the value is a BLOB.
         std::optional<std::string_view> rawBlob(int column) const;
 

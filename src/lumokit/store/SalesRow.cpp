@@ -37,6 +37,24 @@ SalesRow SalesRow::fromStoreRow(const SQLite::Row& row) {
             row.textValue("currency").value_or(""), row.textValue("version")};
 }
 
+SalesRow SalesRow::fromStoreView(const SQLite::RowView& row) {
+    std::string repaired;
+    const auto text = [&](int column) { return std::string(row.readableText(column, repaired)); };
+    const auto optionalText = [&](int column) {
+        return row.rawText(column) ? std::optional<std::string>(text(column)) : std::nullopt;
+    };
+    return {text(0),
+            text(1),
+            text(2),
+            optionalText(3),
+            text(4),
+            text(5),
+            row.intValue(6).value_or(0),
+            row.doubleValue(7).value_or(0),
+            text(8),
+            optionalText(9)};
+}
+
 nlohmann::json SalesRow::toJSON() const {
     nlohmann::json json = {{"date", date},         {"country", country},         {"sku", sku},
                            {"appleID", appleID},   {"productType", productType}, {"units", units},

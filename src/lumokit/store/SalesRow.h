@@ -35,6 +35,11 @@ struct SalesRow {
 
     // A stored row by column name; missing or mistyped columns read as empty, 0 or none.
     static SalesRow fromStoreRow(const SQLite::Row& row);
+    // The columns fromStoreView reads, in its order.
+    static constexpr const char* storeColumns =
+        "date, country, sku, parent, apple_id, product_type, units, proceeds, currency, version";
+    // The same from a row of storeColumns read in place.
+    static SalesRow fromStoreView(const SQLite::RowView& row);
 
     // Keys are the field names; "parent" and "version" are left out when absent.
     nlohmann::json toJSON() const;

@@ -94,17 +94,18 @@ void sortNewestFirst(std::vector<KeywordCheck>& checks, const std::vector<int64_
 }
 
 // A text column as a Row reads it: bytes that are not UTF-8 repaired; none for a value that is no text.
-std::optional<std::string> readableText(const SQLite::RowView& row, int column) {
-    const auto text = row.rawText(column);
-    if (!text) return std::nullopt;
-    return Text::isValidUTF8(*text) ? std::string(*text) : Text::repairedUTF8(*text);
+std::optional<std::string> textOf(const SQLite::RowView& row, int column) {
+    if (!row.rawText(column)) return std::nullopt;
+    std::string repaired;
+    return std::string(row.readableText(column, repaired));
 }
 
 } // namespace
 
-KeywordCheck checkFromView(const SQLite::RowView& row, int first, const std::string& term, const std::string& country) {
+KeywordCheck checkFromView(const SQLite::RowView& row, int first, const std::string& term,
+                           const std::string& country) {
     // Kept as text until asked for: the column is long and a status screen reads thousands of them.
-    auto topApps = readableText(row, first + 5);
+    auto topApps = textOf(row, first + 5);
     return {term,
             country,
             row.doubleValue(first).value_or(0),
@@ -113,7 +114,7 @@ KeywordCheck checkFromView(const SQLite::RowView& row, int first, const std::str
             row.intValue(first + 3).value_or(0),
             row.intValue(first + 4).value_or(0),
             topApps ? KeywordCheck::TopApps::fromStoredText(std::move(*topApps)) : KeywordCheck::TopApps{},
-            rivalRanksFromText(readableText(row, first + 6))};
+            rivalRanksFromText(textOf(row, first + 6))};
 }
 
 void LumoStore::saveCheck(const KeywordCheck& check, int64_t keywordID) {
@@ -176,9 +177,10 @@ std::vector<KeywordStatus> LumoStore::keywordStatuses(const std::string& appID,
     }
     // Read in place, by position: the rows are long and an app has thousands.
     const char* columns = detail == CheckDetail::full ? checkColumns : checkFigureColumns;
-    std::string sql = std::string("SELECT c.keyword_id, c.id, ") + columns +
-                      " FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
-                      "keyword_id=k.id ORDER BY checked_at DESC, id DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
+    std::string sql =
+        std::string("SELECT c.keyword_id, c.id, ") + columns +
+        " FROM keywords k JOIN checks c ON c.id IN (SELECT id FROM checks WHERE "
+        "keyword_id=k.id ORDER BY checked_at DESC, id DESC LIMIT ?) WHERE k.app_id=? AND k.active=1";
     SQLite::Values values{recentCount, appID};
     if (country) {
         sql += " AND k.country=?";

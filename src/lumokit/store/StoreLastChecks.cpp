@@ -39,7 +39,8 @@ END;
 const char* const appsWithoutRow = "FROM apps a WHERE a.id NOT IN (SELECT app_id FROM app_last_checks)";
 
 bool hasLastCheckSchema(SQLite& db) {
-    return !db.query("SELECT 1 FROM sqlite_master WHERE type='trigger' AND name='app_last_checks_keyword_removed'")
+    return !db.query("SELECT 1 FROM sqlite_master WHERE type='trigger' AND "
+                     "name='app_last_checks_keyword_removed'")
                 .empty();
 }
 

@@ -20,7 +20,8 @@ inline constexpr const char* checkFigureColumns =
     "checked_at, rank, result_count, popularity, difficulty, NULL, NULL";
 // A row of checks whose checkColumns start at `first`, read in place; the term and country are its
 // keyword's.
-KeywordCheck checkFromView(const SQLite::RowView& row, int first, const std::string& term, const std::string& country);
+KeywordCheck checkFromView(const SQLite::RowView& row, int first, const std::string& term,
+                           const std::string& country);
 AdsPopularity adsPopularityFromRow(const SQLite::Row& row);
 
 } // namespace lumo

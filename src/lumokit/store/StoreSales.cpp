@@ -1,4 +1,3 @@
-#include "base/Text.h"
 #include "base/UTCDays.h"
 #include "store/LumoStore.h"
 #include "store/Release.h"
@@ -87,8 +86,8 @@ std::vector<SalesRow> LumoStore::salesRows(const std::string& vendor, const std:
     return rows;
 }
 
-std::map<std::string, int64_t> LumoStore::downloadUnits(const std::string& vendor, const std::string& firstDay,
-                                                        const std::string& lastDay) {
+std::map<std::string, int64_t>
+LumoStore::downloadUnits(const std::string& vendor, const std::string& firstDay, const std::string& lastDay) {
     std::lock_guard lock(mutex_);
     std::map<std::string, int64_t> units;
     std::string repaired;
@@ -96,10 +95,7 @@ std::map<std::string, int64_t> LumoStore::downloadUnits(const std::string& vendo
               {vendor, firstDay, lastDay}, [&](const SQLite::RowView& row) {
                   const auto type = row.rawText(1);
                   if (!type || !SalesRow::isAppDownload(*type)) return;
-                  // As the rows' texts read everywhere: bytes that are not UTF-8 repaired.
-                  std::string_view appleID = row.rawText(0).value_or("");
-                  if (!Text::isValidUTF8(appleID)) appleID = repaired = Text::repairedUTF8(appleID);
-                  units[std::string(appleID)] += row.intValue(2).value_or(0);
+                  units[std::string(row.readableText(0, repaired))] += row.intValue(2).value_or(0);
               });
     return units;
 }
@@ -109,11 +105,11 @@ std::vector<SalesRow> LumoStore::appSalesRows(const std::string& vendor, const s
     std::lock_guard lock(mutex_);
     const SQLite::Values values{vendor, sku, firstDay, lastDay};
     std::vector<SalesRow> rows;
-    // Counted first, so a long window fills the list without moving it.
+    // Counted first, so a long window fills the list without moving it; read in place by position.
     const auto count = db_->query("SELECT COUNT(*) n FROM (" + appSalesQuery("1") + ")", values);
     rows.reserve(static_cast<std::size_t>(std::max<int64_t>(count.front().intValue("n").value_or(0), 0)));
-    db_->forEach(appSalesQuery("*"), values,
-                 [&](const SQLite::Row& row) { rows.push_back(SalesRow::fromStoreRow(row)); });
+    db_->scan(appSalesQuery(SalesRow::storeColumns), values,
+              [&](const SQLite::RowView& row) { rows.push_back(SalesRow::fromStoreView(row)); });
     return rows;
 }
 

@@ -1,7 +1,6 @@
 #include "store/StoreVisibilityPacks.h"
 
 #include "base/LumoError.h"
-#include "base/Text.h"
 #include "store/VisibilityPack.h"
 
 #include <algorithm>
@@ -40,15 +39,6 @@ constexpr int64_t maxReserved = 1'000'000;
 
 bool hasVisibilityPackSchema(SQLite& db) {
     return !db.query("SELECT 1 FROM sqlite_master WHERE type='trigger' AND name='visibility_rows_updated'").empty();
-}
-
-// A text column as every reader sees it: bytes that are not UTF-8 repaired (into `scratch`), "" when
-// the value is not text.
-std::string_view readableVisibilityText(std::optional<std::string_view> raw, std::string& scratch) {
-    if (!raw) return {};
-    if (Text::isValidUTF8(*raw)) return *raw;
-    scratch = Text::repairedUTF8(*raw);
-    return scratch;
 }
 
 void rebuildVisibilityPack(SQLite& db, const std::string& appID, const std::string& day) {
@@ -114,7 +104,7 @@ std::vector<VisibilityRow> packedVisibilityRows(SQLite& db, const std::string& a
                 const auto day = row.rawText(0);
                 if (!day) return;
                 const auto pack = row.rawBlob(1);
-                if (pack && VisibilityPack::decode(*pack, readableVisibilityText(day, repaired), rows)) return;
+                if (pack && VisibilityPack::decode(*pack, row.readableText(0, repaired), rows)) return;
                 // A pack of another format or damaged: the day's plain rows answer instead.
                 const std::string plainDay(*day);
                 appendPlainVisibilityRows(db, appID, plainDay, plainDay, rows);
@@ -135,7 +125,7 @@ void appendPlainVisibilityRows(SQLite& db, const std::string& appID, const std::
             {appID, firstDay, lastDay}, [&](const SQLite::RowView& row) {
                 std::string_view key[3];
                 for (int column = 0; column < 3; ++column)
-                    key[column] = readableVisibilityText(row.rawText(column), repaired[column]);
+                    key[column] = row.readableText(column, repaired[column]);
                 if (rows.size() == before || rows.back().date != key[0] || rows.back().territory != key[1] ||
                     rows.back().source != key[2])
                     rows.push_back({std::string(key[0]), std::string(key[1]), std::string(key[2])});

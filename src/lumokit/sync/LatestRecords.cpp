@@ -53,16 +53,18 @@ void LatestRecords::finish() {
 }
 
 bool LatestRecords::contains(RecordFingerprint record) const {
-    const auto found = std::lower_bound(seen_.begin(), seen_.end(), record, [](const Seen& seen, RecordFingerprint wanted) {
-        return std::tie(seen.high, seen.low) < std::tie(wanted.high, wanted.low);
-    });
+    const auto found =
+        std::lower_bound(seen_.begin(), seen_.end(), record, [](const Seen& seen, RecordFingerprint wanted) {
+            return std::tie(seen.high, seen.low) < std::tie(wanted.high, wanted.low);
+        });
     return found != seen_.end() && found->high == record.high && found->low == record.low;
 }
 
 std::vector<SyncEnvelope> LatestRecords::take() {
     std::vector<SyncEnvelope> kept;
     kept.reserve(held_.size());
-    for (auto& [place, record] : held_) kept.push_back(std::move(record));
+    for (auto& [place, record] : held_)
+        kept.push_back(std::move(record));
     held_.clear();
     return kept;
 }

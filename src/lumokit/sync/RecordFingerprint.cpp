@@ -15,7 +15,8 @@ RecordFingerprint RecordFingerprint::of(std::string_view kind, std::string_view 
     stateKey += '\x1f';
     stateKey += key;
     unsigned char digest[CryptoLayer::sha256Bytes];
-    if (!CryptoLayer::shared().sha256(stateKey, digest)) throw std::runtime_error("SHA-256 could not be computed.");
+    if (!CryptoLayer::shared().sha256(stateKey, digest))
+        throw std::runtime_error("SHA-256 could not be computed.");
     RecordFingerprint fingerprint;
     std::memcpy(&fingerprint.high, digest, sizeof fingerprint.high);
     std::memcpy(&fingerprint.low, digest + sizeof fingerprint.high, sizeof fingerprint.low);

@@ -48,7 +48,8 @@ Batches cutBatches(const std::vector<SyncEnvelope>& envelopes, int count, int64_
 
 } // namespace
 
-// Streams the export past sync_state: every record is counted, and held only when `keep` wants it.
+// Streams the export past sync_state: every record is counted, and held only when it changed and
+// `keepChanged` asks for the changed ones.
 LatestRecords SyncEngine::compareExport(const SyncStateIndex& state, double now, bool keepChanged) {
     LatestRecords exported;
     records_.eachSyncEnvelope(now, [&](std::vector<SyncEnvelope>& batch) {
@@ -70,11 +71,12 @@ SyncEngine::Changes SyncEngine::changes(double now) {
     changes.considered = static_cast<int64_t>(exported.count());
     changes.changed = exported.take();
     // The rows synced before whose records are gone, read again for their keys.
-    const auto gone = state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
+    const auto gone =
+        state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
     records_.eachSyncStateRow([&](const SyncStore::StateRowView& row) {
         if (std::binary_search(gone.begin(), gone.end(), row.rowID))
-            changes.tombstones.push_back(
-                SyncEnvelope::tombstone(std::string(row.kind), std::string(row.key), std::string(row.app), now));
+            changes.tombstones.push_back(SyncEnvelope::tombstone(std::string(row.kind), std::string(row.key),
+                                                                 std::string(row.app), now));
     });
     std::sort(changes.tombstones.begin(), changes.tombstones.end(), [](const auto& a, const auto& b) {
         return std::tie(a.kind, a.key) < std::tie(b.kind, b.key);
@@ -86,7 +88,8 @@ SyncEngine::Counts SyncEngine::count(double now) {
     LocalWords::storeCheck(store_, now);
     const auto state = SyncStateIndex::read(records_);
     const LatestRecords exported = compareExport(state, now, false);
-    const auto gone = state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
+    const auto gone =
+        state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
     return {static_cast<int64_t>(exported.changedCount()), static_cast<int64_t>(gone.size()),
             static_cast<int64_t>(exported.count())};
 }

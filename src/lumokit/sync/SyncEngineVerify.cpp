@@ -81,7 +81,8 @@ SyncPushReport SyncEngine::resendRecords(const std::vector<std::string>& stateKe
     const auto state = records_.syncState();
     for (const auto& stateKey : wanted) {
         const auto separator = stateKey.find('\x1f');
-        if (exported.contains(RecordFingerprint::of(stateKey.substr(0, separator), stateKey.substr(separator + 1))))
+        if (exported.contains(
+                RecordFingerprint::of(stateKey.substr(0, separator), stateKey.substr(separator + 1))))
             continue;
         const auto row = state.find(stateKey);
         records.push_back(SyncEnvelope::tombstone(stateKey.substr(0, separator), stateKey.substr(separator + 1),

@@ -2,7 +2,6 @@
 
 #include "account/SyncTime.h"
 #include "base/PathName.h"
-#include "base/Text.h"
 #include "store/LumoStore.h"
 #include "sync/ParallelExport.h"
 #include "sync/SyncContentWriter.h"
@@ -186,16 +185,6 @@ void exportKeywords(KindExporter& kinds) {
     });
 }
 
-// The text of a column read in place, as forEach hands it out (empty when it is not a text): the
-// stored bytes themselves, or when they are not UTF-8 their repair, kept in `repaired`.
-std::string_view viewText(const SQLite::RowView& row, int column, std::string& repaired) {
-    const auto text = row.rawText(column);
-    if (!text) return {};
-    if (Text::isValidUTF8(*text)) return *text;
-    repaired = Text::repairedUTF8(*text);
-    return repaired;
-}
-
 // What a check's record takes from its keyword: read once per export, not once per check.
 struct CheckKeyword {
     std::string app;
@@ -213,8 +202,10 @@ public:
             const auto id = row.intValue(0);
             if (!id) return;
             std::string repaired[3];
-            CheckKeyword keyword{std::string(viewText(row, 1, repaired[0])), std::string(viewText(row, 2, repaired[1])),
-                                 std::string(viewText(row, 3, repaired[2])), {}};
+            CheckKeyword keyword{std::string(row.readableText(1, repaired[0])),
+                                 std::string(row.readableText(2, repaired[1])),
+                                 std::string(row.readableText(3, repaired[2])),
+                                 {}};
             for (const std::string* part : {&keyword.app, &keyword.country, &keyword.term}) {
                 keyword.keyPrefix += *part;
                 keyword.keyPrefix += '|';

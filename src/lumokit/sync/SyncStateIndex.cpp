@@ -14,12 +14,16 @@ namespace {
 constexpr std::array<int8_t, 256> hexDigits = [] {
     std::array<int8_t, 256> digits{};
     digits.fill(-1);
-    for (int c = 0; c < 10; ++c) digits['0' + c] = static_cast<int8_t>(c);
-    for (int c = 0; c < 6; ++c) digits['a' + c] = static_cast<int8_t>(10 + c);
+    for (int c = 0; c < 10; ++c)
+        digits['0' + c] = static_cast<int8_t>(c);
+    for (int c = 0; c < 6; ++c)
+        digits['a' + c] = static_cast<int8_t>(10 + c);
     return digits;
 }();
 
-int hexDigit(char c) { return hexDigits[static_cast<unsigned char>(c)]; }
+int hexDigit(char c) {
+    return hexDigits[static_cast<unsigned char>(c)];
+}
 
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "sync/SyncStore.h"
 
 #include "account/SyncHash.h"
-#include "base/Text.h"
 #include "store/LumoStore.h"
 #include "store/PreparedWrite.h"
 
@@ -20,27 +19,14 @@ std::unordered_map<std::string, SyncStateRow> SyncStore::syncState() {
     return state;
 }
 
-namespace {
-
-// A text column as syncState reads it: the stored bytes, or when they are not UTF-8 their repair,
-// kept in `repaired`; empty for a value that is no text.
-std::string_view stateText(const SQLite::RowView& row, int column, std::string& repaired) {
-    const auto text = row.rawText(column);
-    if (!text) return {};
-    if (Text::isValidUTF8(*text)) return *text;
-    repaired = Text::repairedUTF8(*text);
-    return repaired;
-}
-
-} // namespace
-
 void SyncStore::eachSyncStateRow(const std::function<void(const StateRowView&)>& visit) {
     store_.withConnection([&](SQLite& db) {
         std::string repaired[4];
         db.scan("SELECT rowid, kind, key, hash, deleted, app FROM sync_state ORDER BY rowid", {},
                 [&](const SQLite::RowView& row) {
-                    visit({row.intValue(0).value_or(0), stateText(row, 1, repaired[0]), stateText(row, 2, repaired[1]),
-                           stateText(row, 3, repaired[2]), row.intValue(4) == 1, stateText(row, 5, repaired[3])});
+                    visit({row.intValue(0).value_or(0), row.readableText(1, repaired[0]),
+                           row.readableText(2, repaired[1]), row.readableText(3, repaired[2]),
+                           row.intValue(4) == 1, row.readableText(5, repaired[3])});
                 });
     });
 }

@@ -126,8 +126,9 @@ TEST_F(AgentWatch, AFailedReloadKeepsTheOldValuesButDropsTheCycle) {
     settle();
     ASSERT_EQ(model().keywords().statuses().size(), 1u);
     ASSERT_TRUE(model().portfolio().cycles().contains("b"));
-    // The cycle reads the apps' newest checks, kept beside the keywords.
-    exec("ALTER TABLE keywords RENAME TO keywords_gone; ALTER TABLE app_last_checks RENAME TO last_checks_gone;");
+    // Both tables an app's newest check is read from: the kept one first, then the keywords' checks.
+    exec("ALTER TABLE keywords RENAME TO keywords_gone; "
+         "ALTER TABLE app_last_checks RENAME TO app_last_checks_gone;");
     model().reloadFromStore();
     settle();
     EXPECT_EQ(model().keywords().statuses().size(), 1u);

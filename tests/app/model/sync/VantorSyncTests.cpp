@@ -273,7 +273,9 @@ TEST_F(VantorSyncModel, CountsWhatWaitsOnlyWhileTheCopyIsOnAndSomeoneIsSignedIn)
         bool on;
         bool signedIn;
         std::optional<SyncPending> pending;
-    } cases[] = {{false, false, std::nullopt}, {true, false, std::nullopt}, {false, true, std::nullopt},
+    } cases[] = {{false, false, std::nullopt},
+                 {true, false, std::nullopt},
+                 {false, true, std::nullopt},
                  {true, true, SyncPending{1, 0, 1}}};
     for (const auto& c : cases) {
         server->setSetting("vantorSyncEnabled", c.on ? std::optional<std::string>("1") : std::nullopt);
