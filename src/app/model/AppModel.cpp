@@ -43,7 +43,7 @@ AppModel::Services AppModel::Services::production(QSettings& defaults) {
 }
 
 AppModel::AppModel(Services services, QObject* parent)
-    : QObject(parent), schedule_(*services.schedule), defaults_(services.defaults),
+    : ConcernModel(parent), schedule_(*services.schedule), defaults_(services.defaults),
       secrets_(std::move(services.secrets)),
       http_(std::make_shared<StopOnQuitHTTPClient>(std::move(services.http), quit_.get_token())),
       publicStoreHosts_(std::move(services.publicStore)), ascBase_(std::move(services.ascBase)),

@@ -3,6 +3,7 @@
 #include "account/SidebarOrder.h"
 #include "account/VantorAccount.h"
 #include "app/model/AppsFilter.h"
+#include "app/model/ConcernModel.h"
 #include "app/model/DerivedValues.h"
 #include "app/model/ModelField.h"
 #include "app/model/SelectionIDs.h"
@@ -81,7 +82,7 @@ struct UploadRunState;
 // Every change of the selected app raises the selection generation. An operation takes a
 // SelectionTicket at its start and writes after an await only while the ticket is current, so a
 // result for app A that arrives after the owner selected app B is dropped.
-class AppModel : public QObject {
+class AppModel : public ConcernModel {
     Q_OBJECT
 public:
     // The observed fields, for `changed`.
@@ -397,7 +398,6 @@ public:
     QCoro::Task<> loadImpactCard();
 
 Q_SIGNALS:
-    void changed(lumo::ModelField field);
     void settingsRequested(lumo::SettingsTab tab);
 
 private:
@@ -420,18 +420,6 @@ private:
     void setReviews(std::vector<Review> value);
     void setRivals(std::vector<Rival> value);
     void showStoredRivals(std::vector<Rival> list, uint64_t write);
-    template <typename T> void assign(T& field, T value, Field name) {
-        if (field == value) {
-            field = std::move(value);
-            return;
-        }
-        field = std::move(value);
-        Q_EMIT changed(name);
-    }
-    template <typename T> void replace(T& field, T value, Field name) {
-        field = std::move(value);
-        Q_EMIT changed(name);
-    }
     // Drops the score cache and asks for it to be worked out again.
     void clearScoreCache();
     // Gives the app list the score of the listing just loaded once its audit is worked out.

@@ -6,10 +6,11 @@
 
 namespace lumo {
 
-// One concern of the window's model: its own fields, each announcing its change through `changed`,
-// which the AppModel forwards to the screens. Screens read a concern; only the AppModel's operations
-// (and the staging of pictures and tests) write it. A write first compares: an equal value is
-// stored silently; `replace` announces every write, for values without equality.
+// A part of the window's model whose fields each announce their change through `changed`: a concern
+// (its own fields, whose changes the AppModel forwards to the screens), or the AppModel itself.
+// Screens read a concern; only the AppModel's operations (and the staging of pictures and tests)
+// write it. A write first compares: an equal value is stored silently; `replace` announces every
+// write, for values without equality.
 class ConcernModel : public QObject {
     Q_OBJECT
 public:
