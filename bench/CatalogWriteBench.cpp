@@ -37,7 +37,7 @@ namespace catalog_write_bench {
 
 namespace fs = std::filesystem;
 
-const std::string sharedBench = std::string(LUMO_SOURCE_DIR) + "/../shared/bench";
+const std::string sharedBench = LUMO_SHARED_BENCH;
 
 double seconds(const timespec& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;

@@ -45,7 +45,7 @@ double residentMiB() {
 // Runs the ImageMagick peer (../shared/bench/framed-shot.sh) in the folder; its seconds, or zero
 // when it fails. Its first run in a folder also makes the peer's capture, shot.png.
 double imageMagickSeconds(const std::string& folder) {
-    const std::string command = "sh " LUMO_SOURCE_DIR "/../shared/bench/framed-shot.sh '" + folder + "' >/dev/null 2>&1";
+    const std::string command = "sh " LUMO_SHARED_BENCH "/framed-shot.sh '" + folder + "' >/dev/null 2>&1";
     const double start = secondsNow();
     const int status = std::system(command.c_str());
     const double elapsed = secondsNow() - start;

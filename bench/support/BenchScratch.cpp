@@ -18,7 +18,7 @@ ScratchFolder::~ScratchFolder() {
 
 std::optional<std::string> generatedCatalog(const ScratchFolder& folder) {
     setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
-    const std::string script = std::string(LUMO_SOURCE_DIR) + "/../shared/bench/make-catalog.py";
+    const std::string script = std::string(LUMO_SHARED_BENCH) + "/make-catalog.py";
     if (std::system(("python3 '" + script + "' '" + folder.file("") + "'").c_str()) != 0) return std::nullopt;
     return folder.file("Localizable.xcstrings");
 }

@@ -24,7 +24,7 @@ namespace translations_bench {
 namespace fs = std::filesystem;
 
 constexpr int draftCount = 2'000;
-const std::string sharedBench = std::string(LUMO_SOURCE_DIR) + "/../shared/bench";
+const std::string sharedBench = LUMO_SHARED_BENCH;
 
 void settle(lumo::AppModel& model) {
     while (model.workers().inFlight() > 0)
