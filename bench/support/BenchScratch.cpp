@@ -16,13 +16,7 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string sharedBenchFolder() {
-    const std::filesystem::path source(LUMO_SOURCE_DIR);
-    for (const auto& candidate :
-         {source / ".." / "shared" / "bench", source / ".." / ".." / "shared" / "bench"})
-        if (std::filesystem::is_directory(candidate)) return candidate.lexically_normal().string();
-    return (source / ".." / "shared" / "bench").lexically_normal().string();
-}
+std::string sharedBenchFolder() { return LUMO_SHARED_BENCH; }
 
 std::optional<std::string> generatedCatalog(const ScratchFolder& folder) {
     setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);

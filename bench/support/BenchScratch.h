@@ -21,8 +21,7 @@ private:
     std::filesystem::path path_;
 };
 
-// The folder of the peers and generated inputs every worktree shares: shared/bench beside the
-// checkout, whether that is the main one or a worktree one level further down.
+// The folder of the peers and generated inputs every checkout shares (LUMO_SHARED_DIR's bench).
 std::string sharedBenchFolder();
 
 // The String Catalog of ../shared/bench/make-catalog.py (15,000 keys in 30 languages, about 75 MB)

@@ -173,7 +173,7 @@ inline std::string catalogLayout(std::string text, bool spaced, bool finalLineFe
 
 // The folder of real catalogs and exports from public app repositories, shared by every worktree.
 inline std::string realFixtures() {
-    return (std::filesystem::path(LUMO_SOURCE_DIR).parent_path() / "shared" / "fixtures" / "real").string();
+    return (std::filesystem::path(LUMO_SHARED_DIR) / "fixtures" / "real").string();
 }
 
 // One file of that folder; a clone without the shared folder next to it has none.
