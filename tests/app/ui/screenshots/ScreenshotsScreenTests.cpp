@@ -136,7 +136,9 @@ TEST_F(ScreenshotsView, ShowsTheStepsAndSumsUpTheSetUp) {
             EXPECT_EQ(element.text(QAccessible::Description), element.text(QAccessible::Value));
             ++described;
         }
-        if (element.role() == QAccessible::ProgressBar) EXPECT_NE(element.valueInterface(), nullptr);
+        if (element.role() == QAccessible::ProgressBar) {
+            EXPECT_NE(element.valueInterface(), nullptr);
+        }
     });
     EXPECT_EQ(described, static_cast<int>(steps.size()));
     EXPECT_FALSE(screen->wordsCard().isVisibleTo(screen.get())) << "no words yet";
