@@ -210,8 +210,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Couldn't make the folder %s.\n", qPrintable(out));
         return 1;
     }
-    Pictures pictures{model, window, out};
-    if (argc == 3) pictures.only = argv[2];
+    Pictures pictures{model, window, out, argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt};
     pictures.step(lumo::Step::pricing, "pricing-connected",
                   [&] { return model.pricing().priceSuggestions().contains(lumo::sample::lifetimePurchase.id); });
     // The whole step, taller than a window: the overview, the change bar and every country's row.
