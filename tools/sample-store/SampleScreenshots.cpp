@@ -107,14 +107,14 @@ void sampleDrawBoard(QPainter& painter, const QRectF& screen) {
 }
 
 // The theme picker: a grid of colour swatches, one chosen.
-void sampleDrawThemes(QPainter& painter, const QRectF& screen) {
+void sampleDrawThemes(QPainter& painter, const QRectF& screen, const std::string& title) {
     painter.fillRect(screen, QColor(0xF4, 0xF5, 0xF7));
     painter.setFont(sampleFont(screen.width() * 0.07, QFont::Bold));
     painter.setPen(QColor(0x1C, 0x1E, 0x22));
     const double margin = screen.width() * 0.08;
     painter.drawText(QRectF(screen.left() + margin, screen.top() + screen.height() * 0.06, screen.width(),
                             screen.height() * 0.08),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Themes"));
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(title));
     constexpr std::array<QRgb, 6> swatches{0x1E5B4A, 0x6B3E26, 0x2F3E56, 0x8E3B46, 0xD9A441, 0x4B6F8F};
     const double gap = margin / 2;
     const double width = (screen.width() - 2 * margin - gap) / 2;
@@ -137,8 +137,8 @@ void sampleDrawThemes(QPainter& painter, const QRectF& screen) {
     }
 }
 
-void sampleDrawScene(QPainter& painter, const QRectF& screen, int scene) {
-    switch (scene % sampleSceneCount) {
+void sampleDrawScene(QPainter& painter, const QRectF& screen, const SampleScreenshot& shot) {
+    switch (shot.scene % sampleSceneCount) {
     case 0:
         sampleDrawClock(painter, screen);
         break;
@@ -146,7 +146,7 @@ void sampleDrawScene(QPainter& painter, const QRectF& screen, int scene) {
         sampleDrawBoard(painter, screen);
         break;
     default:
-        sampleDrawThemes(painter, screen);
+        sampleDrawThemes(painter, screen, shot.themesTitle);
         break;
     }
 }
@@ -185,7 +185,7 @@ void sampleDrawFinished(QPainter& painter, const SampleScreenshot& shot, const S
     clip.addRoundedRect(screen, radius - bezel, radius - bezel);
     painter.save();
     painter.setClipPath(clip);
-    sampleDrawScene(painter, screen, shot.scene);
+    sampleDrawScene(painter, screen, shot);
     painter.restore();
     if (shape.tablet) { // the front camera in the top bezel
         painter.setBrush(QColor(0x2A, 0x2D, 0x33));
@@ -205,7 +205,7 @@ QImage sampleDraw(const SampleScreenshot& shot, const SampleDeviceShape& shape) 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (shot.headline.empty())
-        sampleDrawScene(painter, QRectF(0, 0, shot.width, shot.height), shot.scene);
+        sampleDrawScene(painter, QRectF(0, 0, shot.width, shot.height), shot);
     else
         sampleDrawFinished(painter, shot, shape);
     return image;
@@ -218,18 +218,22 @@ const std::array<SampleLocaleWords, 4>& sampleWords() {
         {"en-US",
          {"Every time control", "Tap, play, win", "Club night themes"},
          "Blitz, rapid and classical",
+         "Themes",
          true},
         {"de-DE",
          {"Jede Bedenkzeit", "Tippen, spielen, gewinnen", "Themen für den Clubabend"},
          "Blitz, Schnellschach und klassisch",
+         "Themen",
          true},
         {"fr-FR",
          {"Toutes les cadences", "Touchez, jouez, gagnez", "Thèmes pour le club"},
          "Blitz, rapide et classique",
+         "Thèmes",
          true},
         {"ja",
          {"あらゆる持ち時間に", "タップして対局", "クラブの夜のテーマ"},
          "ブリッツ、早指し、長考戦",
+         "テーマ",
          false},
     }};
     return words;
@@ -244,7 +248,7 @@ std::vector<SampleScreenshot> sampleScreenshots() {
                 shots.push_back({std::filesystem::path(locale.locale) / shape.id /
                                      sampleFileName(scene + 1).toStdString(),
                                  shape.width, shape.height, locale.headlines[static_cast<std::size_t>(scene)],
-                                 locale.subheadline, scene});
+                                 locale.subheadline, scene, locale.themesTitle});
     }
     const SampleDeviceShape& phone = sampleDeviceShapes.front();
     for (int scene = 0; scene < sampleSceneCount; ++scene)
@@ -254,7 +258,8 @@ std::vector<SampleScreenshot> sampleScreenshots() {
                          phone.height,
                          {},
                          {},
-                         scene});
+                         scene,
+                         sampleWords().front().themesTitle});
     return shots;
 }
 

@@ -14,7 +14,8 @@ struct SampleLocaleWords {
     const char* locale;
     std::array<const char*, sampleSceneCount> headlines;
     const char* subheadline;
-    bool pictured; // its finished screenshots are in the folder
+    const char* themesTitle; // the app's theme picker's own title in this language
+    bool pictured;           // its finished screenshots are in the folder
 };
 
 // English first, the language the others were written from.
@@ -28,6 +29,7 @@ struct SampleScreenshot {
     std::string headline;    // empty for a raw capture
     std::string subheadline; // the line under it
     int scene = 0;           // which of the app's screens it shows
+    std::string themesTitle; // the theme picker's title in the shot's language
 };
 
 // The busiest app's screenshot folder: three languages of finished screenshots on an iPhone and an

@@ -1,5 +1,6 @@
 // Checks of the sample store as written: it holds what a real store holds after a year of checks,
 // drafts and reviews, since the pictures, the benches and the window's work on it are judged by it.
+#include "SampleScreenshots.h"
 #include "SampleStore.h"
 #include "base/SmallFile.h"
 #include "base/Text.h"
@@ -352,6 +353,23 @@ TEST_F(SampleStoreCheck, AgentActivityIsWhatTheServersLog) {
 TEST_F(SampleStoreCheck, TheFinishedScreenshotsPassTheirOwnReview) {
     const std::string answer = callProgram("review_screenshots", {{"app_id", busiestApp}});
     EXPECT_TRUE(answer.starts_with("All 18 images pass.")) << answer.substr(0, 2000);
+}
+
+// A localized screenshot shows the app as it runs in that language: the screen inside the frame
+// carries the language's own words, the English captures the English ones.
+TEST(SampleScreenshots, TheAppsScreenInsideEachShotSpeaksItsLanguage) {
+    const std::string english = sampleWords().front().themesTitle;
+    for (const SampleScreenshot& shot : sampleScreenshots()) {
+        const std::string folder = shot.file.begin()->string();
+        const std::string locale = folder == "captures" ? std::next(shot.file.begin())->string() : folder;
+        const auto words = std::find_if(sampleWords().begin(), sampleWords().end(),
+                                        [&](const SampleLocaleWords& w) { return w.locale == locale; });
+        ASSERT_NE(words, sampleWords().end()) << shot.file;
+        EXPECT_EQ(shot.themesTitle, words->themesTitle) << shot.file;
+        if (locale != sampleWords().front().locale) {
+            EXPECT_NE(shot.themesTitle, english) << shot.file;
+        }
+    }
 }
 
 } // namespace
