@@ -5,6 +5,7 @@
 #include "app/model/HomeKeywords.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/ModelTracker.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/PricingModel.h"
@@ -50,18 +51,15 @@ AppModel::AppModel(Services services, QObject* parent)
       developerFolder_(std::move(services.developerFolder)),
       worldBankBase_(std::move(services.worldBankBase)), adsTokenURL_(std::move(services.adsTokenURL)),
       adsAPIBase_(std::move(services.adsAPIBase)),
-      quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())),
-      connections_(std::make_unique<ConnectionsModel>()), portfolio_(std::make_unique<PortfolioModel>()),
-      keywords_(std::make_unique<KeywordsModel>([this] { queueDerived(); })),
-      impact_(std::make_unique<ImpactModel>()), pricing_(std::make_unique<PricingModel>()),
-      appText_(std::make_unique<AppTextModel>()), ship_(std::make_unique<ShipModel>()) {
+      quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())) {
     sleeper_ = quitAwareSleeper_.get();
-    portfolio_->setFollowAgents(defaults_->value(followAgentsDefault, false).toBool());
     store_ = std::make_unique<LumoStore>(services.databasePath, schedule_);
     account_ = std::make_unique<VantorAccount>(*secrets_, http_, schedule_, std::move(services.environment),
                                                std::move(services.servers));
     vault_ = std::make_unique<AppleAdsVault>(*secrets_, services.adsKeyFile);
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
+    makeConcerns();
+    portfolio_->setFollowAgents(defaults_->value(followAgentsDefault, false).toBool());
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
     // Each concern's changes reach the screens as the model's own, in the same turn.
@@ -72,6 +70,21 @@ AppModel::AppModel(Services services, QObject* parent)
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
     watchAgents(this);
+}
+
+void AppModel::makeConcerns() {
+    context_ = std::make_unique<ModelContext>(ModelContext{
+        *store_, *workers_, schedule_, http_, *sleeper_, selectedAppID_, selectionGeneration_, listing_, busy_,
+        [this](std::optional<std::string> text) { setMessage(std::move(text)); },
+        [this](std::optional<std::string> text) { setBusy(std::move(text)); },
+        [this](const std::string& appID) { return ship_->uploadRuns(appID); }});
+    connections_ = std::make_unique<ConnectionsModel>();
+    portfolio_ = std::make_unique<PortfolioModel>();
+    keywords_ = std::make_unique<KeywordsModel>([this] { queueDerived(); });
+    impact_ = std::make_unique<ImpactModel>();
+    pricing_ = std::make_unique<PricingModel>(*context_, *connections_, worldBankBase_);
+    appText_ = std::make_unique<AppTextModel>();
+    ship_ = std::make_unique<ShipModel>();
 }
 
 AppModel::~AppModel() {

@@ -62,6 +62,7 @@ class KeywordsModel;
 class PortfolioModel;
 class PricingModel;
 class ShipModel;
+struct ModelContext;
 class HTTPClient;
 class ReleaseAgent;
 struct ImpactSummary;
@@ -143,6 +144,14 @@ public:
     const PricingModel& pricing() const { return *pricing_; }
     const AppTextModel& appText() const { return *appText_; }
     const ShipModel& ship() const { return *ship_; }
+    // The same concerns, for their operations.
+    ConnectionsModel& connections() { return *connections_; }
+    PortfolioModel& portfolio() { return *portfolio_; }
+    KeywordsModel& keywords() { return *keywords_; }
+    ImpactModel& impact() { return *impact_; }
+    PricingModel& pricing() { return *pricing_; }
+    AppTextModel& appText() { return *appText_; }
+    ShipModel& ship() { return *ship_; }
 
     // --- The selection and the step ---
     const std::optional<std::string>& selectedAppID() const { return selectedAppID_; }
@@ -281,11 +290,9 @@ public:
     // Reads the list of one country unless it is kept already; a list that failed is read again.
     QCoro::Task<> loadRivalShots(std::string country);
 
-    // --- Listing, saved price plans, screenshots and visibility of the selected app
-    // (AppModelListing.cpp, AppModelPricePlans.cpp, AppModelVisibility.cpp) ---
+    // --- Listing, screenshots and visibility of the selected app
+    // (AppModelListing.cpp, AppModelVisibility.cpp) ---
     QCoro::Task<> loadListing();
-    // Reads the selected app's saved plan of one purchase into `savedPrices` and `pricePlans`.
-    QCoro::Task<> loadPricePlans(std::string purchaseID);
     QCoro::Task<> loadScreenshotFolder();
     QCoro::Task<> loadVisibility();
     // The release whose visibility is shown, with the next release's live time.
@@ -305,13 +312,6 @@ public:
     // Clears `visibilityLoading` while the selection is still the one of the ticket.
     void finishVisibilityLoading(const SelectionTicket& ticket);
     void showVisibility(VisibilityImpact impact);
-
-    // --- Price suggestions and plans (AppModelPriceSuggestions.cpp) ---
-    QCoro::Task<> loadPriceSuggestions(std::string purchaseID);
-    // Keeps the chosen price point id per territory and stores the plan; an empty choice removes it.
-    QCoro::Task<> savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen);
-    // Safe from any thread: the text reaches `pricingStatus` on the GUI thread, in report order.
-    void reportPricingProgress(std::string text);
 
     // --- The string catalog, its hints and drafts (AppModelCatalog.cpp, AppModelAppText.cpp) ---
     QCoro::Task<> loadStringCatalog();
@@ -403,6 +403,8 @@ Q_SIGNALS:
 private:
     friend class ModelStaging;
 
+    // Builds the concerns over the services, each handed what its operations need.
+    void makeConcerns();
     void setListing(std::optional<ASCListing> value);
     void setListingError(std::optional<std::string> value) {
         assign(listingError_, std::move(value), Field::listingError);
@@ -483,6 +485,7 @@ private:
     std::unique_ptr<ReleaseAgent> releaseAgent_;
     std::unique_ptr<Sleeper> quitAwareSleeper_;
 
+    std::unique_ptr<ModelContext> context_;
     std::unique_ptr<ConnectionsModel> connections_;
     std::unique_ptr<PortfolioModel> portfolio_;
     std::unique_ptr<KeywordsModel> keywords_;

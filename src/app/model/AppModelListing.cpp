@@ -119,7 +119,7 @@ QCoro::Task<> AppModel::loadListing() {
         for (const ASCPurchase& purchase : pricing_->context()->purchases)
             purchaseIDs.push_back(purchase.id);
     for (std::string& purchaseID : purchaseIDs)
-        co_await loadPricePlans(std::move(purchaseID));
+        co_await pricing_->loadPricePlans(std::move(purchaseID));
 
     const ShipSettings ship = co_await workers_->run([store, &app] { return readShipSettings(*store, app.id); });
     if (ticket.current()) {

@@ -134,11 +134,11 @@ TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
 
     // A text in neither form keeps what the purchase had; a missing one removes it.
     savePlan("a", "p1", "");
-    model().loadPricePlans("p1");
+    model().pricing().loadPricePlans("p1");
     settle();
     EXPECT_EQ(model().pricing().savedPrices().at("p1"), coins);
     server->setAppSetting("a", std::string(SavedPricePlan::settingPrefix) + "p1", std::nullopt, schedule.now());
-    model().loadPricePlans("p1");
+    model().pricing().loadPricePlans("p1");
     settle();
     EXPECT_FALSE(model().pricing().savedPrices().contains("p1"));
     EXPECT_FALSE(model().pricing().pricePlans().contains("p1"));
@@ -147,7 +147,7 @@ TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
     model().setSelectedAppID(std::nullopt);
     stage().setSavedPrices({{"p2", gems}});
     stage().setPricePlans({{"p2", gems.chosen}});
-    model().loadPricePlans("p2");
+    model().pricing().loadPricePlans("p2");
     settle();
     EXPECT_TRUE(model().pricing().savedPrices().empty());
     EXPECT_TRUE(model().pricing().pricePlans().empty());
@@ -158,7 +158,7 @@ TEST_F(ListingModel, APricePlanReadForAnAppTheOwnerLeftIsDropped) {
     model().setSelectedAppID("a");
     settle();
     holdWorkers();
-    model().loadPricePlans("p1");
+    model().pricing().loadPricePlans("p1");
     model().setSelectedAppID("b");
     release();
     settle();

@@ -491,7 +491,7 @@ TEST_F(UploadModel, NoPricePlanOfTheUploadingAppIsSavedUntilTheRunEnds) {
     std::optional<std::string> refusal;
     QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
         if (field != AppModel::Field::uploadingAppID || !model().ship().uploadingAppID()) return;
-        model().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
+        model().pricing().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
         refusal = model().message();
         EXPECT_EQ(model().pricing().pricePlans().at("p1"), (std::map<std::string, std::string>{{"JPN", pointOf("JPN")}}));
     });
@@ -502,7 +502,7 @@ TEST_F(UploadModel, NoPricePlanOfTheUploadingAppIsSavedUntilTheRunEnds) {
     EXPECT_EQ(model().message(), "Uploaded 1 change. New prices are live now; no review needed.");
     EXPECT_FALSE(setting(std::string(SavedPricePlan::settingPrefix) + "p1"));
 
-    model().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
+    model().pricing().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
     settle();
     EXPECT_TRUE(setting(std::string(SavedPricePlan::settingPrefix) + "p1")) << "saved once the run has ended";
 }

@@ -229,7 +229,7 @@ protected:
 
 TEST_F(PricingModel, SavesTheChosenPricesAsThePurchasesPlan) {
     stage().setPriceSuggestions({{"p1", {suggestion("USA", 2.99), suggestion("DEU", std::nullopt)}}});
-    model().savePricePlan("p1", {{"USA", "new-USA"}, {"DEU", "cur-DEU"}});
+    model().pricing().savePricePlan("p1", {{"USA", "new-USA"}, {"DEU", "cur-DEU"}});
     settle();
     const SavedPricePlan& plan = model().pricing().savedPrices().at("p1");
     EXPECT_EQ(plan.productID, "coins");
@@ -240,7 +240,7 @@ TEST_F(PricingModel, SavesTheChosenPricesAsThePurchasesPlan) {
     EXPECT_EQ(SavedPricePlan::fromSetting(*storedPlan(), "coins"), plan);
     EXPECT_EQ(model().pricing().pricePlans().at("p1").at("USA"), "new-USA");
 
-    model().savePricePlan("p1", {});
+    model().pricing().savePricePlan("p1", {});
     settle();
     EXPECT_FALSE(model().pricing().savedPrices().contains("p1"));
     EXPECT_TRUE(model().pricing().pricePlans().at("p1").empty());
@@ -248,7 +248,7 @@ TEST_F(PricingModel, SavesTheChosenPricesAsThePurchasesPlan) {
 }
 
 TEST_F(PricingModel, APlanSavedBeforeAnySuggestionHasNoPrices) {
-    model().savePricePlan("p9", {{"USA", "x"}});
+    model().pricing().savePricePlan("p9", {{"USA", "x"}});
     settle();
     const SavedPricePlan& plan = model().pricing().savedPrices().at("p9");
     EXPECT_EQ(plan.productID, "p9") << "a purchase the context does not list is named by its id";
@@ -257,7 +257,7 @@ TEST_F(PricingModel, APlanSavedBeforeAnySuggestionHasNoPrices) {
 }
 
 TEST_F(PricingModel, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggestions) {
-    model().loadPriceSuggestions("p1");
+    model().pricing().loadPriceSuggestions("p1");
     settle();
     EXPECT_FALSE(model().pricing().pricingStatus()) << "no App Store Connect client: nothing";
 
@@ -268,8 +268,8 @@ TEST_F(PricingModel, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggesti
     QObject::connect(&model(), &AppModel::changed, [&](AppModel::Field field) {
         if (field == AppModel::Field::pricingStatus) statuses.push_back(model().pricing().pricingStatus());
     });
-    model().loadPriceSuggestions("p1");
-    model().loadPriceSuggestions("p1"); // while the first reads: nothing
+    model().pricing().loadPriceSuggestions("p1");
+    model().pricing().loadPriceSuggestions("p1"); // while the first reads: nothing
     settle();
     EXPECT_EQ(statuses, (std::vector<std::optional<std::string>>{"Reading price levels…", std::nullopt}));
     ASSERT_TRUE(model().message());

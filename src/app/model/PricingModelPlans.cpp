@@ -1,7 +1,7 @@
 // The saved price plans of the selected app's in-app purchases and subscriptions, read back from
 // the app's "pricePlan:" settings.
-#include "app/model/AppModel.h"
 #include "app/model/PricingModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "store/LumoStore.h"
@@ -19,21 +19,21 @@ struct StoredPricePlan {
 
 } // namespace
 
-QCoro::Task<> AppModel::loadPricePlans(std::string purchaseID) {
-    if (!selectedAppID_) {
-        pricing_->putPricePlan(purchaseID, std::nullopt);
+QCoro::Task<> PricingModel::loadPricePlans(std::string purchaseID) {
+    if (!ctx_.selectedAppID) {
+        putPricePlan(purchaseID, std::nullopt);
         co_return;
     }
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
     // A plan kept in the older form names no product: take the purchase's, else its id.
-    const ASCPurchase* purchase = pricing_->purchase(purchaseID);
+    const ASCPurchase* purchase = this->purchase(purchaseID);
     const std::string product = purchase ? purchase->productID : purchaseID;
-    LumoStore* store = store_.get();
+    LumoStore* store = &ctx_.store;
     // A plan that can't be read, like a text in neither form, leaves whatever the purchase had: it
     // is never shown as deleted.
     const auto stored = co_await readOrEmpty<std::optional<StoredPricePlan>>(
-        *workers_, [store, &appID, &purchaseID, &product] {
+        ctx_.workers, [store, &appID, &purchaseID, &product] {
             StoredPricePlan read;
             const auto text = store->appSetting(appID, SavedPricePlan::settingPrefix + purchaseID);
             read.found = text.has_value();
@@ -42,7 +42,7 @@ QCoro::Task<> AppModel::loadPricePlans(std::string purchaseID) {
         });
     if (!ticket.current() || !stored) co_return;
     if (stored->found && !stored->plan) co_return;
-    pricing_->putPricePlan(purchaseID, stored->plan);
+    putPricePlan(purchaseID, stored->plan);
 }
 
 } // namespace lumo

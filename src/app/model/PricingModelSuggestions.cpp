@@ -1,9 +1,8 @@
 // The pricing step's suggested prices per territory (from purchasing-power levels and the purchase's
 // current prices) and the owner's saved plan, kept as the app's "pricePlan:" setting.
-#include "app/model/AppModel.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/PricingModel.h"
-#include "app/model/ShipModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
@@ -36,58 +35,58 @@ std::optional<SavedPricePlan> chosenPlan(const std::string& productID, const std
 
 } // namespace
 
-void AppModel::reportPricingProgress(std::string text) {
+void PricingModel::reportPricingProgress(std::string text) {
     QMetaObject::invokeMethod(
-        this, [this, text = std::move(text)] { pricing_->setPricingStatus(text); }, Qt::QueuedConnection);
+        this, [this, text = std::move(text)] { setPricingStatus(text); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> AppModel::loadPriceSuggestions(std::string purchaseID) {
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
-    if (!asc || pricing_->pricingStatus()) co_return;
-    pricing_->setPricingStatus("Reading price levels…");
-    const std::optional<std::string> appID = selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
-    const ASCPurchase* purchase = pricing_->purchase(purchaseID);
+QCoro::Task<> PricingModel::loadPriceSuggestions(std::string purchaseID) {
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    if (!asc || pricingStatus()) co_return;
+    setPricingStatus("Reading price levels…");
+    const std::optional<std::string> appID = ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    const ASCPurchase* purchase = this->purchase(purchaseID);
     const bool subscription = purchase && purchase->isSubscription();
-    LumoStore* store = store_.get();
-    HTTPClient* http = http_.get();
-    const Clock* clock = &schedule_;
+    LumoStore* store = &ctx_.store;
+    HTTPClient* http = ctx_.http.get();
+    const Clock* clock = &ctx_.schedule;
     const std::string base = worldBankBase_.empty() ? std::string(WorldBank::productionBase) : worldBankBase_;
     const auto progress = [this](const std::string& text) { reportPricingProgress(text); };
     try {
         std::vector<PriceSuggestion> suggestions =
-            co_await workers_->run([store, http, clock, &base, &asc, &purchaseID, &progress, subscription] {
+            co_await ctx_.workers.run([store, http, clock, &base, &asc, &purchaseID, &progress, subscription] {
                 const WorldBank::Levels levels = WorldBank::levels(*store, *http, *clock, base);
                 if (subscription) return SubscriptionPricing::read(*asc, purchaseID, levels, progress);
                 return PurchasePricing::read(*asc, purchaseID, levels, progress);
             });
         // Purchase ids belong to one app: suggestions read for an app the owner left are dropped.
         if (ticket.current()) {
-            pricing_->putPriceSuggestions(purchaseID, std::move(suggestions));
+            putPriceSuggestions(purchaseID, std::move(suggestions));
         }
     } catch (const std::exception& error) {
-        setMessage(std::string("Couldn't suggest prices: ") + error.what());
+        ctx_.setMessage(std::string("Couldn't suggest prices: ") + error.what());
     }
-    pricing_->setPricingStatus(std::nullopt);
+    setPricingStatus(std::nullopt);
 }
 
-QCoro::Task<> AppModel::savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen) {
-    if (!selectedAppID_) co_return;
-    const std::string appID = *selectedAppID_;
+QCoro::Task<> PricingModel::savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen) {
+    if (!ctx_.selectedAppID) co_return;
+    const std::string appID = *ctx_.selectedAppID;
     // The run settles the plans it sent as it ends, which would overwrite one saved meanwhile.
-    if (ship_->uploadRuns(appID)) {
-        setMessage("The upload to App Store Connect is still sending this app's prices, so the saved plan stays "
+    if (ctx_.uploadRuns(appID)) {
+        ctx_.setMessage("The upload to App Store Connect is still sending this app's prices, so the saved plan stays "
                    "as it is. Save again once the upload has finished.");
         co_return;
     }
-    const ASCPurchase* purchase = pricing_->purchase(purchaseID);
+    const ASCPurchase* purchase = this->purchase(purchaseID);
     const std::string productID = purchase ? purchase->productID : purchaseID;
-    const auto& suggested = pricing_->priceSuggestions();
+    const auto& suggested = priceSuggestions();
     const auto suggestions = suggested.find(purchaseID);
     std::optional<SavedPricePlan> plan =
         chosenPlan(productID, chosen, suggestions == suggested.end() ? std::vector<PriceSuggestion>{} : suggestions->second,
-                   purchase && purchase->isSubscription(), schedule_.now());
-    pricing_->putChoice(purchaseID, chosen, plan);
+                   purchase && purchase->isSubscription(), ctx_.schedule.now());
+    putChoice(purchaseID, chosen, plan);
 
     // A plan that can't be encoded leaves the stored one as it is: it is never deleted for that.
     std::optional<std::string> value;
@@ -95,18 +94,18 @@ QCoro::Task<> AppModel::savePricePlan(std::string purchaseID, std::map<std::stri
         try {
             value = plan->toJSON().dump();
         } catch (const std::exception& error) {
-            setMessage(std::string("Couldn't save the price plan: ") + error.what());
+            ctx_.setMessage(std::string("Couldn't save the price plan: ") + error.what());
             co_return;
         }
     }
-    LumoStore* store = store_.get();
-    const double now = schedule_.now();
+    LumoStore* store = &ctx_.store;
+    const double now = ctx_.schedule.now();
     try {
-        co_await workers_->inOrder([store, &appID, &purchaseID, &value, now] {
+        co_await ctx_.workers.inOrder([store, &appID, &purchaseID, &value, now] {
             store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, value, now);
         });
     } catch (const std::exception& error) {
-        setMessage(std::string("Couldn't save the price plan. ") + error.what());
+        ctx_.setMessage(std::string("Couldn't save the price plan. ") + error.what());
     }
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/model/SelectionTicket.h"
+#include "asc/ASCListing.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace lumo {
+
+class HTTPClient;
+class LumoStore;
+class Schedule;
+class Sleeper;
+class WorkerPool;
+
+// What the concerns' operations run on, handed to each concern by the AppModel, which owns all of it
+// and outlives them: the store, the workers, the clock and the clients; the selection and its listing,
+// which guard their writes; and the model's own sentences, which they report through. All of it is
+// touched on the GUI thread only.
+struct ModelContext {
+    LumoStore& store;
+    WorkerPool& workers;
+    Schedule& schedule;
+    const std::shared_ptr<HTTPClient>& http;
+    Sleeper& sleeper;
+    const std::optional<std::string>& selectedAppID;
+    const uint64_t& selectionGeneration;
+    const std::optional<ASCListing>& listing;
+    const std::optional<std::string>& busy;
+    // The sentence the owner reads about the last operation, and what the model is busy with.
+    std::function<void(std::optional<std::string>)> setMessage;
+    std::function<void(std::optional<std::string>)> setBusy;
+    // Whether an upload run of the app is under way: its drafts take no decision and its price plans
+    // no new save meanwhile.
+    std::function<bool(const std::string&)> uploadRuns;
+
+    SelectionTicket selectionTicket() const { return {selectionGeneration, selectedAppID}; }
+};
+
+} // namespace lumo
