@@ -77,14 +77,15 @@ void AppModel::makeConcerns() {
         *store_, *workers_, schedule_, http_, *sleeper_, selectedAppID_, selectionGeneration_, listing_, busy_,
         [this](std::optional<std::string> text) { setMessage(std::move(text)); },
         [this](std::optional<std::string> text) { setBusy(std::move(text)); },
-        [this](const std::string& appID) { return ship_->uploadRuns(appID); }});
-    connections_ = std::make_unique<ConnectionsModel>();
+        [this](const std::string& appID) { return ship_->uploadRuns(appID); }, [this] { return reloadApps(); },
+        [this] { return tracker(); }});
+    connections_ = std::make_unique<ConnectionsModel>(*context_);
     portfolio_ = std::make_unique<PortfolioModel>();
-    keywords_ = std::make_unique<KeywordsModel>([this] { queueDerived(); });
-    impact_ = std::make_unique<ImpactModel>();
+    keywords_ = std::make_unique<KeywordsModel>(*context_, *portfolio_, [this] { queueDerived(); });
+    impact_ = std::make_unique<ImpactModel>(*context_, *connections_, *portfolio_, *account_);
     pricing_ = std::make_unique<PricingModel>(*context_, *connections_, worldBankBase_);
     appText_ = std::make_unique<AppTextModel>();
-    ship_ = std::make_unique<ShipModel>();
+    ship_ = std::make_unique<ShipModel>(*context_);
 }
 
 AppModel::~AppModel() {
@@ -112,7 +113,6 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     replace(listing_, std::optional<ASCListing>(), Field::listing);
     setListingLoading(false);
     keywords_->reset();
-    clearScoreCache();
     pricing_->reset();
     ship_->reset();
     impact_->reset();
@@ -122,10 +122,6 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
 
 bool AppModel::catalogReady() const {
     return !appText_->catalogLoading() && appText_->catalogChecked() == selectedAppID_;
-}
-
-void AppModel::showVisibility(VisibilityImpact impact) {
-    impact_->setVisibility(std::move(impact));
 }
 
 void AppModel::setShowUploadConfirm(bool value) {
@@ -153,38 +149,18 @@ void AppModel::noteStoreChanged() {
     portfolio_->setRevision(portfolio_->revision() + 1);
 }
 
-void AppModel::setStatuses(std::vector<KeywordStatus> value) {
-    keywords_->setStatuses(std::move(value));
-    clearScoreCache();
-}
-
-void AppModel::setRivals(std::vector<Rival> value) {
-    if (value == keywords_->rivals()) return;
-    keywords_->setRivals(std::move(value));
-    clearScoreCache();
-}
-
-void AppModel::setProposals(std::vector<Proposal> value) {
-    keywords_->setProposals(std::move(value));
-    clearScoreCache();
-}
-
 void AppModel::setListing(std::optional<ASCListing> value) {
     replace(listing_, std::move(value), Field::listing);
-    clearScoreCache();
+    keywords_->dropScores();
 }
 
 void AppModel::setReviews(std::vector<Review> value) {
     keywords_->setReviews(std::move(value));
-    clearScoreCache();
     appText_->reviewsChanged(keywords_->reviews());
 }
 
 const TrackedApp* AppModel::selectedApp() const {
-    if (!selectedAppID_) return nullptr;
-    for (const TrackedApp& app : portfolio_->apps())
-        if (app.id == *selectedAppID_) return &app;
-    return nullptr;
+    return portfolio_->selectedApp(selectedAppID_);
 }
 
 std::vector<SidebarOrder::Entry> AppModel::sidebarEntries() const {
@@ -207,9 +183,7 @@ std::vector<std::string> AppModel::homeTopTerms() const {
 }
 
 std::optional<Cycle> AppModel::selectedCycle() const {
-    if (!selectedAppID_) return std::nullopt;
-    const auto found = portfolio_->cycles().find(*selectedAppID_);
-    return found == portfolio_->cycles().end() ? std::nullopt : std::optional<Cycle>(found->second);
+    return portfolio_->cycleOf(selectedAppID_);
 }
 
 std::optional<AgentActivity> AppModel::recentActivity(const std::string& appID, double seconds) const {

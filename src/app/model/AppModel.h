@@ -268,51 +268,12 @@ public:
     // `minimumAge` in seconds since an app's last version check.
     QCoro::Task<> checkPendingVersions(double minimumAge);
 
-    // --- Daily sales, downloads and release impact (AppModelSales.cpp, AppModelImpact.cpp) ---
-    QCoro::Task<> readSalesReports();
-    QCoro::Task<> recordReleasesFromSales(std::string vendor);
-    QCoro::Task<> loadDownloads();
-    QCoro::Task<> loadImpact();
-    // One release measured from the stored sales; none when the reports do not cover it.
-    QCoro::Task<std::optional<ReleaseImpact>> releaseImpact(TrackedApp app, std::optional<Release> release,
-                                                            bool lookUpSKU, std::optional<double> nextLiveAt,
-                                                            std::optional<double> previousLiveAt);
-
     // --- Keyword checks (AppModelKeywords.cpp) ---
     QCoro::Task<> checkDueKeywords();
     QCoro::Task<> checkKeywords(std::optional<std::string> appID, bool force);
 
-    // --- Rivals (AppModelRivals.cpp) ---
-    QCoro::Task<> loadRivals();
-    // True when the app is watched now (added, or already watched).
-    QCoro::Task<bool> watchRival(int64_t storeID);
-    QCoro::Task<> unwatchRival(int64_t storeID);
-    // Reads the list of one country unless it is kept already; a list that failed is read again.
-    QCoro::Task<> loadRivalShots(std::string country);
-
-    // --- Listing, screenshots and visibility of the selected app
-    // (AppModelListing.cpp, AppModelVisibility.cpp) ---
+    // --- Listing of the selected app (AppModelListing.cpp) ---
     QCoro::Task<> loadListing();
-    QCoro::Task<> loadScreenshotFolder();
-    QCoro::Task<> loadVisibility();
-    // The release whose visibility is shown, with the next release's live time.
-    struct VisibilityRelease {
-        Release release;
-        std::optional<double> nextLiveAt;
-    };
-    QCoro::Task<std::optional<VisibilityRelease>> visibilityRelease(TrackedApp app);
-
-    // --- Web-service visibility and analytics report requests (AppModelVantorVisibility.cpp) ---
-    // `force` passes the half-hour cache of the web service's analysis and the report download's
-    // own spacing.
-    QCoro::Task<> refreshVantorVisibility(bool force);
-    // True when the card now shows the web service's analysis for the app.
-    QCoro::Task<bool> fetchVantorVisibility(TrackedApp app, bool force);
-    QCoro::Task<> requestVisibilityReports();
-    // Clears `visibilityLoading` while the selection is still the one of the ticket.
-    void finishVisibilityLoading(const SelectionTicket& ticket);
-    void showVisibility(VisibilityImpact impact);
-
     // --- The string catalog, its hints and drafts (AppModelCatalog.cpp, AppModelAppText.cpp) ---
     QCoro::Task<> loadStringCatalog();
     // The languages the app text step lists, and those the string source is asked to export.
@@ -383,19 +344,10 @@ public:
     // Takes an approved listing draft out of the upload, back to "draft"; a failure is the message.
     QCoro::Task<> moveBackToDraft(Proposal proposal);
 
-    // --- The languages step's own reads and writes (AppModelCountries.cpp) ---
+    // --- The languages step's countries (AppModelCountries.cpp) ---
     // Stores the selected app's countries alone, then reloads. When clicks overlap, the last one
     // wins in the store whatever order the writes finish in; a failure is the message.
     QCoro::Task<> saveCountries(std::vector<std::string> countries);
-    struct KeywordHistory {
-        std::vector<KeywordCheck> checks; // the last 26, newest first
-        std::vector<AdsPopularity> apple; // every stored week, oldest first
-    };
-    // Read on a worker; a list that cannot be read is empty.
-    QCoro::Task<KeywordHistory> keywordHistory(TrackedKeyword keyword);
-    QCoro::Task<> loadPriceImpacts();
-
-    QCoro::Task<> loadImpactCard();
 
 Q_SIGNALS:
     void settingsRequested(lumo::SettingsTab tab);
@@ -415,15 +367,8 @@ private:
     void setChecking(std::optional<std::string> value) { assign(checking_, std::move(value), Field::checking); }
     void setCheckProgress(std::optional<double> value) { assign(checkProgress_, value, Field::checkProgress); }
 
-    // The selected app's keyword data, with what changes in them drop: the worked-out scores (and,
-    // for the reviews, the string drafts' judgement).
-    void setStatuses(std::vector<KeywordStatus> value);
-    void setProposals(std::vector<Proposal> value);
+    // The selected app's reviews, with the string drafts' judgement they drop.
     void setReviews(std::vector<Review> value);
-    void setRivals(std::vector<Rival> value);
-    void showStoredRivals(std::vector<Rival> list, uint64_t write);
-    // Drops the score cache and asks for it to be worked out again.
-    void clearScoreCache();
     // Gives the app list the score of the listing just loaded once its audit is worked out.
     void takeListingScore();
     // Drops the kept values whose inputs the field is among and asks for them again.
@@ -440,7 +385,6 @@ private:
     // Re-reads the selected app's stored lists (the agent watch's reload).
     QCoro::Task<> reloadSelectedLists(std::string appID, SelectionTicket ticket);
     struct AppFigures;
-    QCoro::Task<> measureSelectedReleases(TrackedApp app, SelectionTicket ticket);
     QCoro::Task<AppFigures> readAppFigures(const TrackedApp& app);
     void applyAppFigures(const std::string& appID, AppFigures figures);
     // The approval gate of the draft decisions: a draft of the selected app in its primary locale.
@@ -500,7 +444,6 @@ private:
     std::optional<ASCListing> listing_;
     std::optional<std::string> listingError_;
     bool listingLoading_ = false;
-    uint64_t impactRun_ = 0;
 
 
     std::optional<std::string> busy_;
@@ -511,8 +454,6 @@ private:
 
 
 
-    std::atomic<uint64_t> rivalListWrites_{0}; // counted inside the store's transactions
-    uint64_t shownRivalListWrite_ = 0;
 
     uint64_t shotPlanRequest_ = 0; // the newest plan request owns `shotPlanLoading`
 
@@ -528,7 +469,6 @@ private:
     bool listingScoreWanted_ = false;
     // Each kept value's input version rises with every change of its inputs; a result worked out
     // for an older version is dropped.
-    uint64_t scoreVersion_ = 0;
     uint64_t uploadPlansVersion_ = 0;
     std::optional<uint64_t> scoresRunning_;
     std::optional<uint64_t> uploadPlansRunning_;

@@ -1,6 +1,7 @@
 // The app text step's small operations: which languages it lists and asks the string source for,
 // choosing the string source, accepting a source hint, and the app's texts that end in an ellipsis.
 #include "app/model/AppModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/AppTextModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/runtime/Schedule.h"
@@ -63,7 +64,7 @@ QCoro::Task<> AppModel::setStringCatalog(std::string path) {
         co_return;
     }
     if (!ticket.current()) co_return;
-    co_await loadScreenshotFolder();
+    co_await ship_->loadScreenshotFolder();
     if (!ticket.current()) co_return;
     co_await loadStringCatalog();
 }

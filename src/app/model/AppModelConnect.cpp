@@ -12,12 +12,6 @@
 
 namespace lumo {
 
-namespace {
-
-constexpr const char* vendorNumberKey = "vendorNumber";
-
-} // namespace
-
 QCoro::Task<> AppModel::connectAppStoreConnect() {
     const VantorAccount::Server server = vantor_->server();
     const VantorAccount* account = account_.get();
@@ -58,9 +52,9 @@ QCoro::Task<> AppModel::connectAppStoreConnect() {
     try {
         const bool adopted = co_await workers_->inOrder([store, &offered] {
             return store->transaction([&] {
-                const std::optional<std::string> stored = store->setting(vendorNumberKey);
+                const std::optional<std::string> stored = store->setting(ConnectionsModel::vendorNumberKey);
                 if (stored && !stored->empty()) return false;
-                store->setSetting(vendorNumberKey, offered);
+                store->setSetting(ConnectionsModel::vendorNumberKey, offered);
                 return true;
             });
         });
@@ -76,13 +70,12 @@ QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
     const std::optional<std::string> value = trimmed.empty() ? std::nullopt : std::optional(trimmed);
     LumoStore* store = store_.get();
     try {
-        co_await workers_->inOrder([store, &value] { store->setSetting(vendorNumberKey, value); });
+        co_await workers_->inOrder([store, &value] { store->setSetting(ConnectionsModel::vendorNumberKey, value); });
     } catch (const std::exception& error) {
         setMessage(std::string("Couldn't save the vendor number. ") + error.what());
         co_return;
     }
-    impact_->setSalesStatus(std::nullopt);
-    co_await readSalesReports();
+    co_await impact_->readSalesReportsAfresh();
 }
 
 } // namespace lumo

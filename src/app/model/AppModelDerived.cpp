@@ -23,23 +23,17 @@ std::vector<ListingText> AppModel::listingTexts() const {
     return DerivedValues::listingTexts(scoreInputs());
 }
 
-void AppModel::clearScoreCache() {
-    keywords_->keepScores(std::nullopt);
-    ++scoreVersion_;
-    queueDerived();
-}
-
 void AppModel::noteDerivedInput(Field field) {
     using F = Field;
     switch (field) {
     case F::apps: {
         // Of the apps, the scores read only the selected app's entry.
         const TrackedApp* app = selectedApp();
-        if (scoredApp_ != (app ? std::optional(*app) : std::nullopt)) clearScoreCache();
+        if (scoredApp_ != (app ? std::optional(*app) : std::nullopt)) keywords_->dropScores();
         break;
     }
     case F::selectedAppID:
-        clearScoreCache();
+        keywords_->dropScores();
         break;
     default:
         break;
@@ -73,7 +67,7 @@ void AppModel::workOutDerived() {
     derivedQueued_ = false;
     // The all-apps view and a workspace-only product have nothing to derive; readers get empty values.
     if (!selectedApp()) return;
-    if (!keywords_->scoreCache() && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
+    if (!keywords_->scoreCache() && scoresRunning_ != keywords_->scoreVersion()) workOutScores(keywords_->scoreVersion());
     if (!ship_->uploadPlans() && uploadPlansRunning_ != uploadPlansVersion_)
         workOutUploadPlans(uploadPlansVersion_);
 }
@@ -91,7 +85,7 @@ QCoro::Task<> AppModel::workOutScores(uint64_t version) {
     ScoreCache worked = co_await workers_->run([&inputs] { return DerivedValues::all(inputs.inputs()); });
     ++derivedRuns_;
     if (scoresRunning_ == version) scoresRunning_.reset();
-    if (version != scoreVersion_) co_return;
+    if (version != keywords_->scoreVersion()) co_return;
     keywords_->keepScores(std::move(worked));
     takeListingScore();
     Q_EMIT changed(Field::derivedValues);

@@ -39,11 +39,11 @@ QCoro::Task<> AppModel::start() {
     startReleaseWatch();
     const auto syncCondition = [this] { return vantor_->enabled() && vantor_->session().has_value(); };
     if (syncCondition()) co_await vantor_->syncNow(true);
-    co_await readSalesReports();
-    co_await loadDownloads();
+    co_await impact_->readSalesReports();
+    co_await impact_->loadDownloads();
     if (selectedAppID_ && *selectedAppID_ != allApps) {
-        co_await loadImpact();
-        co_await refreshVantorVisibility(false);
+        co_await impact_->loadImpact();
+        co_await impact_->refreshVantorVisibility(false);
     }
     co_await refreshAdsPopularity(false);
     co_await checkDueKeywords();
@@ -59,7 +59,7 @@ void AppModel::sessionChanged() {
         if (!self) co_return;
         co_await self->connectAppleAds();
         if (!self) co_return;
-        co_await self->refreshVantorVisibility(false);
+        co_await self->impact_->refreshVantorVisibility(false);
     }(this);
 }
 
@@ -105,14 +105,14 @@ QCoro::Task<> AppModel::dailyTimerLoop(QPointer<AppModel> self, std::stop_token 
     while (!stop.stop_requested()) {
         co_await schedule.sleep(dailyTimerInterval, stop);
         if (!self || stop.stop_requested()) co_return;
-        co_await self->readSalesReports();
+        co_await self->impact_->readSalesReports();
         if (!self) co_return;
-        co_await self->loadDownloads();
+        co_await self->impact_->loadDownloads();
         if (!self) co_return;
         if (self->selectedAppID_ && *self->selectedAppID_ != allApps) {
-            co_await self->loadImpact();
+            co_await self->impact_->loadImpact();
             if (!self) co_return;
-            co_await self->refreshVantorVisibility(true);
+            co_await self->impact_->refreshVantorVisibility(true);
             if (!self) co_return;
         }
         co_await self->checkDueKeywords();

@@ -94,7 +94,7 @@ QCoro::Task<> AppModel::loadUploadRun() {
         auto reloadedDrafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
             *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
         if (!ticket.current()) co_return;
-        setProposals(std::move(reloadedProposals));
+        keywords_->setProposals(std::move(reloadedProposals));
         pricing_->setPurchaseDrafts(std::move(reloadedDrafts));
     }
     if (!ticket.current()) co_return;

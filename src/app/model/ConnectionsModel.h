@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,19 @@ namespace lumo {
 
 class AppStoreConnect;
 class AppleAds;
+struct ModelContext;
 
 // The services the owner connected: App Store Connect with where its token comes from and the sales
 // reports' vendor number, Apple Ads with its key, and Apple's keyword ideas read through it.
-// Screens read it; the AppModel's operations write it.
+// Screens read it; the AppModel's operations write it, but for the vendor number, which it reads
+// itself.
 class ConnectionsModel : public ConcernModel {
     Q_OBJECT
 public:
-    using ConcernModel::ConcernModel;
+    // The setting the sales reports' vendor number is kept in.
+    static constexpr const char* vendorNumberKey = "vendorNumber";
+
+    explicit ConnectionsModel(const ModelContext& context) : ctx_(context) {}
 
     const std::shared_ptr<AppStoreConnect>& asc() const { return asc_; }
     const std::optional<ASCTokenSource::Kind>& ascSource() const { return ascSource_; }
@@ -38,6 +44,9 @@ public:
     const std::optional<std::string>& appleIdeasFor() const { return appleIdeasFor_; }
     const std::optional<std::string>& appleIdeasError() const { return appleIdeasError_; }
     bool appleIdeasLoading() const { return appleIdeasLoading_; }
+
+    // Reads the stored vendor number into `vendorNumber`; one that can't be read is none.
+    QCoro::Task<> readVendorNumber();
 
 private:
     friend class AppModel;
@@ -69,6 +78,7 @@ private:
     }
     void setAppleIdeasLoading(bool value) { assign(appleIdeasLoading_, value, ModelField::appleIdeasLoading); }
 
+    const ModelContext& ctx_;
     std::shared_ptr<AppStoreConnect> asc_;
     std::optional<ASCTokenSource::Kind> ascSource_;
     std::optional<std::string> appleProblem_;

@@ -5,6 +5,10 @@
 
 namespace lumo {
 
+ImpactModel::ImpactModel(const ModelContext& context, ConnectionsModel& connections, PortfolioModel& portfolio,
+                         const VantorAccount& account)
+    : ctx_(context), connections_(connections), portfolio_(portfolio), account_(account) {}
+
 void ImpactModel::reset() {
     setVisibilityLoading(false);
     setPriceImpacts({});

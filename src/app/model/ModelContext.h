@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <string>
 
 namespace lumo {
@@ -15,6 +16,7 @@ class HTTPClient;
 class LumoStore;
 class Schedule;
 class Sleeper;
+struct ModelTracker;
 class WorkerPool;
 
 // What the concerns' operations run on, handed to each concern by the AppModel, which owns all of it
@@ -37,6 +39,10 @@ struct ModelContext {
     // Whether an upload run of the app is under way: its drafts take no decision and its price plans
     // no new save meanwhile.
     std::function<bool(const std::string&)> uploadRuns;
+    // Reads the app list again with every app's figures and downloads.
+    std::function<QCoro::Task<>()> reloadApps;
+    // A new tracker over the store and the current clients, with its own public-store budget.
+    std::function<std::shared_ptr<ModelTracker>()> tracker;
 
     SelectionTicket selectionTicket() const { return {selectionGeneration, selectedAppID}; }
 };

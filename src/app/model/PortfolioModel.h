@@ -30,6 +30,10 @@ public:
     const std::vector<TrackedApp>& apps() const { return apps_; }
     // The tracked app with the id; null for none.
     const TrackedApp* app(const std::string& appID) const;
+    // The same for the selected app; null for none, the all-apps view or a product.
+    const TrackedApp* selectedApp(const std::optional<std::string>& selectedAppID) const;
+    // The app's release cycle; none for no app or one without a cycle.
+    std::optional<Cycle> cycleOf(const std::optional<std::string>& appID) const;
     const std::map<std::string, Cycle>& cycles() const { return cycles_; }
     const std::string& sidebarQuery() const { return sidebarQuery_; }
     const std::optional<AppsFilter>& appsFilter() const { return appsFilter_; }
@@ -47,6 +51,13 @@ public:
     // The store's revision as the agent watch last saw it.
     int64_t revision() const { return revision_; }
 
+    // Kept by the sales reading (ImpactModel), which measures them: the downloads by the sales
+    // report's Apple identifier, and an app's latest impact (none removes it).
+    void setDownloads30(std::map<std::string, int> value) {
+        assign(downloads30_, std::move(value), ModelField::downloads30);
+    }
+    void putImpact(const std::string& appID, std::optional<ReleaseImpact> impact);
+
 private:
     friend class AppModel;
     friend class ModelStaging;
@@ -57,12 +68,8 @@ private:
     void putWork(const std::string& appID, std::optional<LumoWork> work);
     void putStats(const std::string& appID, AppStats stats);
     void putScore(const std::string& appID, std::optional<int64_t> score);
-    void putImpact(const std::string& appID, std::optional<ReleaseImpact> impact);
     void setSidebarQuery(std::string value) { assign(sidebarQuery_, std::move(value), ModelField::sidebarQuery); }
     void setAppsFilter(std::optional<AppsFilter> value) { assign(appsFilter_, value, ModelField::appsFilter); }
-    void setDownloads30(std::map<std::string, int> value) {
-        assign(downloads30_, std::move(value), ModelField::downloads30);
-    }
     void setAccountApps(std::vector<ASCApp> value) {
         assign(accountApps_, std::move(value), ModelField::accountApps);
     }

@@ -9,11 +9,14 @@
 #include <QUuid>
 #include <map>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace lumo {
+
+struct ModelContext;
 
 // What the ship step sends of the selected app: the builds of its editable version, its screenshot
 // upload plan with the owner's switches, the kept upload plans, and the upload run under way.
@@ -21,7 +24,7 @@ namespace lumo {
 class ShipModel : public ConcernModel {
     Q_OBJECT
 public:
-    using ConcernModel::ConcernModel;
+    explicit ShipModel(const ModelContext& context) : ctx_(context) {}
 
     const std::vector<ASCBuild>& builds() const { return builds_; }
     const std::optional<std::string>& attachedBuildID() const { return attachedBuildID_; }
@@ -59,6 +62,9 @@ public:
     bool sendsScreenshots() const;
     // Screenshots are off, or their plan has nothing left to send.
     bool screenshotsSettled() const;
+
+    // Reads the selected app's screenshot folder into `shotFolders` (ShipModelFolders.cpp).
+    QCoro::Task<> loadScreenshotFolder();
 
 private:
     friend class AppModel;
@@ -100,6 +106,7 @@ private:
     // The kept plans; `derivedValues` announces their arrival.
     void keepUploadPlans(std::optional<UploadPlans> value) { uploadPlans_ = std::move(value); }
 
+    const ModelContext& ctx_;
     std::vector<ASCBuild> builds_;
     std::optional<std::string> attachedBuildID_;
     bool showUploadConfirm_ = false;

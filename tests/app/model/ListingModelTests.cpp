@@ -175,7 +175,7 @@ TEST_F(ListingModel, ScreenshotFolderIsKeptPerAppAndDroppedWhenItCannotBeRead) {
     // A folder read for the app the owner left still lands on that app.
     server->setAppSetting("a", ScreenshotPlanner::folderKey, "/shots/alpha-2", schedule.now());
     holdWorkers();
-    model().loadScreenshotFolder();
+    model().ship().loadScreenshotFolder();
     model().setSelectedAppID("b");
     release();
     settle();
@@ -183,7 +183,7 @@ TEST_F(ListingModel, ScreenshotFolderIsKeptPerAppAndDroppedWhenItCannotBeRead) {
     EXPECT_TRUE(model().ship().shotFolders().contains("b"));
 
     exec("ALTER TABLE app_settings RENAME TO app_settings_gone;");
-    model().loadScreenshotFolder();
+    model().ship().loadScreenshotFolder();
     settle();
     EXPECT_FALSE(model().ship().shotFolders().contains("b"));
     EXPECT_TRUE(model().ship().shotFolders().contains("a"));

@@ -47,7 +47,7 @@ protected:
         return count;
     }
     void refresh(bool force) {
-        model().refreshVantorVisibility(force);
+        model().impact().refreshVantorVisibility(force);
         settle();
     }
 
@@ -111,7 +111,7 @@ TEST_F(VantorVisibilityModel, AnAnswerForAnAppTheOwnerLeftIsDropped) {
     service.answerImpact("a", FakeResponse::json(serviceModel()));
     service.answerImpactChange("a", "c1", FakeResponse::json(FakeVantorService::impactDetail("c1")));
     holdWorkers();
-    model().refreshVantorVisibility(true);
+    model().impact().refreshVantorVisibility(true);
     model().setSelectedAppID("b");
     release();
     settle();
@@ -128,7 +128,7 @@ TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFrom
     }
     server->saveVisibilityFile(engaged, "a", VisibilityReport::engagement, "e", "p", 0);
     server->saveVisibilityFile(downloaded, "a", VisibilityReport::downloads, "d", "p", 0);
-    model().loadVisibility();
+    model().impact().loadVisibility();
     settle();
     ASSERT_TRUE(model().impact().visibility());
     EXPECT_EQ(model().impact().visibility()->source.kind, VisibilityImpact::Source::Kind::apple);
@@ -137,7 +137,7 @@ TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFrom
     // A measurement that ends after the owner moved to another app is dropped.
     stage().setVisibility(std::nullopt);
     holdWorkers();
-    model().loadVisibility();
+    model().impact().loadVisibility();
     model().setSelectedAppID(std::string(AppModel::allApps));
     release();
     settle();
@@ -171,7 +171,7 @@ TEST_F(AppleVisibilityModel, AFileLeftOutByTheRefreshIsShownToTheOwner) {
     api.analyticsInstances("e", {FakeAppStoreConnect::resource("analyticsReportInstances", "i1",
                                                                {{"processingDate", "2025-03-02"}})});
     api.analyticsSegments("i1", {api.segmentFile("s1", "/files/1", {200, {}, "<html>maintenance</html>"})});
-    model().refreshVantorVisibility(true);
+    model().impact().refreshVantorVisibility(true);
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with(
@@ -186,9 +186,9 @@ TEST_F(VantorVisibilityModel, ARunOfAnEarlierSelectionLeavesTheNewerRunsLoadingM
     model().setSelectedAppID("b");
     model().setSelectedAppID("a");
     stage().setVisibilityLoading(true); // the run for Alpha selected again
-    model().finishVisibilityLoading(earlier);
+    model().impact().finishVisibilityLoading(earlier);
     EXPECT_TRUE(model().impact().visibilityLoading()) << "Alpha again is not the Alpha the first run began for";
-    model().finishVisibilityLoading(model().selectionTicket());
+    model().impact().finishVisibilityLoading(model().selectionTicket());
     EXPECT_FALSE(model().impact().visibilityLoading());
     settle();
 }

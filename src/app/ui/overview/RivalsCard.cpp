@@ -30,7 +30,7 @@ namespace {
 
 // Watch and unwatch run on after the card goes: they belong to the model.
 QCoro::Task<> rivalsCardWatch(AppModel* model, int64_t id, QPointer<QLineEdit> entry) {
-    const bool watched = co_await model->watchRival(id);
+    const bool watched = co_await model->keywords().watchRival(id);
     if (watched && entry) entry->clear();
 }
 
@@ -65,7 +65,7 @@ RivalsCard::RivalsCard(AppModel& model, const TrackedApp& app, QWidget* parent)
     error_ = new ThemedLabel({}, ColorToken::bad, Theme::font(TextStyle::caption), this);
     error_->setWordWrap(true);
     column.addWidget(error_);
-    if (!app_.countries.empty()) model_.loadRivalShots(model_.homeCountry());
+    if (!app_.countries.empty()) model_.keywords().loadRivalShots(model_.homeCountry());
 }
 
 // The table goes before the rows it shows.

@@ -1,6 +1,7 @@
 #include "app/ui/overview/WatchedRivalChip.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/SymbolButton.h"
 #include "app/ui/components/Theme.h"
@@ -27,7 +28,7 @@ WatchedRivalChip::WatchedRivalChip(AppModel& model, const Rival& rival, QWidget*
                                   tr("Stop watching %1").arg(name), this);
     stop->setToolTip(tr("Stop watching"));
     connect(stop, &QAbstractButton::clicked, this,
-            [model = &model, id = rival.id] { model->unwatchRival(id); });
+            [model = &model, id = rival.id] { model->keywords().unwatchRival(id); });
     row->addWidget(stop, 0, Qt::AlignVCenter);
 }
 

@@ -94,9 +94,9 @@ QWidget* VisibilityCard::placeholderView() {
 
     // The operations report what they change through the model, which refreshes the card.
     connect(request_, &QPushButton::clicked, &model_,
-            [model = &model_] { model->requestVisibilityReports(); });
+            [model = &model_] { model->impact().requestVisibilityReports(); });
     connect(retry_, &QPushButton::clicked, &model_,
-            [model = &model_] { model->refreshVantorVisibility(true); });
+            [model = &model_] { model->impact().refreshVantorVisibility(true); });
     return view;
 }
 

@@ -1,7 +1,8 @@
 // The selected app's watched rivals (at most five), and the public records of the apps that most
 // often top its keywords in one country, for comparing screenshots.
-#include "app/model/AppModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/ModelTracker.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
@@ -68,42 +69,42 @@ std::string rivalLimitText() {
 
 } // namespace
 
-QCoro::Task<> AppModel::loadRivals() {
-    if (!selectedAppID_) {
+QCoro::Task<> KeywordsModel::loadRivals() {
+    if (!ctx_.selectedAppID) {
         setRivals({});
         co_return;
     }
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
-    LumoStore* store = store_.get();
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    LumoStore* store = &ctx_.store;
     std::vector<Rival> rivals =
-        co_await workers_->run([store, &appID] { return storedRivals(*store, appID); });
+        co_await ctx_.workers.run([store, &appID] { return storedRivals(*store, appID); });
     if (ticket.current()) setRivals(std::move(rivals));
 }
 
-QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
-    const TrackedApp* selected = selectedApp();
+QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
+    const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
     if (!selected) co_return false;
     const TrackedApp app = *selected;
-    const SelectionTicket ticket = selectionTicket();
-    keywords_->setRivalError(std::nullopt);
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    setRivalError(std::nullopt);
     if (app.storeID == storeID) {
-        keywords_->setRivalError("That's " + app.name + " itself.");
+        setRivalError("That's " + app.name + " itself.");
         co_return false;
     }
-    if (watches(keywords_->rivals(), storeID)) co_return true;
-    if (keywords_->rivals().size() >= Rivals::limit) {
-        keywords_->setRivalError(rivalLimitText());
+    if (watches(rivals(), storeID)) co_return true;
+    if (rivals().size() >= Rivals::limit) {
+        setRivalError(rivalLimitText());
         co_return false;
     }
     const std::string country = app.countries.empty() ? "us" : app.countries.front();
-    std::shared_ptr<ModelTracker> pass = tracker();
+    std::shared_ptr<ModelTracker> pass = ctx_.tracker();
     // An app the App Store doesn't give back is refused below with the reason the owner can act on.
     const std::vector<StoreApp> found = co_await readOrEmpty<std::vector<StoreApp>>(
-        *workers_, [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
+        ctx_.workers, [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
     if (found.empty()) {
         if (!ticket.current()) co_return false;
-        keywords_->setRivalError("No app " + std::to_string(storeID) + " on the " +
+        setRivalError("No app " + std::to_string(storeID) + " on the " +
                                  PlaceNames::countryName(country) + " App Store.");
         co_return false;
     }
@@ -116,10 +117,10 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
         bool full = false;
         uint64_t write = 0;
     };
-    LumoStore* store = store_.get();
-    const double now = schedule_.now();
+    LumoStore* store = &ctx_.store;
+    const double now = ctx_.schedule.now();
     std::atomic<uint64_t>* writes = &rivalListWrites_;
-    const Written written = co_await workers_->run([store, &app, &rival, now, writes] {
+    const Written written = co_await ctx_.workers.run([store, &app, &rival, now, writes] {
         Written result;
         try {
             store->transaction([&] {
@@ -144,34 +145,34 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
     if (!ticket.current()) co_return !written.full;
     if (written.full) {
         showStoredRivals(*written.list, written.write);
-        keywords_->setRivalError(rivalLimitText());
+        setRivalError(rivalLimitText());
         co_return false;
     }
     if (written.list) {
         showStoredRivals(*written.list, written.write);
     } else {
         // The store refused the write: the window keeps the rival until the next load.
-        std::vector<Rival> kept = keywords_->rivals();
+        std::vector<Rival> kept = rivals();
         kept.push_back(rival);
         setRivals(std::move(kept));
     }
-    setMessage("Watching " + rival.name +
+    ctx_.setMessage("Watching " + rival.name +
                ". Its ranks are recorded from the next check (Check now to start).");
     co_return true;
 }
 
-QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
-    if (!selectedAppID_) co_return;
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
-    std::vector<Rival> kept = keywords_->rivals();
+QCoro::Task<> KeywordsModel::unwatchRival(int64_t storeID) {
+    if (!ctx_.selectedAppID) co_return;
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    std::vector<Rival> kept = rivals();
     std::erase_if(kept, [storeID](const Rival& rival) { return rival.id == storeID; });
     setRivals(kept);
-    LumoStore* store = store_.get();
-    const double now = schedule_.now();
+    LumoStore* store = &ctx_.store;
+    const double now = ctx_.schedule.now();
     std::atomic<uint64_t>* writes = &rivalListWrites_;
     uint64_t write = 0;
-    const std::optional<std::vector<Rival>> stored = co_await workers_->run(
+    const std::optional<std::vector<Rival>> stored = co_await ctx_.workers.run(
         [store, &appID, storeID, now, writes, &write]() -> std::optional<std::vector<Rival>> {
             try {
                 return store->transaction([&] {
@@ -188,24 +189,24 @@ QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
     if (stored && ticket.current()) showStoredRivals(*stored, write);
 }
 
-void AppModel::showStoredRivals(std::vector<Rival> list, uint64_t write) {
+void KeywordsModel::showStoredRivals(std::vector<Rival> list, uint64_t write) {
     // Two edits made in quick succession can finish in either order; the list the store wrote last wins.
     if (write < shownRivalListWrite_) return;
     shownRivalListWrite_ = write;
     setRivals(std::move(list));
 }
 
-QCoro::Task<> AppModel::loadRivalShots(std::string country) {
-    const TrackedApp* selected = selectedApp();
-    if (!selected || keywords_->rivalShotsLoading()) co_return;
+QCoro::Task<> KeywordsModel::loadRivalShots(std::string country) {
+    const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
+    if (!selected || rivalShotsLoading()) co_return;
     const TrackedApp app = *selected;
-    const SelectionTicket ticket = selectionTicket();
+    const SelectionTicket ticket = ctx_.selectionTicket();
     const std::string key = app.id + "|" + country;
-    if (keywords_->rivalShotsKey() == key && !keywords_->rivalShotsError()) co_return;
-    keywords_->setRivalShotsLoading(true);
-    LumoStore* store = store_.get();
-    std::shared_ptr<ModelTracker> pass = tracker();
-    RivalShotsRead read = co_await workers_->run([store, &pass, &app, &country] {
+    if (rivalShotsKey() == key && !rivalShotsError()) co_return;
+    setRivalShotsLoading(true);
+    LumoStore* store = &ctx_.store;
+    std::shared_ptr<ModelTracker> pass = ctx_.tracker();
+    RivalShotsRead read = co_await ctx_.workers.run([store, &pass, &app, &country] {
         // Without the country's ranks there are no frequent rivals to show, and no error either.
         const auto statuses =
             readOrEmpty<std::vector<KeywordStatus>>([&] { return store->keywordStatuses(app.id, country); });
@@ -213,11 +214,11 @@ QCoro::Task<> AppModel::loadRivalShots(std::string country) {
                               Competitors::frequent(statuses, app.storeID, rivalShotsLimit), country);
     });
     if (ticket.current()) {
-        keywords_->setRivalShots(std::move(read.shots));
-        keywords_->setRivalShotsError(std::move(read.error));
-        keywords_->setRivalShotsKey(key);
+        setRivalShots(std::move(read.shots));
+        setRivalShotsError(std::move(read.error));
+        setRivalShotsKey(key);
     }
-    keywords_->setRivalShotsLoading(false);
+    setRivalShotsLoading(false);
 }
 
 } // namespace lumo

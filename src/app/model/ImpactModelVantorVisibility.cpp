@@ -4,9 +4,10 @@
 #include "account/SyncError.h"
 #include "account/VantorAccount.h"
 #include "account/VantorSyncClient.h"
-#include "app/model/AppModel.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
@@ -44,43 +45,43 @@ std::string failureNote(const std::exception& error) {
 
 } // namespace
 
-void AppModel::finishVisibilityLoading(const SelectionTicket& ticket) {
+void ImpactModel::finishVisibilityLoading(const SelectionTicket& ticket) {
     // By ticket, not id: after A, B and A again, the first run must not end the newest one's mark.
-    if (ticket.current()) impact_->setVisibilityLoading(false);
+    if (ticket.current()) setVisibilityLoading(false);
 }
 
-QCoro::Task<> AppModel::refreshVantorVisibility(bool force) {
-    const TrackedApp* selected = selectedApp();
+QCoro::Task<> ImpactModel::refreshVantorVisibility(bool force) {
+    const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
     if (!selected) co_return;
     const TrackedApp app = *selected;
-    const SelectionTicket ticket = selectionTicket();
+    const SelectionTicket ticket = ctx_.selectionTicket();
     const bool fromVantor = co_await fetchVantorVisibility(app, force);
     if (fromVantor) co_return;
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!app.ascID || !asc || !ticket.current()) co_return;
-    impact_->setVisibilityLoading(true);
-    LumoStore* store = store_.get();
-    const double now = schedule_.now();
+    setVisibilityLoading(true);
+    LumoStore* store = &ctx_.store;
+    const double now = ctx_.schedule.now();
     try {
-        const VisibilityRefresh::Result result = co_await workers_->run([store, &asc, &app, force, now] {
+        const VisibilityRefresh::Result result = co_await ctx_.workers.run([store, &asc, &app, force, now] {
             return VisibilityRefresh::refresh(*store, *asc, app.id, *app.ascID, force, now);
         });
-        if (const auto leftOut = result.note()) setMessage(*leftOut);
+        if (const auto leftOut = result.note()) ctx_.setMessage(*leftOut);
         if (ticket.current()) {
-            impact_->setVisibilityStatus(result.status);
-            impact_->setVisibilityError(std::nullopt);
+            setVisibilityStatus(result.status);
+            setVisibilityError(std::nullopt);
             co_await loadVisibility();
         }
     } catch (const std::exception& error) {
-        if (ticket.current()) impact_->setVisibilityError(std::string(error.what()));
+        if (ticket.current()) setVisibilityError(std::string(error.what()));
     }
     finishVisibilityLoading(ticket);
 }
 
-QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
-    const SelectionTicket ticket = selectionTicket();
-    LumoStore* store = store_.get();
-    const std::optional<std::string> enabled = co_await workers_->run([store]() -> std::optional<std::string> {
+QCoro::Task<bool> ImpactModel::fetchVantorVisibility(TrackedApp app, bool force) {
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    LumoStore* store = &ctx_.store;
+    const std::optional<std::string> enabled = co_await ctx_.workers.run([store]() -> std::optional<std::string> {
         try {
             return store->setting(VantorAccount::syncEnabledKey);
         } catch (const std::exception&) {
@@ -88,15 +89,15 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
         }
     });
     if (enabled != "1") {
-        if (ticket.current()) impact_->setVisibilityVantorNote(std::nullopt);
+        if (ticket.current()) setVisibilityVantorNote(std::nullopt);
         co_return false;
     }
-    if (const auto cached = impact_->vantorVisibility().find(app.id);
-        !force && cached != impact_->vantorVisibility().end() &&
-        schedule_.now() - cached->second.at < vantorVisibilityFreshness) {
+    if (const auto cached = vantorVisibility().find(app.id);
+        !force && cached != vantorVisibility().end() &&
+        ctx_.schedule.now() - cached->second.at < vantorVisibilityFreshness) {
         co_await loadVisibility();
-        co_return ticket.current() && impact_->visibility() &&
-            impact_->visibility()->source.kind != VisibilityImpact::Source::Kind::apple;
+        co_return ticket.current() && visibility() &&
+            visibility()->source.kind != VisibilityImpact::Source::Kind::apple;
     }
     const std::optional<VisibilityRelease> measured = co_await visibilityRelease(app);
     if (!measured || !ticket.current()) co_return false;
@@ -105,27 +106,27 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
     bool fetching = false;
     std::string note;
     try {
-        const VantorAccount* account = account_.get();
+        const VantorAccount* account = &account_;
         // GCC destroys the temporaries of a co_await expression twice when the coroutine resumes:
         // the result goes into a local first, and the work captures owning locals by reference.
         VantorSyncClient built =
-            co_await workers_->run([account, store] { return account->client(account->server(*store)); });
+            co_await ctx_.workers.run([account, store] { return account->client(account->server(*store)); });
         const auto client = std::make_shared<VantorSyncClient>(std::move(built));
         if (!ticket.current()) co_return false;
-        impact_->setVisibilityLoading(true);
+        setVisibilityLoading(true);
         fetching = true;
         const std::string serviceApp = app.ascID.value_or(app.id);
-        const Schedule* clock = &schedule_;
+        const Schedule* clock = &ctx_.schedule;
         VantorImpact::Result<VisibilityImpact> answer =
-            co_await workers_->run([store, &client, &app, &serviceApp, &measured, clock] {
+            co_await ctx_.workers.run([store, &client, &app, &serviceApp, &measured, clock] {
                 return VantorImpact::load(*store, *client, app.id, serviceApp, measured->release, *clock);
             });
         if (const VisibilityImpact* found = answer.value()) {
             if (ticket.current()) {
-                impact_->putVantorVisibility(app.id, ImpactModel::FetchedVisibility{*found, schedule_.now()});
-                impact_->setVisibilityVantorNote(std::nullopt);
-                impact_->setVisibilityError(std::nullopt);
-                showVisibility(*found);
+                putVantorVisibility(app.id, ImpactModel::FetchedVisibility{*found, ctx_.schedule.now()});
+                setVisibilityVantorNote(std::nullopt);
+                setVisibilityError(std::nullopt);
+                setVisibility(*found);
             }
             finishVisibilityLoading(ticket);
             co_return true;
@@ -136,22 +137,22 @@ QCoro::Task<bool> AppModel::fetchVantorVisibility(TrackedApp app, bool force) {
     }
     if (fetching) finishVisibilityLoading(ticket);
     if (ticket.current()) {
-        if (impact_->vantorVisibility().contains(app.id)) impact_->putVantorVisibility(app.id, std::nullopt);
-        impact_->setVisibilityVantorNote(note + readAppleInstead);
+        if (vantorVisibility().contains(app.id)) putVantorVisibility(app.id, std::nullopt);
+        setVisibilityVantorNote(note + readAppleInstead);
     }
     co_return false;
 }
 
-QCoro::Task<> AppModel::requestVisibilityReports() {
-    const TrackedApp* selected = selectedApp();
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+QCoro::Task<> ImpactModel::requestVisibilityReports() {
+    const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!selected || !selected->ascID || !asc) co_return;
     const TrackedApp app = *selected;
-    const SelectionTicket ticket = selectionTicket();
+    const SelectionTicket ticket = ctx_.selectionTicket();
     try {
-        co_await workers_->run([&asc, &app] { asc->startAnalyticsReports(*app.ascID); });
+        co_await ctx_.workers.run([&asc, &app] { asc->startAnalyticsReports(*app.ascID); });
     } catch (const std::exception& error) {
-        if (ticket.current()) impact_->setVisibilityError(std::string(error.what()));
+        if (ticket.current()) setVisibilityError(std::string(error.what()));
         co_return;
     }
     if (ticket.current()) co_await refreshVantorVisibility(true);

@@ -1,8 +1,8 @@
 // Releases measured from the daily sales reports already in the store: one release at a time, and
 // the selected app's current and earlier releases.
-#include "app/model/AppModel.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactWindow.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
@@ -19,24 +19,16 @@ namespace {
 
 constexpr const char* skuKey = "sku";
 
-std::optional<std::string> settingOrNone(LumoStore& store, const std::string& key) {
-    try {
-        return store.setting(key);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 QCoro::Task<std::optional<ReleaseImpact>>
-AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool lookUpSKU,
+ImpactModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool lookUpSKU,
                         std::optional<double> nextLiveAt, std::optional<double> previousLiveAt) {
     if (!release) co_return std::nullopt;
-    if (!connections_->vendorNumber() || connections_->vendorNumber()->empty()) co_return std::nullopt;
-    const std::string vendor = *connections_->vendorNumber();
-    LumoStore* store = store_.get();
-    std::optional<std::string> sku = co_await workers_->run([store, &app]() -> std::optional<std::string> {
+    if (!connections_.vendorNumber() || connections_.vendorNumber()->empty()) co_return std::nullopt;
+    const std::string vendor = *connections_.vendorNumber();
+    LumoStore* store = &ctx_.store;
+    std::optional<std::string> sku = co_await ctx_.workers.run([store, &app]() -> std::optional<std::string> {
         try {
             return store->appSetting(app.id, skuKey);
         } catch (const std::exception&) {
@@ -44,11 +36,11 @@ AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool loo
         }
     });
     if (!sku) {
-        if (!lookUpSKU || !connections_->asc() || !app.ascID) co_return std::nullopt;
-        std::shared_ptr<AppStoreConnect> asc = connections_->asc();
-        const double now = schedule_.now();
+        if (!lookUpSKU || !connections_.asc() || !app.ascID) co_return std::nullopt;
+        std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+        const double now = ctx_.schedule.now();
         // An account Apple doesn't list now gives no SKU: the impact waits for the next load.
-        sku = co_await workers_->run([&asc, &app]() -> std::optional<std::string> {
+        sku = co_await ctx_.workers.run([&asc, &app]() -> std::optional<std::string> {
             const auto account = readOrEmpty<std::vector<ASCApp>>([&] { return asc->apps(); });
             const auto found = std::find_if(account.begin(), account.end(), [&](const ASCApp& candidate) {
                 return candidate.id == *app.ascID;
@@ -58,12 +50,12 @@ AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool loo
         });
         if (!sku) co_return std::nullopt;
         try {
-            co_await workers_->run([store, &app, &sku, now] { store->setAppSetting(app.id, skuKey, sku, now); });
+            co_await ctx_.workers.run([store, &app, &sku, now] { store->setAppSetting(app.id, skuKey, sku, now); });
         } catch (const std::exception& error) {
-            setMessage("Couldn't save the SKU of " + app.name + " for its sales reports. " + error.what());
+            ctx_.setMessage("Couldn't save the SKU of " + app.name + " for its sales reports. " + error.what());
         }
     }
-    co_return co_await workers_->run(
+    co_return co_await ctx_.workers.run(
         [store, &vendor, &sku, &release, nextLiveAt, previousLiveAt]() -> std::optional<ReleaseImpact> {
             // Reports that can't be read give no impact rather than one of no downloads; the next
             // load measures again.
@@ -78,18 +70,15 @@ AppModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool loo
         });
 }
 
-QCoro::Task<> AppModel::loadImpact() {
+QCoro::Task<> ImpactModel::loadImpact() {
     const uint64_t run = ++impactRun_;
-    impact_->setImpact(std::nullopt);
-    impact_->setImpactHistory({});
-    impact_->setImpactLoading(true);
-    const TrackedApp* selected = selectedApp();
+    setImpact(std::nullopt);
+    setImpactHistory({});
+    setImpactLoading(true);
+    const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
     const std::optional<TrackedApp> app = selected ? std::optional(*selected) : std::nullopt;
-    const SelectionTicket ticket = selectionTicket();
-    LumoStore* store = store_.get();
-    std::optional<std::string> vendor =
-        co_await workers_->run([store] { return settingOrNone(*store, "vendorNumber"); });
-    connections_->setVendorNumber(std::move(vendor));
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    co_await connections_.readVendorNumber();
     if (app && ticket.current()) co_await measureSelectedReleases(*app, ticket);
     // The day-by-day series is read again with every impact, not only for a new version: it lives
     // here rather than in the card, so no card coming on screen would refresh it, and read once per
@@ -97,17 +86,17 @@ QCoro::Task<> AppModel::loadImpact() {
     // keeps what it draws meanwhile and moves only the days that changed.
     if (run == impactRun_ && app && ticket.current()) co_await loadImpactCard();
     // An older run that ends after a newer one began leaves the flag to the newer run.
-    if (run == impactRun_) impact_->setImpactLoading(false);
+    if (run == impactRun_) setImpactLoading(false);
 }
 
-QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, SelectionTicket ticket) {
-    LumoStore* store = store_.get();
-    const std::optional<Cycle> cycle = selectedCycle();
+QCoro::Task<> ImpactModel::measureSelectedReleases(TrackedApp app, SelectionTicket ticket) {
+    LumoStore* store = &ctx_.store;
+    const std::optional<Cycle> cycle = portfolio_.cycleOf(ctx_.selectedAppID);
     const std::optional<Release> current = cycle ? cycle->lastRelease : std::nullopt;
     std::optional<ReleaseImpact> impact =
         co_await releaseImpact(app, current, true, std::nullopt, std::nullopt);
 
-    std::vector<Release> releases = co_await workers_->run([store, &app] {
+    std::vector<Release> releases = co_await ctx_.workers.run([store, &app] {
         try {
             return store->releases(app.id);
         } catch (const std::exception&) {
@@ -128,9 +117,9 @@ QCoro::Task<> AppModel::measureSelectedReleases(TrackedApp app, SelectionTicket 
         if (measured) history.push_back(std::move(*measured));
     }
     if (!ticket.current()) co_return;
-    impact_->setImpact(impact);
-    impact_->setImpactHistory(std::move(history));
-    if (impact) portfolio_->putImpact(app.id, std::move(impact));
+    setImpact(impact);
+    setImpactHistory(std::move(history));
+    if (impact) portfolio_.putImpact(app.id, std::move(impact));
 }
 
 } // namespace lumo

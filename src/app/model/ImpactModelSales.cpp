@@ -1,8 +1,8 @@
 // The daily sales reports in the window: keeping the last 90 days stored, the releases they show,
 // and the downloads of the last 31 UTC days with each app's latest release impact.
-#include "app/model/AppModel.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
@@ -21,14 +21,6 @@ namespace lumo {
 namespace {
 
 constexpr double downloadWindow = 2'592'000; // 30 days
-
-std::optional<std::string> storedVendorNumber(LumoStore& store) {
-    try {
-        return store.setting("vendorNumber");
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 std::map<std::string, int> downloadTotals(const std::map<std::string, int64_t>& sums) {
     std::map<std::string, int> totals;
@@ -64,51 +56,54 @@ std::optional<std::string> fillMissingSKUs(LumoStore& store, AppStoreConnect& as
 
 } // namespace
 
-QCoro::Task<> AppModel::readSalesReports() {
-    LumoStore* store = store_.get();
-    std::optional<std::string> storedVendor =
-        co_await workers_->run([store] { return storedVendorNumber(*store); });
-    connections_->setVendorNumber(std::move(storedVendor));
-    if (!connections_->asc() || !connections_->vendorNumber() || connections_->vendorNumber()->empty())
+QCoro::Task<> ImpactModel::readSalesReports() {
+    LumoStore* store = &ctx_.store;
+    co_await connections_.readVendorNumber();
+    if (!connections_.asc() || !connections_.vendorNumber() || connections_.vendorNumber()->empty())
         co_return;
-    if (impact_->salesStatus() && !impact_->salesStatus()->starts_with("Couldn't"))
+    if (salesStatus() && !salesStatus()->starts_with("Couldn't"))
         co_return; // a reading is running
-    const std::string vendor = *connections_->vendorNumber();
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
-    const double now = schedule_.now();
+    const std::string vendor = *connections_.vendorNumber();
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    const double now = ctx_.schedule.now();
     // Told from the worker; shown on the window's thread, in order, before the reading's end.
     const SalesReport::Progress progress = [this](std::size_t day, std::size_t days) {
         QMetaObject::invokeMethod(
             this,
             [this, day, days] {
-                impact_->setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " +
+                setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " +
                                         std::to_string(days));
             },
             Qt::QueuedConnection);
     };
     SalesReport::Reading reading;
     try {
-        reading = co_await workers_->run([store, &asc, &vendor, now, &progress] {
+        reading = co_await ctx_.workers.run([store, &asc, &vendor, now, &progress] {
             return SalesReport::readRecentDays(*store, *asc, vendor, now, {}, progress);
         });
     } catch (const std::exception& error) {
-        impact_->setSalesStatus(std::string("Couldn't read sales reports: ") + error.what());
+        setSalesStatus(std::string("Couldn't read sales reports: ") + error.what());
         co_return;
     }
-    impact_->setSalesStatus(std::nullopt);
-    if (const auto leftOut = reading.note()) setMessage(*leftOut);
+    setSalesStatus(std::nullopt);
+    if (const auto leftOut = reading.note()) ctx_.setMessage(*leftOut);
     co_await recordReleasesFromSales(vendor);
     co_await loadImpact();
 }
 
-QCoro::Task<> AppModel::recordReleasesFromSales(std::string vendor) {
-    LumoStore* store = store_.get();
-    const std::vector<TrackedApp> apps = portfolio_->apps();
+QCoro::Task<> ImpactModel::readSalesReportsAfresh() {
+    setSalesStatus(std::nullopt);
+    co_await readSalesReports();
+}
+
+QCoro::Task<> ImpactModel::recordReleasesFromSales(std::string vendor) {
+    LumoStore* store = &ctx_.store;
+    const std::vector<TrackedApp> apps = portfolio_.apps();
     struct Recorded {
         int64_t total = 0;
         std::optional<std::string> failure;
     };
-    const Recorded recorded = co_await workers_->run([store, &apps, &vendor] {
+    const Recorded recorded = co_await ctx_.workers.run([store, &apps, &vendor] {
         Recorded result;
         for (const TrackedApp& app : apps) {
             try {
@@ -121,45 +116,43 @@ QCoro::Task<> AppModel::recordReleasesFromSales(std::string vendor) {
         }
         return result;
     });
-    if (recorded.failure) setMessage(*recorded.failure);
-    if (recorded.total > 0) co_await reloadApps();
+    if (recorded.failure) ctx_.setMessage(*recorded.failure);
+    if (recorded.total > 0) co_await ctx_.reloadApps();
 }
 
-QCoro::Task<> AppModel::loadDownloads() {
-    LumoStore* store = store_.get();
-    std::optional<std::string> storedVendor =
-        co_await workers_->run([store] { return storedVendorNumber(*store); });
-    connections_->setVendorNumber(std::move(storedVendor));
-    if (connections_->vendorNumber()) {
-        const std::string vendor = *connections_->vendorNumber();
-        const double now = schedule_.now();
+QCoro::Task<> ImpactModel::loadDownloads() {
+    LumoStore* store = &ctx_.store;
+    co_await connections_.readVendorNumber();
+    if (connections_.vendorNumber()) {
+        const std::string vendor = *connections_.vendorNumber();
+        const double now = ctx_.schedule.now();
         // Reports that can't be read count no downloads until the next reading.
-        std::map<std::string, int> totals = co_await workers_->run([store, &vendor, now] {
+        std::map<std::string, int> totals = co_await ctx_.workers.run([store, &vendor, now] {
             return downloadTotals(readOrEmpty<std::map<std::string, int64_t>>([&] {
                 return store->downloadUnits(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
             }));
         });
-        portfolio_->setDownloads30(std::move(totals));
-        if (connections_->asc()) {
-            const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
-            const std::vector<TrackedApp> apps = portfolio_->apps();
+        portfolio_.setDownloads30(std::move(totals));
+        if (connections_.asc()) {
+            const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+            const std::vector<TrackedApp> apps = portfolio_.apps();
             const auto failure =
-                co_await workers_->run([store, &asc, &apps, now] { return fillMissingSKUs(*store, *asc, apps, now); });
-            if (failure) setMessage(*failure);
+                co_await ctx_.workers.run([store, &asc, &apps, now] { return fillMissingSKUs(*store, *asc, apps, now); });
+            if (failure) ctx_.setMessage(*failure);
         }
     }
     // Every app's impact is read at once, spread over the workers, and written in the list's order.
-    const std::vector<TrackedApp> apps = portfolio_->apps();
+    const std::vector<TrackedApp> apps = portfolio_.apps();
     std::vector<QCoro::Task<std::optional<ReleaseImpact>>> reads;
     reads.reserve(apps.size());
     for (const TrackedApp& app : apps) {
-        const auto cycle = portfolio_->cycles().find(app.id);
+        const auto cycle = portfolio_.cycles().find(app.id);
         std::optional<Release> release =
-            cycle == portfolio_->cycles().end() ? std::nullopt : cycle->second.lastRelease;
+            cycle == portfolio_.cycles().end() ? std::nullopt : cycle->second.lastRelease;
         reads.push_back(releaseImpact(app, std::move(release), false, std::nullopt, std::nullopt));
     }
     for (size_t index = 0; index < apps.size(); ++index)
-        portfolio_->putImpact(apps[index].id, co_await reads[index]);
+        portfolio_.putImpact(apps[index].id, co_await reads[index]);
 }
 
 } // namespace lumo

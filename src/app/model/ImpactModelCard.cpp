@@ -1,8 +1,9 @@
 // What the did-the-update-work card draws beyond the impact itself: the day-by-day downloads around
 // the go-live day and the listings that were uploaded, both read on a worker.
-#include "app/model/AppModel.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/overview/ImpactLists.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
@@ -36,17 +37,17 @@ ImpactLists::Series readImpactDaily(LumoStore& store, const ReleaseImpact& impac
 
 } // namespace
 
-QCoro::Task<> AppModel::loadImpactCard() {
-    const TrackedApp* selected = selectedApp();
+QCoro::Task<> ImpactModel::loadImpactCard() {
+    const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
     if (!selected) co_return;
     const std::string appID = selected->id;
-    const SelectionTicket ticket = selectionTicket();
-    const std::optional<ReleaseImpact> impact = impact_->impact();
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    const std::optional<ReleaseImpact> impact = this->impact();
     const std::optional<std::string> vendor =
-        connections_->vendorNumber() && !connections_->vendorNumber()->empty() ? connections_->vendorNumber()
+        connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber()
                                                                                : std::nullopt;
-    LumoStore* store = store_.get();
-    auto listings = co_await workers_->run([store, &appID] {
+    LumoStore* store = &ctx_.store;
+    auto listings = co_await ctx_.workers.run([store, &appID] {
         try {
             return store->proposals(appID, {"uploaded"});
         } catch (const std::exception&) {
@@ -55,11 +56,11 @@ QCoro::Task<> AppModel::loadImpactCard() {
     });
     ImpactLists::Series daily{{}, "No sales reports to draw yet"};
     if (impact && vendor)
-        daily = co_await workers_->run(
+        daily = co_await ctx_.workers.run(
             [store, &impact, &vendor, &appID] { return readImpactDaily(*store, *impact, *vendor, appID); });
     if (!ticket.current()) co_return;
-    impact_->setReleaseListings(std::move(listings));
-    impact_->setImpactDaily(std::move(daily));
+    setReleaseListings(std::move(listings));
+    setImpactDaily(std::move(daily));
 }
 
 } // namespace lumo

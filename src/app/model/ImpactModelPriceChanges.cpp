@@ -1,7 +1,8 @@
 // The selected app's price changes and what they did to its sales, read on a worker.
-#include "app/model/AppModel.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "pricing/PriceImpact.h"
 
@@ -13,17 +14,17 @@ constexpr int64_t priceImpactWindowDays = 28;
 
 } // namespace
 
-QCoro::Task<> AppModel::loadPriceImpacts() {
-    const TrackedApp* selected = selectedApp();
+QCoro::Task<> ImpactModel::loadPriceImpacts() {
+    const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
     if (!selected) co_return;
     const std::string appID = selected->id;
-    const SelectionTicket ticket = selectionTicket();
+    const SelectionTicket ticket = ctx_.selectionTicket();
     const std::optional<std::string> vendor =
-        connections_->vendorNumber() && !connections_->vendorNumber()->empty() ? connections_->vendorNumber()
+        connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber()
                                                                                : std::nullopt;
-    LumoStore* store = store_.get();
+    LumoStore* store = &ctx_.store;
     // A failed read shows no price changes rather than keeping another moment's.
-    auto impacts = co_await workers_->run([store, &appID, &vendor] {
+    auto impacts = co_await ctx_.workers.run([store, &appID, &vendor] {
         try {
             return PriceImpact::priceChangeImpacts(*store, appID, vendor, priceImpactWindowDays);
         } catch (const std::exception&) {
@@ -31,7 +32,7 @@ QCoro::Task<> AppModel::loadPriceImpacts() {
         }
     });
     if (!ticket.current()) co_return;
-    impact_->setPriceImpacts(std::move(impacts));
+    setPriceImpacts(std::move(impacts));
 }
 
 } // namespace lumo
