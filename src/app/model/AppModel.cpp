@@ -58,10 +58,10 @@ AppModel::AppModel(Services services, QObject* parent)
                                                std::move(services.servers));
     vault_ = std::make_unique<AppleAdsVault>(*secrets_, services.adsKeyFile);
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
-    makeConcerns();
-    portfolio_->setFollowAgents(defaults_->value(followAgentsDefault, false).toBool());
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
+    makeConcerns();
+    portfolio_->setFollowAgents(defaults_->value(followAgentsDefault, false).toBool());
     // Each concern's changes reach the screens as the model's own, in the same turn.
     for (ConcernModel* concern :
          std::initializer_list<ConcernModel*>{connections_.get(), portfolio_.get(), keywords_.get(),
@@ -74,18 +74,22 @@ AppModel::AppModel(Services services, QObject* parent)
 
 void AppModel::makeConcerns() {
     context_ = std::make_unique<ModelContext>(ModelContext{
-        *store_, *workers_, schedule_, http_, *sleeper_, selectedAppID_, selectionGeneration_, listing_, busy_,
+        *store_, *workers_, schedule_, http_, *sleeper_, selectedAppID_, selectionGeneration_, listing_, busy_, quit_,
         [this](std::optional<std::string> text) { setMessage(std::move(text)); },
         [this](std::optional<std::string> text) { setBusy(std::move(text)); },
+        [this](std::optional<double> value) { setProgress(value); },
         [this](const std::string& appID) { return ship_->uploadRuns(appID); }, [this] { return reloadApps(); },
-        [this] { return tracker(); }});
-    connections_ = std::make_unique<ConnectionsModel>(*context_);
+        [this] { return tracker(); }, [this] { return loadListing(); }, [this] { return loadSelectedApp(); }});
     portfolio_ = std::make_unique<PortfolioModel>();
+    connections_ = std::make_unique<ConnectionsModel>(*context_, *portfolio_, *vantor_, *account_, *vault_,
+                                                      ConnectionsModel::Endpoints{ascBase_, adsTokenURL_, adsAPIBase_});
     keywords_ = std::make_unique<KeywordsModel>(*context_, *portfolio_, [this] { queueDerived(); });
     impact_ = std::make_unique<ImpactModel>(*context_, *connections_, *portfolio_, *account_);
     pricing_ = std::make_unique<PricingModel>(*context_, *connections_, worldBankBase_);
-    appText_ = std::make_unique<AppTextModel>();
-    ship_ = std::make_unique<ShipModel>(*context_);
+    ship_ = std::make_unique<ShipModel>(*context_, *connections_, *portfolio_, *keywords_, *pricing_,
+                                        [this] { queueDerived(); });
+    appText_ = std::make_unique<AppTextModel>(*context_, *connections_, *portfolio_, *keywords_, *ship_,
+                                              developerFolder_);
 }
 
 AppModel::~AppModel() {
@@ -124,10 +128,6 @@ bool AppModel::catalogReady() const {
     return !appText_->catalogLoading() && appText_->catalogChecked() == selectedAppID_;
 }
 
-void AppModel::setShowUploadConfirm(bool value) {
-    ship_->setShowUploadConfirm(value);
-}
-
 void AppModel::setFollowAgents(bool value) {
     portfolio_->setFollowAgents(value);
     defaults_->setValue(followAgentsDefault, value);
@@ -145,8 +145,14 @@ void AppModel::setAccountApps(std::vector<ASCApp> value) {
     portfolio_->setAccountApps(std::move(value));
 }
 
+QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
+    // The result goes into a local first: this compiler mishandles a co_await inside a condition.
+    const bool saved = co_await connections_->saveVendorNumber(std::move(typed));
+    if (saved) co_await impact_->readSalesReportsAfresh();
+}
+
 void AppModel::noteStoreChanged() {
-    portfolio_->setRevision(portfolio_->revision() + 1);
+    portfolio_->noteStoreChanged();
 }
 
 void AppModel::setListing(std::optional<ASCListing> value) {
@@ -154,10 +160,6 @@ void AppModel::setListing(std::optional<ASCListing> value) {
     keywords_->dropScores();
 }
 
-void AppModel::setReviews(std::vector<Review> value) {
-    keywords_->setReviews(std::move(value));
-    appText_->reviewsChanged(keywords_->reviews());
-}
 
 const TrackedApp* AppModel::selectedApp() const {
     return portfolio_->selectedApp(selectedAppID_);
@@ -191,15 +193,6 @@ std::optional<AgentActivity> AppModel::recentActivity(const std::string& appID, 
     for (const AgentActivity& row : portfolio_->activity())
         if (row.appID == appID && seconds > now - row.at) return row;
     return std::nullopt;
-}
-
-void AppModel::progressNote(std::string text, QUuid run) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text = std::move(text), run] {
-            if (ship_->shotRun() == run) setBusy(text);
-        },
-        Qt::QueuedConnection);
 }
 
 std::shared_ptr<ModelTracker> AppModel::tracker() const {

@@ -186,10 +186,6 @@ public:
     // rises, so the screens that read the store themselves read it again.
     void noteStoreChanged();
 
-    // --- The upload ---
-    // Shows or hides the upload's confirmation.
-    void setShowUploadConfirm(bool value);
-
     bool checkingVersions() const { return checkingVersions_; }
     // The identity of the running six-hour timer; 0 before the first start.
     uint64_t dailyTimer() const { return dailyTimerID_; }
@@ -212,10 +208,6 @@ public:
     bool catalogReady() const;
     // The newest activity row of the app younger than `seconds`.
     std::optional<AgentActivity> recentActivity(const std::string& appID, double seconds) const;
-    // Hooks of the upload run: a progress note counts only while its run is current; a planned
-    // item passes when chosen and not yet listed.
-    void progressNote(std::string text, QUuid run);
-
     // A new tracker over the model's store and current clients, with its own public-store budget.
     std::shared_ptr<ModelTracker> tracker() const;
 
@@ -247,19 +239,10 @@ public:
     // --- App list (AppModelApps.cpp) ---
     QCoro::Task<> reloadApps();
 
-    // --- Apple Ads (AppModelAds.cpp) ---
-    QCoro::Task<> connectAppleAds();
-    // Throws when no member session is usable or the workspace refuses the key.
-    QCoro::Task<std::string> moveAdsKeyToVantor();
-    QCoro::Task<> refreshAdsPopularity(bool force);
-    QCoro::Task<> loadAppleIdeas(std::string seed);
-    QCoro::Task<> trackIdea(std::string term, std::string country);
-
     // --- Loading the selected app (AppModelLoad.cpp) ---
     QCoro::Task<> loadSelectedApp();
 
-    // --- App Store Connect and the vendor number (AppModelConnect.cpp) ---
-    QCoro::Task<> connectAppStoreConnect();
+    // --- The vendor number ---
     // Stores the typed vendor number (blank removes it) and reads its sales reports at once.
     QCoro::Task<> saveVendorNumber(std::string typed);
 
@@ -274,21 +257,6 @@ public:
 
     // --- Listing of the selected app (AppModelListing.cpp) ---
     QCoro::Task<> loadListing();
-    // --- The string catalog, its hints and drafts (AppModelCatalog.cpp, AppModelAppText.cpp) ---
-    QCoro::Task<> loadStringCatalog();
-    // The languages the app text step lists, and those the string source is asked to export.
-    std::vector<std::string> appTextRows() const;
-    std::vector<std::string> stringExportLanguages() const;
-    // Ends a catalog load made for the app: marks it checked only while it is still selected.
-    void finishCatalogCheck(const std::string& appID);
-    // Keeps the chosen String Catalog, Xcode project or workspace and loads it.
-    QCoro::Task<> setStringCatalog(std::string path);
-    QCoro::Task<> acceptTextHint(AppTextHints::Example hint);
-
-    // --- Writing translations into the project (AppModelTranslations.cpp) ---
-    QCoro::Task<> writeTranslations();
-    // Discards the drafts of one language and reloads the app text.
-    QCoro::Task<> deleteStringDrafts(std::string language);
 
     // --- Draft decisions, go-live and adding apps (AppModelDecisions.cpp) ---
     // Approving goes through only for a draft of the selected app in its main language. An edited
@@ -303,44 +271,6 @@ public:
     QCoro::Task<> snoozeQuestion();
     QCoro::Task<> addApp(ASCApp app);
 
-    // --- Builds of the editable version and purchases out of review (AppModelBuilds.cpp) ---
-    QCoro::Task<> loadBuilds();
-    QCoro::Task<> attachBuild(ASCBuild build);
-    QCoro::Task<> takePurchaseOutOfReview(ASCPurchase purchase);
-
-    // --- The upload plan (AppModelUploadPlan.cpp) ---
-    // Every edit the selected app's approved work needs; none when there is nothing to plan against
-    // (no listing, a listing of another app, drafts of another app). Recomputed on every call.
-    std::optional<UploadPlan> uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const;
-    // The same over inputs held apart from the model, for the worker pool.
-    static std::optional<UploadPlan> planUpload(const std::optional<ASCListing>& listing,
-                                                const TrackedApp* app, const std::vector<Proposal>& proposals,
-                                                const std::vector<PurchaseDraft>& purchaseDrafts,
-                                                const std::optional<ASCContext>& context,
-                                                const std::map<std::string, SavedPricePlan>& pricePlans);
-    // The current plans with the prices App Store Connect holds now; throws the first failed read.
-    QCoro::Task<std::map<std::string, SavedPricePlan>> rereadPricePlans();
-
-    // --- Upload run records (AppModelUploadRecords.cpp) ---
-    // Shows an upload of the selected app that stopped part-way, marks what Apple already has.
-    QCoro::Task<> loadUploadRun();
-
-    // --- New versions and the fastlane folder (AppModelVersions.cpp) ---
-    QCoro::Task<> createVersion(std::string versionString);
-    QCoro::Task<> writeFastlaneFolder(std::string folder);
-
-    // --- The upload run (AppModelUpload.cpp) ---
-    // Sends the selected app's upload plan; reports in `message`, never throws, cannot be stopped.
-    QCoro::Task<> upload();
-
-    // --- Screenshot shipping and plan (AppModelScreenshots.cpp) ---
-    // The ship step's switch, stored per app; switching on makes a new plan.
-    QCoro::Task<> setShipScreenshots(bool ship);
-    // The ship step's per-language switch; `include` true sends the locale's screenshots.
-    QCoro::Task<> setShotSkipped(std::string locale, bool include);
-    // The selected app's screenshot upload plan from its folder and current listing.
-    QCoro::Task<> refreshShotPlan();
-    std::string screenshotFolder() const;
     // Takes an approved listing draft out of the upload, back to "draft"; a failure is the message.
     QCoro::Task<> moveBackToDraft(Proposal proposal);
 
@@ -367,8 +297,6 @@ private:
     void setChecking(std::optional<std::string> value) { assign(checking_, std::move(value), Field::checking); }
     void setCheckProgress(std::optional<double> value) { assign(checkProgress_, value, Field::checkProgress); }
 
-    // The selected app's reviews, with the string drafts' judgement they drop.
-    void setReviews(std::vector<Review> value);
     // Gives the app list the score of the listing just loaded once its audit is worked out.
     void takeListingScore();
     // Drops the kept values whose inputs the field is among and asks for them again.
@@ -391,19 +319,6 @@ private:
     bool mayApprove(const std::string& appID, const std::string& locale) const;
     // Refuses, with the reason in `message`, a decision on a draft of an app whose upload runs.
     bool refusedWhileUploading(const std::string& appID);
-    // Whether the catalog load numbered `load` is still the newest and its app still selected.
-    bool ownsCatalogLoad(const SelectionTicket& ticket, uint64_t load) const;
-    // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
-    QCoro::Task<> suggestProject(std::string appID, SelectionTicket ticket, uint64_t load);
-    // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelScreenshots.cpp.
-    QCoro::Task<bool> prepareUploadRun(UploadRunState& run);
-    QCoro::Task<> markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
-                                     const std::vector<int64_t>& purchaseDrafts);
-    QCoro::Task<> settlePricePlans(UploadRunState& run);
-    QCoro::Task<std::string> uploadRunScreenshots(const UploadRunState& run);
-    // The ellipsis findings of the app's project, for the screenshot review.
-    QCoro::Task<std::set<std::string>> ellipsisTextsOf(std::string appID);
-
     static QCoro::Task<> watchAgents(QPointer<AppModel> self);
     static QCoro::Task<> releaseWatchLoop(QPointer<AppModel> self);
     static QCoro::Task<> dailyTimerLoop(QPointer<AppModel> self, std::stop_token stop);
@@ -455,7 +370,6 @@ private:
 
 
 
-    uint64_t shotPlanRequest_ = 0; // the newest plan request owns `shotPlanLoading`
 
     bool checkingVersions_ = false;
     // Asked to stop when the model goes, so a running keyword pass does not hold the window open.
@@ -469,13 +383,11 @@ private:
     bool listingScoreWanted_ = false;
     // Each kept value's input version rises with every change of its inputs; a result worked out
     // for an older version is dropped.
-    uint64_t uploadPlansVersion_ = 0;
     std::optional<uint64_t> scoresRunning_;
     std::optional<uint64_t> uploadPlansRunning_;
     bool derivedQueued_ = false;
     uint64_t derivedRuns_ = 0;
     uint64_t selectionGeneration_ = 0;
-    uint64_t catalogLoad_ = 0; // the newest catalog load owns the app text area
     uint64_t countryWrites_ = 0;
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
     uint64_t reviewVersion_ = 0;

@@ -38,23 +38,7 @@ void AppModel::noteDerivedInput(Field field) {
     default:
         break;
     }
-    switch (field) {
-    case F::apps:
-    case F::selectedAppID:
-    case F::listing:
-    case F::proposals:
-    case F::purchaseDrafts:
-    case F::context:
-    case F::savedPrices:
-    case F::shotPlan:
-    case F::shotSkipped:
-        ship_->keepUploadPlans(std::nullopt);
-        ++uploadPlansVersion_;
-        queueDerived();
-        break;
-    default:
-        break;
-    }
+    ship_->dropUploadPlansOn(field);
 }
 
 void AppModel::queueDerived() {
@@ -68,8 +52,8 @@ void AppModel::workOutDerived() {
     // The all-apps view and a workspace-only product have nothing to derive; readers get empty values.
     if (!selectedApp()) return;
     if (!keywords_->scoreCache() && scoresRunning_ != keywords_->scoreVersion()) workOutScores(keywords_->scoreVersion());
-    if (!ship_->uploadPlans() && uploadPlansRunning_ != uploadPlansVersion_)
-        workOutUploadPlans(uploadPlansVersion_);
+    if (!ship_->uploadPlans() && uploadPlansRunning_ != ship_->uploadPlansVersion())
+        workOutUploadPlans(ship_->uploadPlansVersion());
 }
 
 // Each frame keeps its inputs (copies, and the statuses shared) until its worker is done, and the
@@ -122,14 +106,14 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
                         ship_->shotSkipped()};
     UploadPlans worked = co_await workers_->run([&inputs] {
         UploadPlans plans;
-        plans.text = planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,
+        plans.text = ShipModel::planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,
                                 inputs.purchaseDrafts, inputs.context, inputs.pricePlans);
         plans.shots = ShipModel::narrowedShotPlan(inputs.shotPlan, inputs.shotSkipped);
         return plans;
     });
     ++derivedRuns_;
     if (uploadPlansRunning_ == version) uploadPlansRunning_.reset();
-    if (version != uploadPlansVersion_) co_return;
+    if (version != ship_->uploadPlansVersion()) co_return;
     ship_->keepUploadPlans(std::move(worked));
     Q_EMIT changed(Field::derivedValues);
 }

@@ -123,14 +123,14 @@ QCoro::Task<> AppModel::loadListing() {
 
     const ShipSettings ship = co_await workers_->run([store, &app] { return readShipSettings(*store, app.id); });
     if (ticket.current()) {
-        ship_->setShipScreenshots(ship.ship);
-        ship_->setShotSkipped(ship.skipped);
+        ship_->keepShipScreenshots(ship.ship);
+        ship_->keepShotSkipped(ship.skipped);
     }
-    co_await refreshShotPlan();
+    co_await ship_->refreshShotPlan();
     // The builds and the upload record belong to the app loaded here, so they are read only while
     // it is still selected.
-    if (ticket.current()) co_await loadBuilds();
-    if (ticket.current()) co_await loadUploadRun();
+    if (ticket.current()) co_await ship_->loadBuilds();
+    if (ticket.current()) co_await ship_->loadUploadRun();
     finish();
 }
 

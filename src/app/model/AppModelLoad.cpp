@@ -3,6 +3,7 @@
 // string catalog. Every write after an await checks that the app is still selected as it was when
 // the load began, so a slow load of an app the owner left never lands in another app's state.
 #include "app/model/AppModel.h"
+#include "app/model/AppTextModel.h"
 #include "app/model/ShipModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
@@ -50,7 +51,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     auto reviews = co_await readOrEmpty<std::vector<Review>>(
         *workers_, [store, &appID] { return store->reviews(appID); });
     if (!ticket.current()) co_return;
-    setReviews(std::move(reviews));
+    keywords_->setReviews(std::move(reviews));
 
     co_await keywords_->loadRivals();
     if (!ticket.current()) co_return;
@@ -77,7 +78,7 @@ QCoro::Task<> AppModel::loadSelectedApp() {
 
     co_await loadListing();
     if (!ticket.current()) co_return;
-    co_await loadStringCatalog();
+    co_await appText_->loadStringCatalog();
 }
 
 } // namespace lumo

@@ -32,8 +32,8 @@ QCoro::Task<> AppModel::start() {
     vantor_->onSessionChange = [self = QPointer<AppModel>(this)] {
         if (self) self->sessionChanged();
     };
-    co_await connectAppStoreConnect();
-    co_await connectAppleAds();
+    co_await connections_->connectAppStoreConnect();
+    co_await connections_->connectAppleAds();
     co_await checkReleasesIfDue();
     co_await checkPendingVersions(30 * scheduleMinute);
     startReleaseWatch();
@@ -45,7 +45,7 @@ QCoro::Task<> AppModel::start() {
         co_await impact_->loadImpact();
         co_await impact_->refreshVantorVisibility(false);
     }
-    co_await refreshAdsPopularity(false);
+    co_await connections_->refreshAdsPopularity(false);
     co_await checkDueKeywords();
     if (syncCondition()) co_await vantor_->syncNow(true);
     startDailyTimer();
@@ -55,9 +55,9 @@ void AppModel::sessionChanged() {
     impact_->setVantorVisibility({});
     impact_->setVisibility(std::nullopt);
     [](QPointer<AppModel> self) -> QCoro::Task<> {
-        co_await self->connectAppStoreConnect();
+        co_await self->connections_->connectAppStoreConnect();
         if (!self) co_return;
-        co_await self->connectAppleAds();
+        co_await self->connections_->connectAppleAds();
         if (!self) co_return;
         co_await self->impact_->refreshVantorVisibility(false);
     }(this);

@@ -123,7 +123,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, SelectionTicket t
     auto reviews = co_await readOrEmpty<std::optional<std::vector<Review>>>(
         *workers_, [store, &appID] { return store->reviews(appID); });
     if (!ticket.current()) co_return;
-    if (reviews && *reviews != keywords_->reviews()) setReviews(std::move(*reviews));
+    if (reviews && *reviews != keywords_->reviews()) keywords_->setReviews(std::move(*reviews));
     co_await keywords_->loadRivals();
     if (!ticket.current()) co_return;
     auto purchaseDrafts = co_await readOrEmpty<std::optional<std::vector<PurchaseDraft>>>(

@@ -6,6 +6,12 @@
 
 namespace lumo {
 
+ConnectionsModel::ConnectionsModel(const ModelContext& context, const PortfolioModel& portfolio,
+                                   const VantorSync& vantor, const VantorAccount& account,
+                                   const AppleAdsVault& vault, Endpoints endpoints)
+    : ctx_(context), portfolio_(portfolio), vantor_(vantor), account_(account), vault_(vault),
+      endpoints_(std::move(endpoints)) {}
+
 QCoro::Task<> ConnectionsModel::readVendorNumber() {
     LumoStore* store = &ctx_.store;
     // A number that can't be read is none until the next read: no sales are read for it meanwhile.

@@ -75,6 +75,7 @@ void KeywordsModel::setProposals(std::vector<Proposal> value) {
 void KeywordsModel::setReviews(std::vector<Review> value) {
     assign(reviews_, std::move(value), ModelField::reviews);
     dropScores();
+    Q_EMIT reviewsWritten();
 }
 
 void KeywordsModel::setRivals(std::vector<Rival> value) {

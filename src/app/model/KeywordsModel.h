@@ -89,9 +89,19 @@ public:
     // Read on a worker; a list that cannot be read is empty.
     QCoro::Task<KeywordHistory> keywordHistory(TrackedKeyword keyword);
 
+    // The listing drafts; written by the AppModel's loads and by the upload run (ShipModel), which
+    // shows them as the store holds them after it marked what it sent.
+    void setProposals(std::vector<Proposal> value);
+    // The selected app's reviews; written by the AppModel's loads and the catalog load (AppTextModel).
+    void setReviews(std::vector<Review> value);
+
     // Drops the worked-out values and asks for them again, after an input outside the concern
     // changed (the listing, the selected app's entry).
     void dropScores();
+
+Q_SIGNALS:
+    // Every write of the reviews, also an equal one: what is judged against them is judged anew.
+    void reviewsWritten();
 
 private:
     friend class AppModel;
@@ -106,8 +116,6 @@ private:
     // with every write; the rivals only when they change.
     void setStatuses(std::vector<KeywordStatus> value);
     void setTrend(std::vector<TrendPoint> value) { assign(trend_, std::move(value), ModelField::trend); }
-    void setProposals(std::vector<Proposal> value);
-    void setReviews(std::vector<Review> value);
     void setRivals(std::vector<Rival> value);
     void setRivalError(std::optional<std::string> value) {
         assign(rivalError_, std::move(value), ModelField::rivalError);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <qcoro/qcorotask.h>
 #include <string>
 
@@ -33,9 +34,13 @@ struct ModelContext {
     const uint64_t& selectionGeneration;
     const std::optional<ASCListing>& listing;
     const std::optional<std::string>& busy;
-    // The sentence the owner reads about the last operation, and what the model is busy with.
+    // Asked to stop when the model goes: long work takes its token on the worker.
+    const std::stop_source& quit;
+    // The sentence the owner reads about the last operation, what the model is busy with and how far
+    // it got.
     std::function<void(std::optional<std::string>)> setMessage;
     std::function<void(std::optional<std::string>)> setBusy;
+    std::function<void(std::optional<double>)> setProgress;
     // Whether an upload run of the app is under way: its drafts take no decision and its price plans
     // no new save meanwhile.
     std::function<bool(const std::string&)> uploadRuns;
@@ -43,6 +48,9 @@ struct ModelContext {
     std::function<QCoro::Task<>()> reloadApps;
     // A new tracker over the store and the current clients, with its own public-store budget.
     std::function<std::shared_ptr<ModelTracker>()> tracker;
+    // The selected app's listing, and everything of the selected app, read again.
+    std::function<QCoro::Task<>()> loadListing;
+    std::function<QCoro::Task<>()> loadSelectedApp;
 
     SelectionTicket selectionTicket() const { return {selectionGeneration, selectedAppID}; }
 };

@@ -74,7 +74,7 @@ public:
 
     void setStatuses(std::vector<KeywordStatus> value) { model_.keywords_->setStatuses(std::move(value)); }
     void setProposals(std::vector<Proposal> value) { model_.keywords_->setProposals(std::move(value)); }
-    void setReviews(std::vector<Review> value) { model_.setReviews(std::move(value)); }
+    void setReviews(std::vector<Review> value) { model_.keywords_->setReviews(std::move(value)); }
     void setRivals(std::vector<Rival> value) { model_.keywords_->setRivals(std::move(value)); }
     void setRivalShots(std::vector<StoreApp> value) { model_.keywords_->setRivalShots(std::move(value)); }
     ScoreCache& scoreCacheForFilling() { return model_.keywords_->scoreCacheForFilling(); }

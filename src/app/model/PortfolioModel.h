@@ -57,6 +57,8 @@ public:
         assign(downloads30_, std::move(value), ModelField::downloads30);
     }
     void putImpact(const std::string& appID, std::optional<ReleaseImpact> impact);
+    // The store changed beyond the model's own fields: `revision` rises.
+    void noteStoreChanged() { setRevision(revision_ + 1); }
 
 private:
     friend class AppModel;

@@ -55,9 +55,22 @@ public:
     // Safe from any thread: the text reaches `pricingStatus` on the GUI thread, in report order.
     void reportPricingProgress(std::string text);
 
+    // Takes the purchase out of an unsent review submission so App Store Connect accepts its text
+    // again (PricingModelReview.cpp).
+    QCoro::Task<> takePurchaseOutOfReview(ASCPurchase purchase);
+
     // What belongs to the app the owner leaves: its context, drafts and plans. The AppModel calls it
     // as the selection changes.
     void reset();
+
+    // --- Written by the upload run (ShipModel) ---
+    // The purchase text drafts as the store holds them after the run marked what it sent.
+    void setPurchaseDrafts(std::vector<PurchaseDraft> value) {
+        assign(purchaseDrafts_, std::move(value), ModelField::purchaseDrafts);
+    }
+    // Sets or, for none, removes a purchase's entries of `savedPrices` and `pricePlans`: what is
+    // left of a plan the run sent.
+    void putPricePlan(const std::string& purchaseID, std::optional<SavedPricePlan> plan);
 
 private:
     friend class AppModel;
@@ -66,9 +79,6 @@ private:
     void setContext(std::optional<ASCContext> value) { replace(context_, std::move(value), ModelField::context); }
     void setContextError(std::optional<std::string> value) {
         assign(contextError_, std::move(value), ModelField::contextError);
-    }
-    void setPurchaseDrafts(std::vector<PurchaseDraft> value) {
-        assign(purchaseDrafts_, std::move(value), ModelField::purchaseDrafts);
     }
     void setPriceSuggestions(std::map<std::string, std::vector<PriceSuggestion>> value) {
         assign(priceSuggestions_, std::move(value), ModelField::priceSuggestions);
@@ -86,8 +96,6 @@ private:
     // The owner's choice of price points for one purchase, and the plan it makes (none removes it).
     void putChoice(const std::string& purchaseID, std::map<std::string, std::string> chosen,
                    std::optional<SavedPricePlan> plan);
-    // Sets or, for none, removes a purchase's entries of `savedPrices` and `pricePlans`.
-    void putPricePlan(const std::string& purchaseID, std::optional<SavedPricePlan> plan);
 
     const ModelContext& ctx_;
     const ConnectionsModel& connections_;

@@ -174,21 +174,21 @@ TEST_F(AppTextModel, ListsAndExportsTheListingDraftAndStringLanguages) {
     proposal.locale = "fr-CA";
     stage().setProposals({proposal});
     stage().setStringDrafts({{"ja", "Text 1", "x", "meaning", "claude"}, {"pt-BR", "Text 2", "y", "m", "claude"}});
-    EXPECT_EQ(model().stringExportLanguages(),
+    EXPECT_EQ(model().appText().stringExportLanguages(),
               (std::vector<std::string>{"en", "pt-BR", "de", "sv", "fr-CA", "ja", "pt-BR"}));
-    EXPECT_EQ(model().appTextRows(), (std::vector<std::string>{"de", "fr-CA", "ja", "pt-BR", "sv"}));
+    EXPECT_EQ(model().appText().appTextRows(), (std::vector<std::string>{"de", "fr-CA", "ja", "pt-BR", "sv"}));
 
     stage().setCatalog(nullptr);
-    EXPECT_TRUE(model().appTextRows().empty()) << "no rows without a string source";
+    EXPECT_TRUE(model().appText().appTextRows().empty()) << "no rows without a string source";
 }
 
 TEST_F(AppTextModel, AcceptingAHintStoresEachLocationOnceInOrder) {
     useCatalog("a", alphaCatalog);
     select("a");
     const int64_t revision = model().portfolio().revision();
-    model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
-    model().acceptTextHint({"App/A.swift", 3, "Hi"});
-    model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
+    model().appText().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
+    model().appText().acceptTextHint({"App/A.swift", 3, "Hi"});
+    model().appText().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
     settle();
     EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/A.swift:3\nApp/Views/Home.swift:12");
     EXPECT_EQ(model().appText().acceptedHints().size(), 2u);
@@ -199,7 +199,7 @@ TEST_F(AppTextModel, AcceptingAHintKeepsOneAnAgentAcceptedMeanwhile) {
     useCatalog("a", alphaCatalog);
     select("a");
     server->setAppSetting("a", "acceptedTextHints", "App/Agent.swift:7", schedule.now());
-    model().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
+    model().appText().acceptTextHint({"App/Views/Home.swift", 12, "Hello"});
     settle();
     EXPECT_EQ(server->appSetting("a", "acceptedTextHints"), "App/Agent.swift:7\nApp/Views/Home.swift:12");
     EXPECT_EQ(model().appText().acceptedHints(),
@@ -207,12 +207,12 @@ TEST_F(AppTextModel, AcceptingAHintKeepsOneAnAgentAcceptedMeanwhile) {
 }
 
 TEST_F(AppTextModel, ChoosingASourceKeepsItAndLoadsIt) {
-    model().setStringCatalog(alphaCatalog);
+    model().appText().setStringCatalog(alphaCatalog);
     settle();
     EXPECT_FALSE(server->appSetting("a", "stringCatalog")) << "nothing selected: nothing stored";
 
     select("a");
-    model().setStringCatalog(alphaCatalog);
+    model().appText().setStringCatalog(alphaCatalog);
     settle();
     EXPECT_EQ(server->appSetting("a", "stringCatalog"), alphaCatalog);
     ASSERT_TRUE(model().appText().catalog());
@@ -233,7 +233,7 @@ TEST_F(AppTextModel, WritesThePassedDraftsAndKeepsOneThatChangedMeanwhile) {
     QObject::connect(&model(), &AppModel::changed, [&](Field field) {
         if (field == Field::busy) busy.push_back(model().busy());
     });
-    model().writeTranslations();
+    model().appText().writeTranslations();
     settle();
     EXPECT_EQ(busy, (std::vector<std::optional<std::string>>{"Writing translations…", std::nullopt}));
     EXPECT_EQ(model().message(), "Wrote 1 translation into Localizable.xcstrings. Build the app in Xcode to "
@@ -257,7 +257,7 @@ TEST_F(AppTextModel, ADraftDiscardedWhileItIsWrittenCountsAsWritten) {
     ASSERT_EQ(model().appText().passedStringDrafts().size(), 2u);
     server->deleteStringDrafts("a", "fr", {"Text 2"});
 
-    model().writeTranslations();
+    model().appText().writeTranslations();
     settle();
     EXPECT_EQ(model().message(),
               "Wrote 2 translations into Localizable.xcstrings. Build the app in Xcode to include them.");
@@ -272,7 +272,7 @@ TEST_F(AppTextModel, ARemovalThatFailsLeavesItsDraftReviewsAndSnapshotWhole) {
     // The second draft's snapshot can't be deleted: its draft and reviews are gone by then.
     exec("CREATE TRIGGER stuck BEFORE DELETE ON app_settings WHEN old.key = '" +
          AppTextDraftSource::settingKey("fr", "Text 2") + "' BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
-    model().writeTranslations();
+    model().appText().writeTranslations();
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_NE(model().message()->find("disk trouble"), std::string::npos) << *model().message();
@@ -291,7 +291,7 @@ TEST_F(AppTextModel, DraftsThatFailTheirChecksAreAllKept) {
     for (const char* key : {"Text 1", "Text 2"})
         server->setAppSetting("a", AppTextDraftSource::settingKey("fr", key), std::nullopt, 0);
     select("a");
-    model().writeTranslations();
+    model().appText().writeTranslations();
     settle();
     EXPECT_EQ(model().message(), "Wrote 0 translations into Localizable.xcstrings. 2 kept for you to check below.");
     EXPECT_EQ(model().appText().stringWriteProblems().size(), 2u);
@@ -303,16 +303,16 @@ TEST_F(AppTextModel, WritesNothingWithoutPassedDraftsOrWhileBusy) {
     useCatalog("a", alphaCatalog);
     select("a");
     stage().setStringWriteProblems({{"fr", "Old", "kept"}});
-    model().writeTranslations();
+    model().appText().writeTranslations();
     settle();
     EXPECT_FALSE(model().message());
     EXPECT_EQ(model().appText().stringWriteProblems().size(), 1u) << "nothing pressed, nothing cleared";
 
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
-    model().loadStringCatalog();
+    model().appText().loadStringCatalog();
     settle();
     stage().setBusy("Adding Gamma…");
-    model().writeTranslations();
+    model().appText().writeTranslations();
     settle();
     EXPECT_EQ(model().busy(), "Adding Gamma…");
     EXPECT_FALSE(model().message());
@@ -324,7 +324,7 @@ TEST_F(AppTextModel, AFailedSnapshotReadFailsTheWholeWriteBeforeAnythingIsWritte
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
     select("a");
     exec("ALTER TABLE app_settings RENAME TO app_settings_gone");
-    model().writeTranslations();
+    model().appText().writeTranslations();
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't write the translations: ")) << *model().message();
@@ -345,7 +345,7 @@ TEST_F(AppTextModel, WritesTwoThousandTranslationsIntoALargeCatalogChangedOnDisk
     // Someone else writes into the catalog after the window read it.
     StringCatalog::open(large)->writeTranslations({{"ja", {{"Text 3999", "テキスト"}}}});
 
-    model().writeTranslations();
+    model().appText().writeTranslations();
     settle();
     EXPECT_EQ(model().message(), "Wrote " + LocaleData::groupedInteger(2'000) +
                                      " translations into Large.xcstrings. Build the app in Xcode to include them.");
@@ -362,7 +362,7 @@ TEST_F(AppTextModel, AWriteFinishesInTheStoreWhenTheOwnerSelectsAnotherApp) {
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
     select("a");
     holdWorkers();
-    model().writeTranslations();
+    model().appText().writeTranslations();
     model().setSelectedAppID("b");
     release();
     settle();
@@ -379,11 +379,11 @@ TEST_F(AppTextModel, DiscardingALanguageRemovesOnlyItsDrafts) {
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
     acceptDrafts("a", alphaCatalog, "de", {"Text 1"});
     select("a");
-    model().deleteStringDrafts("fr");
+    model().appText().deleteStringDrafts("fr");
     settle();
     ASSERT_EQ(model().appText().stringDrafts().size(), 1u);
     EXPECT_EQ(model().appText().stringDrafts().front().language, "de");
-    model().deleteStringDrafts("it"); // none of that language: still reloads
+    model().appText().deleteStringDrafts("it"); // none of that language: still reloads
     settle();
     EXPECT_EQ(server->stringDrafts("a").size(), 1u);
     EXPECT_TRUE(model().catalogReady());
@@ -446,7 +446,7 @@ TEST_F(ProjectImportModel, ClosingTheWindowEndsARunningImportWithItsProcessGroup
     acceptDraftsOf("a", AppStringsSource::open(project, "a", {}, false), "de", {"Hello"});
     select("a");
     ASSERT_EQ(model().appText().passedStringDrafts().size(), 1u);
-    model().writeTranslations();
+    model().appText().writeTranslations();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !childPid().empty(); }, 10'000));
 
     // Without the stop the close would wait out the import's timeout, twice.
@@ -493,7 +493,7 @@ protected:
     // Chooses Alpha's String Catalog while the held action waits, then lets it end.
     void chooseTheCatalogWhileItWaits() {
         ASSERT_TRUE(QTest::qWaitFor([this] { return waits(); }, 10'000));
-        model().setStringCatalog(alphaCatalog);
+        model().appText().setStringCatalog(alphaCatalog);
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return model().catalogReady() && model().appText().catalog() && model().appText().catalog()->path() == alphaCatalog; },
             10'000));
@@ -525,7 +525,7 @@ TEST_F(GatedXcrunModel, TheSourceChosenWhileTranslationsGoIntoTheOldOneIsTheOneK
     select("a");
     ASSERT_EQ(model().appText().passedStringDrafts().size(), 1u);
     hold("-importLocalizations");
-    model().writeTranslations();
+    model().appText().writeTranslations();
     chooseTheCatalogWhileItWaits();
     EXPECT_EQ(model().message(), "Wrote 1 translation into App.xcodeproj. Build the app in Xcode to include them.");
     ASSERT_TRUE(model().appText().catalog());

@@ -31,7 +31,7 @@ protected:
         environment["LUMO_VANTOR_TOKEN"] = "member-token";
     }
     void connect() {
-        model().connectAppStoreConnect();
+        model().connections().connectAppStoreConnect();
         settle();
     }
 

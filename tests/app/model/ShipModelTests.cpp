@@ -51,7 +51,7 @@ TEST_F(ShipModel, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
 
     // A failed builds read still reads the attached build.
     api.on("GET", "/v1/builds", FakeAppStoreConnect::errors(500, {{{"detail", "Down."}}}));
-    model().loadBuilds();
+    model().ship().loadBuilds();
     settle();
     EXPECT_TRUE(model().ship().builds().empty());
     EXPECT_EQ(model().ship().attachedBuildID(), "b2");
@@ -60,7 +60,7 @@ TEST_F(ShipModel, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
     ASCListing live = *model().listing();
     live.version->state = "READY_FOR_SALE";
     stage().setListing(live);
-    model().loadBuilds();
+    model().ship().loadBuilds();
     settle();
     EXPECT_TRUE(model().ship().builds().empty());
     EXPECT_FALSE(model().ship().attachedBuildID());
@@ -71,7 +71,7 @@ TEST_F(ShipModel, BuildsReadForAnAppTheOwnerLeftAreDropped) {
     stage().setBuilds({});
     stage().setAttachedBuildID(std::nullopt);
     holdWorkers();
-    model().loadBuilds();
+    model().ship().loadBuilds();
     model().setSelectedAppID("b");
     release();
     settle();
@@ -83,21 +83,21 @@ TEST_F(ShipModel, AttachingConfirmsByReadingBackAndSubmitsNothing) {
     loadAlpha();
     api.on("PATCH", "/v1/appStoreVersions/v1/relationships/build", FakeResponse::empty(204));
     attached("b4");
-    model().attachBuild(build("b4", "44"));
+    model().ship().attachBuild(build("b4", "44"));
     settle();
     EXPECT_EQ(model().message(), "Version 2.0 now uses build 44. Nothing was submitted.");
     EXPECT_EQ(model().ship().attachedBuildID(), "b4");
     EXPECT_FALSE(model().busy());
 
     attached("b2");
-    model().attachBuild(build("b5", "45"));
+    model().ship().attachBuild(build("b5", "45"));
     settle();
     EXPECT_EQ(model().message(), "Apple didn't confirm build 45 on 2.0; check App Store Connect.");
     EXPECT_EQ(model().ship().attachedBuildID(), "b2");
 
     api.on("PATCH", "/v1/appStoreVersions/v1/relationships/build",
            FakeAppStoreConnect::refusal(409, "ENTITY_ERROR", "The build is expired."));
-    model().attachBuild(build("b6", "46"));
+    model().ship().attachBuild(build("b6", "46"));
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't attach build 46: ")) << *model().message();
@@ -108,11 +108,11 @@ TEST_F(ShipModel, AttachingIsRefusedSilentlyForAnUnusableBuildOrWhileBusy) {
     loadAlpha();
     model().setMessage(std::nullopt);
     const int before = requestsTo("PATCH", "/v1/appStoreVersions/v1/relationships/build");
-    model().attachBuild(build("b3", "43", "PROCESSING"));
+    model().ship().attachBuild(build("b3", "43", "PROCESSING"));
     stage().setBusy("Writing translations…");
-    model().attachBuild(build("b2", "42"));
-    model().takePurchaseOutOfReview(ASCPurchase{});
-    model().createVersion("2.1");
+    model().ship().attachBuild(build("b2", "42"));
+    model().pricing().takePurchaseOutOfReview(ASCPurchase{});
+    model().ship().createVersion("2.1");
     settle();
     EXPECT_EQ(requestsTo("PATCH", "/v1/appStoreVersions/v1/relationships/build"), before);
     EXPECT_FALSE(model().message());
@@ -127,7 +127,7 @@ TEST_F(ShipModel, APurchaseNotWaitingInASubmissionStillReloadsTheListing) {
     ASCPurchase coins;
     coins.id = "p1";
     coins.referenceName = "Coins";
-    model().takePurchaseOutOfReview(coins);
+    model().pricing().takePurchaseOutOfReview(coins);
     settle();
     EXPECT_EQ(model().message(), "Coins wasn't in an unsent review submission.");
     EXPECT_GT(requestsTo("GET", "/v1/apps/9001/appInfos"), listingReads);
@@ -139,20 +139,20 @@ TEST_F(ShipModel, ANewVersionIsAskedForOnlyWhenAppleWouldTakeIt) {
     ASCListing pending = *model().listing();
     pending.pending = ASCVersion{"v0", "IOS", "1.9", "WAITING_FOR_REVIEW", std::nullopt, std::nullopt};
     stage().setListing(pending);
-    model().createVersion("not a version");
+    model().ship().createVersion("not a version");
     settle();
     EXPECT_EQ(model().message(), "Apple allows a new version once 1.9 is released or removed from review.");
 
     pending.pending.reset();
     stage().setListing(pending);
-    model().createVersion("2.1.0.1");
+    model().ship().createVersion("2.1.0.1");
     settle();
     EXPECT_EQ(model().message(), "2.1.0.1 isn't a version number Apple accepts (like 2.4 or 2.4.1).");
     EXPECT_EQ(requestsTo("POST", "/v1/appStoreVersions"), 0);
 
     api.on("POST", "/v1/appStoreVersions", FakeResponse::json({{"data", {{"type", "appStoreVersions"}, {"id", "v2"}}}}, 201));
     const int listingReads = requestsTo("GET", "/v1/apps/9001/appInfos");
-    model().createVersion("2.1");
+    model().ship().createVersion("2.1");
     settle();
     EXPECT_EQ(model().message(), "Created version 2.1 in App Store Connect. It copied your current listing; Ship now "
                                  "shows what Upload changes.");
@@ -160,7 +160,7 @@ TEST_F(ShipModel, ANewVersionIsAskedForOnlyWhenAppleWouldTakeIt) {
     EXPECT_FALSE(model().busy());
 
     api.on("POST", "/v1/appStoreVersions", FakeAppStoreConnect::refusal(409, "ENTITY_ERROR", "Version exists."));
-    model().createVersion("2.1");
+    model().ship().createVersion("2.1");
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't create 2.1: ")) << *model().message();
@@ -183,7 +183,7 @@ TEST_F(ShipModel, TheFastlaneFolderTakesOnlyTheListingsOwnApprovedDrafts) {
     stage().setShotFolders({{"a", (folder.path() / "no-shots").string()}});
 
     const std::filesystem::path exportFolder = folder.path() / "fastlane";
-    model().writeFastlaneFolder(exportFolder.string());
+    model().ship().writeFastlaneFolder(exportFolder.string());
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Wrote ")) << *model().message();
@@ -194,7 +194,7 @@ TEST_F(ShipModel, TheFastlaneFolderTakesOnlyTheListingsOwnApprovedDrafts) {
     EXPECT_EQ(text, "plan,budget,save");
 
     std::ofstream(folder.path() / "a-file") << "x";
-    model().writeFastlaneFolder((folder.path() / "a-file").string());
+    model().ship().writeFastlaneFolder((folder.path() / "a-file").string());
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Couldn't write the fastlane folder: ")) << *model().message();
@@ -206,7 +206,7 @@ TEST_F(ShipModel, TheFastlaneExportWritesItsFilesOffTheWindowsThread) {
     model().setMessage(std::nullopt);
     const std::filesystem::path exportFolder = folder.path() / "fastlane";
     holdLongWorkers();
-    model().writeFastlaneFolder(exportFolder.string());
+    model().ship().writeFastlaneFolder(exportFolder.string());
     QCoreApplication::processEvents();
     EXPECT_FALSE(std::filesystem::exists(exportFolder));
     EXPECT_FALSE(model().message());

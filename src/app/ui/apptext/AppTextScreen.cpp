@@ -202,7 +202,7 @@ QWidget* AppTextScreen::makeProjectChoice() {
     card->content().addWidget(found_);
     useFound_ = new ActionButton(tr("Use this project"), ActionButton::Style::prominent, card);
     connect(useFound_, &QPushButton::clicked, this, [this] {
-        if (model_.appText().suggestedProject()) model_.setStringCatalog(*model_.appText().suggestedProject());
+        if (model_.appText().suggestedProject()) model_.appText().setStringCatalog(*model_.appText().suggestedProject());
     });
     card->content().addWidget(useFound_, 0, Qt::AlignLeft);
     chooseHint_ =
@@ -380,7 +380,7 @@ void AppTextScreen::chooseSource() {
     connect(chooser, &QDialog::accepted, this, [this, chooser] {
         // The choice belongs to the app this screen shows; another selected meanwhile keeps its own.
         if (!chooser->chosen().isEmpty() && model_.selectedAppID() == app_.id)
-            model_.setStringCatalog(chooser->chosen().toStdString());
+            model_.appText().setStringCatalog(chooser->chosen().toStdString());
     });
     chooser_ = chooser;
     chooser->open();

@@ -171,7 +171,7 @@ void DraftList::askToDiscard() {
     connect(box, &QMessageBox::finished, this, [this, box, discard, language = language_] {
         const bool confirmed = box->clickedButton() == discard;
         // The app may have changed while the question was open; its drafts are not discarded then.
-        if (confirmed && model_.selectedAppID() == appID_) model_.deleteStringDrafts(language);
+        if (confirmed && model_.selectedAppID() == appID_) model_.appText().deleteStringDrafts(language);
     });
     question_ = box;
     box->open();

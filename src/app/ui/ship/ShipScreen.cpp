@@ -264,7 +264,7 @@ void ShipScreen::showLockedPurchases() {
         auto* takeOut = new ActionButton(tr("Take it out"), ActionButton::Style::bordered, card);
         takeOut->setEnabled(!model_.busy());
         connect(takeOut, &QPushButton::clicked, this,
-                [this, chosen = *purchase] { model_.takePurchaseOutOfReview(chosen); });
+                [this, chosen = *purchase] { model_.pricing().takePurchaseOutOfReview(chosen); });
         row->addWidget(takeOut, 0, Qt::AlignTop);
         card->content().addLayout(row);
         locked_->addWidget(card);
@@ -309,7 +309,7 @@ void ShipScreen::exportForFastlane() {
     chooser->setLabelText(QFileDialog::Accept, tr("Export"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& folder) {
-        if (!folder.isEmpty()) model_.writeFastlaneFolder(folder.toStdString());
+        if (!folder.isEmpty()) model_.ship().writeFastlaneFolder(folder.toStdString());
     });
     chooser->open();
 }

@@ -1,15 +1,15 @@
 // The app text step's small operations: which languages it lists and asks the string source for,
-// choosing the string source, accepting a source hint, and the app's texts that end in an ellipsis.
-#include "app/model/AppModel.h"
-#include "app/model/ShipModel.h"
+// choosing the string source and accepting a source hint.
 #include "app/model/AppTextModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/ShipModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
 #include "apptext/StringCatalog.h"
 #include "base/Text.h"
-#include "screenshots/AppTextEllipses.h"
 #include "screenshots/ScreenshotPlanner.h"
 #include "store/LumoStore.h"
 
@@ -31,58 +31,58 @@ std::vector<std::string> appTextLocales(const std::optional<ASCListing>& listing
 
 } // namespace
 
-std::vector<std::string> AppModel::appTextRows() const {
-    if (!appText_->catalog()) return {};
+std::vector<std::string> AppTextModel::appTextRows() const {
+    if (!catalog()) return {};
     std::vector<std::string> drafted;
-    for (const StringDraft& draft : appText_->stringDrafts())
+    for (const StringDraft& draft : stringDrafts())
         drafted.push_back(draft.language);
-    return AppStrings::matchLanguages(*appText_->catalog(), appTextLocales(listing_, keywords_->proposals()),
+    return AppStrings::matchLanguages(*catalog(), appTextLocales(ctx_.listing, keywords_.proposals()),
                                       drafted);
 }
 
-std::vector<std::string> AppModel::stringExportLanguages() const {
+std::vector<std::string> AppTextModel::stringExportLanguages() const {
     std::vector<std::string> languages;
-    for (const std::string& locale : appTextLocales(listing_, keywords_->proposals()))
+    for (const std::string& locale : appTextLocales(ctx_.listing, keywords_.proposals()))
         languages.push_back(catalogLanguage(locale));
-    for (const StringDraft& draft : appText_->stringDrafts())
+    for (const StringDraft& draft : stringDrafts())
         languages.push_back(draft.language);
     return languages;
 }
 
-QCoro::Task<> AppModel::setStringCatalog(std::string path) {
-    if (!selectedAppID_) co_return;
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
-    LumoStore* store = store_.get();
-    const double now = schedule_.now();
+QCoro::Task<> AppTextModel::setStringCatalog(std::string path) {
+    if (!ctx_.selectedAppID) co_return;
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    LumoStore* store = &ctx_.store;
+    const double now = ctx_.schedule.now();
     try {
-        co_await workers_->inOrder([store, &appID, &path, now] {
+        co_await ctx_.workers.inOrder([store, &appID, &path, now] {
             store->setAppSetting(appID, ScreenshotPlanner::stringCatalogKey, path, now);
         });
     } catch (const std::exception& error) {
-        setMessage("Couldn't save " + path + " as the app's text; choose it again. " + error.what());
+        ctx_.setMessage("Couldn't save " + path + " as the app's text; choose it again. " + error.what());
         co_return;
     }
     if (!ticket.current()) co_return;
-    co_await ship_->loadScreenshotFolder();
+    co_await ship_.loadScreenshotFolder();
     if (!ticket.current()) co_return;
     co_await loadStringCatalog();
 }
 
-QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
-    if (!selectedAppID_) co_return;
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
-    const std::set<std::string> before = appText_->acceptedHints();
+QCoro::Task<> AppTextModel::acceptTextHint(AppTextHints::Example hint) {
+    if (!ctx_.selectedAppID) co_return;
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    const std::set<std::string> before = acceptedHints();
     std::set<std::string> shown = before;
     shown.insert(hint.location());
-    appText_->setAcceptedHints(shown);
-    LumoStore* store = store_.get();
-    const double now = schedule_.now();
+    setAcceptedHints(shown);
+    LumoStore* store = &ctx_.store;
+    const double now = ctx_.schedule.now();
     const std::string location = hint.location();
     // Merged with the stored set in one transaction, so a hint an agent accepted meanwhile stays.
     try {
-        std::set<std::string> merged = co_await workers_->inOrder([store, &appID, &location, now] {
+        std::set<std::string> merged = co_await ctx_.workers.inOrder([store, &appID, &location, now] {
             return store->transaction([&] {
                 std::set<std::string> accepted =
                     AppTextHints::acceptedKeys(store->appSetting(appID, AppTextHints::acceptedSetting));
@@ -94,25 +94,12 @@ QCoro::Task<> AppModel::acceptTextHint(AppTextHints::Example hint) {
                 return accepted;
             });
         });
-        if (ticket.current()) appText_->setAcceptedHints(std::move(merged));
+        if (ticket.current()) setAcceptedHints(std::move(merged));
     } catch (const std::exception& error) {
-        if (ticket.current()) appText_->setAcceptedHints(before);
-        setMessage("Couldn't save " + location + " as fine untranslated; accept it again. " + error.what());
+        if (ticket.current()) setAcceptedHints(before);
+        ctx_.setMessage("Couldn't save " + location + " as fine untranslated; accept it again. " + error.what());
     }
-    noteStoreChanged();
-}
-
-QCoro::Task<std::set<std::string>> AppModel::ellipsisTextsOf(std::string appID) {
-    LumoStore* store = store_.get();
-    co_return co_await workers_->runLong([store, &appID] {
-        try {
-            const std::optional<std::string> path = store->appSetting(appID, ScreenshotPlanner::stringCatalogKey);
-            if (!path) return std::set<std::string>{};
-            return AppTextEllipses::scan(appID, path);
-        } catch (const std::exception&) {
-            return std::set<std::string>{};
-        }
-    });
+    portfolio_.noteStoreChanged();
 }
 
 } // namespace lumo

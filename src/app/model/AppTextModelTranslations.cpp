@@ -4,8 +4,8 @@
 // the model chooses the drafts and their snapshots, removes exactly the drafts that were written
 // unchanged, and reports. The store work is finished for the app written into even when the owner
 // selected another app meanwhile; only the selected app's fields are left alone then.
-#include "app/model/AppModel.h"
 #include "app/model/AppTextModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
@@ -95,25 +95,25 @@ std::string writtenMessage(int64_t written, const std::string& fileName, size_t 
 
 } // namespace
 
-QCoro::Task<> AppModel::writeTranslations() {
-    if (!selectedAppID_ || !appText_->catalog() || busy_ || appText_->passedStringDrafts().empty()) co_return;
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
+QCoro::Task<> AppTextModel::writeTranslations() {
+    if (!ctx_.selectedAppID || !catalog() || ctx_.busy || passedStringDrafts().empty()) co_return;
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
     const uint64_t load = catalogLoad_;
-    const std::shared_ptr<const AppStrings> source = appText_->catalog();
-    const std::vector<StringDraft> drafts = appText_->passedStringDrafts();
+    const std::shared_ptr<const AppStrings> source = catalog();
+    const std::vector<StringDraft> drafts = passedStringDrafts();
     const std::string fileName = std::filesystem::path(source->path()).filename().string();
-    LumoStore* store = store_.get();
-    setBusy(source->isProjectExport() ? "Importing translations into your Xcode project…" : "Writing translations…");
-    appText_->setStringWriteProblems({});
+    LumoStore* store = &ctx_.store;
+    ctx_.setBusy(source->isProjectExport() ? "Importing translations into your Xcode project…" : "Writing translations…");
+    setStringWriteProblems({});
 
     std::optional<std::string> failure;
     try {
         const auto snapshots =
-            co_await workers_->run([store, &appID, &drafts] { return draftSnapshots(*store, appID, drafts); });
+            co_await ctx_.workers.run([store, &appID, &drafts] { return draftSnapshots(*store, appID, drafts); });
         // The token is taken on the worker, as for the export: a quit ends the import's tool.
-        const std::stop_source* quit = &quit_;
-        AppTextWriteReport report = co_await workers_->runLong([&source, &drafts, &snapshots, &appID, quit] {
+        const std::stop_source* quit = &ctx_.quit;
+        AppTextWriteReport report = co_await ctx_.workers.runLong([&source, &drafts, &snapshots, &appID, quit] {
             return source->writeDrafts(drafts, snapshots, appID, quit->get_token());
         });
         std::vector<AppTextWriteResult> problems;
@@ -121,40 +121,40 @@ QCoro::Task<> AppModel::writeTranslations() {
             if (!result.written()) problems.push_back(result);
         if (ticket.current()) {
             // A source the owner chose meanwhile is being loaded in its place: the written one stays out.
-            if (load == catalogLoad_) appText_->setCatalog(report.catalog);
-            appText_->setStringWriteProblems(problems);
+            if (load == catalogLoad_) setCatalog(report.catalog);
+            setStringWriteProblems(problems);
         }
-        DraftRemoval removal = co_await workers_->run(
+        DraftRemoval removal = co_await ctx_.workers.run(
             [store, &appID, &drafts, &report] { return removeWrittenDrafts(*store, appID, drafts, report.results); });
         problems.insert(problems.end(), removal.changed.begin(), removal.changed.end());
-        if (ticket.current()) appText_->setStringWriteProblems(problems);
+        if (ticket.current()) setStringWriteProblems(problems);
         if (removal.failure) throw std::runtime_error(*removal.failure);
-        setMessage(writtenMessage(removal.written, fileName, problems.size()));
+        ctx_.setMessage(writtenMessage(removal.written, fileName, problems.size()));
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    if (failure) setMessage("Couldn't write the translations: " + *failure);
-    setBusy(std::nullopt);
+    if (failure) ctx_.setMessage("Couldn't write the translations: " + *failure);
+    ctx_.setBusy(std::nullopt);
 
-    auto reloaded = co_await workers_->run([store, &appID] {
+    auto reloaded = co_await ctx_.workers.run([store, &appID] {
         try {
             return store->stringDrafts(appID);
         } catch (const std::exception&) {
             return std::vector<StringDraft>{};
         }
     });
-    if (ticket.current()) appText_->setStringDrafts(std::move(reloaded));
+    if (ticket.current()) setStringDrafts(std::move(reloaded));
 }
 
-QCoro::Task<> AppModel::deleteStringDrafts(std::string language) {
-    if (!selectedAppID_) co_return;
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
+QCoro::Task<> AppTextModel::deleteStringDrafts(std::string language) {
+    if (!ctx_.selectedAppID) co_return;
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
     std::vector<std::string> keys;
-    for (const StringDraft& draft : appText_->stringDrafts())
+    for (const StringDraft& draft : stringDrafts())
         if (draft.language == language) keys.push_back(draft.key);
-    LumoStore* store = store_.get();
-    const std::optional<std::string> failure = co_await workers_->run([store, &appID, &language, &keys] {
+    LumoStore* store = &ctx_.store;
+    const std::optional<std::string> failure = co_await ctx_.workers.run([store, &appID, &language, &keys] {
         try {
             store->deleteStringDrafts(appID, language, keys);
             return std::optional<std::string>();
@@ -164,7 +164,7 @@ QCoro::Task<> AppModel::deleteStringDrafts(std::string language) {
     });
     if (!ticket.current()) co_return;
     // The drafts stay; saying so keeps a failed discard from passing for a done one.
-    if (failure) setMessage("Couldn't discard the " + PlaceNames::languageName(language) + " drafts. " + *failure);
+    if (failure) ctx_.setMessage("Couldn't discard the " + PlaceNames::languageName(language) + " drafts. " + *failure);
     co_await loadStringCatalog();
 }
 

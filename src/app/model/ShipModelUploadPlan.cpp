@@ -1,7 +1,9 @@
 // The selected app's upload plan: every App Store Connect edit its approved listing drafts,
 // purchase texts and saved price plans need, joined in a fixed order, and the price re-read the
 // upload run plans with again just before it sends.
-#include "app/model/AppModel.h"
+#include "app/model/ShipModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/ConnectionsModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/PricingModel.h"
@@ -21,12 +23,12 @@ constexpr const char* purchasesUnread = "Couldn't read in-app purchases from App
 
 } // namespace
 
-std::optional<UploadPlan> AppModel::uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const {
-    return planUpload(listing_, selectedApp(), keywords_->proposals(), pricing_->purchaseDrafts(),
-                      pricing_->context(), pricePlans);
+std::optional<UploadPlan> ShipModel::uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const {
+    return planUpload(ctx_.listing, portfolio_.selectedApp(ctx_.selectedAppID), keywords_.proposals(), pricing_.purchaseDrafts(),
+                      pricing_.context(), pricePlans);
 }
 
-std::optional<UploadPlan> AppModel::planUpload(const std::optional<ASCListing>& listing, const TrackedApp* app,
+std::optional<UploadPlan> ShipModel::planUpload(const std::optional<ASCListing>& listing, const TrackedApp* app,
                                                const std::vector<Proposal>& proposals,
                                                const std::vector<PurchaseDraft>& purchaseDrafts,
                                                const std::optional<ASCContext>& context,
@@ -60,21 +62,21 @@ std::optional<UploadPlan> AppModel::planUpload(const std::optional<ASCListing>& 
     return plan;
 }
 
-QCoro::Task<std::map<std::string, SavedPricePlan>> AppModel::rereadPricePlans() {
-    std::map<std::string, SavedPricePlan> plans = pricing_->currentPricePlans();
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+QCoro::Task<std::map<std::string, SavedPricePlan>> ShipModel::rereadPricePlans() {
+    std::map<std::string, SavedPricePlan> plans = pricing_.currentPricePlans();
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     if (!asc) co_return plans;
     std::map<std::string, SavedPricePlan> reread;
     for (const auto& [purchaseID, plan] : plans) {
         if (plan.subscription == true) {
             SavedPricePlan refreshed = plan;
-            refreshed.live = co_await workers_->run(
+            refreshed.live = co_await ctx_.workers.run(
                 [&asc, &purchaseID = purchaseID] { return asc->subscriptionPrices(purchaseID); });
             reread.emplace(purchaseID, std::move(refreshed));
         } else {
-            std::vector<CurrentPrice> current = co_await workers_->run(
+            std::vector<CurrentPrice> current = co_await ctx_.workers.run(
                 [&asc, &purchaseID = purchaseID] { return asc->currentPrices(purchaseID); });
-            reread.emplace(purchaseID, SavedPricePlan::make(plan.productID, plan.chosen, current, schedule_.now(),
+            reread.emplace(purchaseID, SavedPricePlan::make(plan.productID, plan.chosen, current, ctx_.schedule.now(),
                                                             false, std::nullopt));
         }
     }

@@ -3,10 +3,10 @@
 // was cut off: the notice shows its start, the drafts App Store Connect already holds are marked
 // "uploaded" (each only while the store still holds it as this window loaded it), and once nothing
 // is left to send the record and the notice go.
-#include "app/model/AppModel.h"
+#include "app/model/ShipModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/PricingModel.h"
-#include "app/model/ShipModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
@@ -28,16 +28,16 @@ constexpr const char* everythingSent =
 
 } // namespace
 
-QCoro::Task<> AppModel::loadUploadRun() {
-    if (!selectedAppID_ || ship_->uploadingAppID() == selectedAppID_) {
-        ship_->setStoppedUpload(std::nullopt);
+QCoro::Task<> ShipModel::loadUploadRun() {
+    if (!ctx_.selectedAppID || uploadingAppID() == ctx_.selectedAppID) {
+        setStoppedUpload(std::nullopt);
         co_return;
     }
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
-    LumoStore* store = store_.get();
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    LumoStore* store = &ctx_.store;
     const std::optional<std::string> record =
-        co_await workers_->run([store, &appID]() -> std::optional<std::string> {
+        co_await ctx_.workers.run([store, &appID]() -> std::optional<std::string> {
             try {
                 // The record of a run another window is still sending is no cut-off run.
                 if (UploadRunLock::isHeld(store->path(), appID)) return std::nullopt;
@@ -48,20 +48,20 @@ QCoro::Task<> AppModel::loadUploadRun() {
         });
     if (!ticket.current()) co_return;
     if (!record) {
-        ship_->setStoppedUpload(std::nullopt);
+        setStoppedUpload(std::nullopt);
         co_return;
     }
-    ship_->setStoppedUpload(ISO8601::parse(*record).value_or(SavedPricePlan::distantPast));
+    setStoppedUpload(ISO8601::parse(*record).value_or(SavedPricePlan::distantPast));
 
-    const std::optional<UploadPlan> plan = uploadPlan(pricing_->currentPricePlans());
+    const std::optional<UploadPlan> plan = uploadPlan(pricing_.currentPricePlans());
     if (!plan) co_return;
     const auto [proposals, drafts] =
-        UploadPlanner::sentDrafts(keywords_->proposals(), pricing_->purchaseDrafts(), *plan);
+        UploadPlanner::sentDrafts(keywords_.proposals(), pricing_.purchaseDrafts(), *plan);
     struct Marking {
         int failures = 0;
         std::string firstError;
     };
-    const Marking marking = co_await workers_->run([store, &proposals = proposals, &drafts = drafts] {
+    const Marking marking = co_await ctx_.workers.run([store, &proposals = proposals, &drafts = drafts] {
         // Read again and marked in one transaction: a draft another writer changed since this window
         // loaded it (edited, approved anew) is not the text App Store Connect holds.
         Marking result;
@@ -85,32 +85,32 @@ QCoro::Task<> AppModel::loadUploadRun() {
         return result;
     });
     if (marking.failures > 0)
-        setMessage("The last upload stopped part-way." + UploadRun::markingNote(marking.failures, marking.firstError));
+        ctx_.setMessage("The last upload stopped part-way." + UploadRun::markingNote(marking.failures, marking.firstError));
     if (!proposals.empty() || !drafts.empty()) {
         const std::vector<std::string> open{"draft", "approved"};
         // Lists that can't be read show as empty until the watch reads them again.
         auto reloadedProposals = co_await readOrEmpty<std::vector<Proposal>>(
-            *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
+            ctx_.workers, [store, &appID, &open] { return store->proposals(appID, open); });
         auto reloadedDrafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
-            *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
+            ctx_.workers, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });
         if (!ticket.current()) co_return;
-        keywords_->setProposals(std::move(reloadedProposals));
-        pricing_->setPurchaseDrafts(std::move(reloadedDrafts));
+        keywords_.setProposals(std::move(reloadedProposals));
+        pricing_.setPurchaseDrafts(std::move(reloadedDrafts));
     }
     if (!ticket.current()) co_return;
 
-    const std::optional<UploadPlan> left = uploadPlan(pricing_->currentPricePlans());
-    if (!left || !left->steps.empty() || !ship_->screenshotsSettled()) co_return;
-    const double now = schedule_.now();
+    const std::optional<UploadPlan> left = uploadPlan(pricing_.currentPricePlans());
+    if (!left || !left->steps.empty() || !screenshotsSettled()) co_return;
+    const double now = ctx_.schedule.now();
     try {
-        co_await workers_->inOrder([store, &appID, now] { store->setAppSetting(appID, uploadRunKey, std::nullopt, now); });
+        co_await ctx_.workers.inOrder([store, &appID, now] { store->setAppSetting(appID, uploadRunKey, std::nullopt, now); });
     } catch (const std::exception& error) {
-        setMessage(std::string(everythingSent) + " Couldn't clear its record, so it shows again. " + error.what());
+        ctx_.setMessage(std::string(everythingSent) + " Couldn't clear its record, so it shows again. " + error.what());
         co_return;
     }
     if (!ticket.current()) co_return;
-    ship_->setStoppedUpload(std::nullopt);
-    setMessage(everythingSent);
+    setStoppedUpload(std::nullopt);
+    ctx_.setMessage(everythingSent);
 }
 
 } // namespace lumo

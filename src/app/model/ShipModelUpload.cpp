@@ -6,12 +6,12 @@
 // screenshots and reports in one sentence. It cannot be stopped part-way; a store write
 // that fails doesn't stop it, but the outcome names what wasn't recorded, a failed "uploaded" mark,
 // and a draft left unmarked because another writer changed it while the run sent it.
-#include "app/model/AppModel.h"
+#include "app/model/ShipModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/ConnectionsModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/PricingModel.h"
 #include "app/model/ScreenshotGallery.h"
-#include "app/model/ShipModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/model/ship/UploadRun.h"
@@ -96,46 +96,46 @@ void recordOrNote(UploadRunState& run, std::string what, const std::function<voi
 
 } // namespace
 
-QCoro::Task<> AppModel::upload() {
-    if (!connections_->asc()) co_return;
-    const std::optional<UploadPlan> shown = uploadPlan(pricing_->currentPricePlans());
-    if (!shown || !shown->blockers.empty() || (shown->steps.empty() && !ship_->sendsScreenshots()) || busy_)
+QCoro::Task<> ShipModel::upload() {
+    if (!connections_.asc()) co_return;
+    const std::optional<UploadPlan> shown = uploadPlan(pricing_.currentPricePlans());
+    if (!shown || !shown->blockers.empty() || (shown->steps.empty() && !sendsScreenshots()) || ctx_.busy)
         co_return;
-    setBusy("Uploading to App Store Connect…");
-    setProgress(std::nullopt);
-    if (!selectedAppID_) {
-        setBusy(std::nullopt);
+    ctx_.setBusy("Uploading to App Store Connect…");
+    ctx_.setProgress(std::nullopt);
+    if (!ctx_.selectedAppID) {
+        ctx_.setBusy(std::nullopt);
         co_return;
     }
     UploadRunState run;
-    run.snapshot = {*selectedAppID_, keywords_->proposals(),   pricing_->purchaseDrafts(), std::nullopt,
-                    std::nullopt,    ship_->shipScreenshots(), screenshotFolder(),         {}};
-    const std::set<std::string> skipped = ship_->shotSkipped();
-    if (listing_) {
-        run.snapshot.appRecord = listing_->app;
-        if (listing_->version) run.snapshot.versionString = listing_->version->versionString;
+    run.snapshot = {*ctx_.selectedAppID, keywords_.proposals(),   pricing_.purchaseDrafts(), std::nullopt,
+                    std::nullopt,    shipScreenshots(), screenshotFolder(),         {}};
+    const std::set<std::string> skipped = shotSkipped();
+    if (ctx_.listing) {
+        run.snapshot.appRecord = ctx_.listing->app;
+        if (ctx_.listing->version) run.snapshot.versionString = ctx_.listing->version->versionString;
     }
-    run.selection = selectionTicket();
-    run.startedAt = schedule_.now();
-    ship_->setUploadRunAppID(run.snapshot.appID);
+    run.selection = ctx_.selectionTicket();
+    run.startedAt = ctx_.schedule.now();
+    setUploadRunAppID(run.snapshot.appID);
     const bool prepared = co_await prepareUploadRun(run);
     if (!prepared) co_return;
     // The folder is listed once the run is under way, on a worker.
     const std::string& shots = run.snapshot.screenshotFolder;
     std::vector<std::string> locales =
-        co_await workers_->run([&shots] { return ScreenshotGallery::localeFolders(shots); });
+        co_await ctx_.workers.run([&shots] { return ScreenshotGallery::localeFolders(shots); });
     for (std::string& locale : locales)
         if (!skipped.contains(locale)) run.snapshot.screenshotLocales.push_back(std::move(locale));
 
     const std::string& appID = run.snapshot.appID;
-    LumoStore* store = store_.get();
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
-    ship_->setUploadingAppID(appID);
-    ship_->setStoppedUpload(std::nullopt);
+    LumoStore* store = &ctx_.store;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
+    setUploadingAppID(appID);
+    setStoppedUpload(std::nullopt);
     const std::string started = ISO8601::format(run.startedAt);
     // Held from before the record is written until after it is removed: a record found meanwhile
     // is this run's, not a cut-off one.
-    std::unique_ptr<UploadRunLock> live = co_await workers_->run([store, &appID, &started, &run] {
+    std::unique_ptr<UploadRunLock> live = co_await ctx_.workers.run([store, &appID, &started, &run] {
         auto lock = std::make_unique<UploadRunLock>(store->path(), appID);
         recordOrNote(run, "that the upload was under way",
                      [&] { store->setAppSetting(appID, runRecordKey, started, run.startedAt); });
@@ -147,23 +147,23 @@ QCoro::Task<> AppModel::upload() {
     co_await markUploadedDrafts(run, uploadDraftIDs(unneededProposals), uploadDraftIDs(unneededDrafts));
 
     if (!run.plan.steps.empty()) {
-        ship_->setUploadProgress(UploadProgress{0, run.plan.steps.size(), {}});
+        setUploadProgress(UploadProgress{0, run.plan.steps.size(), {}});
         // Heard on a worker before each step goes out; a note arriving after the sending ended is
         // dropped.
         const auto heard = [this](const UploadProgress& progress) {
             QMetaObject::invokeMethod(
                 this,
                 [this, progress] {
-                    if (ship_->uploadProgress()) ship_->setUploadProgress(progress);
+                    if (uploadProgress()) setUploadProgress(progress);
                 },
                 Qt::QueuedConnection);
         };
-        run.result = co_await workers_->runLong([&asc, &run, heard] { return asc->perform(run.plan, heard); });
-        ship_->setUploadProgress(std::nullopt);
+        run.result = co_await ctx_.workers.runLong([&asc, &run, heard] { return asc->perform(run.plan, heard); });
+        setUploadProgress(std::nullopt);
     }
     if (!run.result.done.empty() && run.snapshot.versionString) {
-        const double now = schedule_.now();
-        co_await workers_->run([store, &appID, &run, now] {
+        const double now = ctx_.schedule.now();
+        co_await ctx_.workers.run([store, &appID, &run, now] {
             recordOrNote(run, "the version sent",
                          [&] { store->setAppSetting(appID, "uploadedVersion", *run.snapshot.versionString, now); });
         });
@@ -176,29 +176,29 @@ QCoro::Task<> AppModel::upload() {
     if (run.snapshot.sendScreenshots && !run.result.failed && run.snapshot.appRecord)
         screenshotNote = co_await uploadRunScreenshots(run);
 
-    setBusy(std::nullopt);
-    const double finished = schedule_.now();
-    co_await workers_->run([store, &appID, &run, finished] {
+    ctx_.setBusy(std::nullopt);
+    const double finished = ctx_.schedule.now();
+    co_await ctx_.workers.run([store, &appID, &run, finished] {
         recordOrNote(run, "that the upload ended (it may show as stopped part-way)",
                      [&] { store->setAppSetting(appID, runRecordKey, std::nullopt, finished); });
     });
     live.reset();
-    ship_->setUploadRunAppID(std::nullopt);
-    ship_->setUploadingAppID(std::nullopt);
+    setUploadRunAppID(std::nullopt);
+    setUploadingAppID(std::nullopt);
     std::string outcome = UploadRun::outcome(run.plan, run.result, screenshotNote);
     if (run.markingFailures > 0) outcome += UploadRun::markingNote(run.markingFailures, run.firstMarkingError);
     if (!run.unrecorded.empty()) outcome += UploadRun::unrecordedNote(run.unrecorded, run.firstUnrecordedError);
     outcome += changedDraftsNote(run.changedDrafts);
-    setMessage(outcome);
-    co_await loadSelectedApp();
+    ctx_.setMessage(outcome);
+    co_await ctx_.loadSelectedApp();
 }
 
 // The re-checks before anything is stored or sent; on a refusal the reason is in `message`.
-QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
+QCoro::Task<bool> ShipModel::prepareUploadRun(UploadRunState& run) {
     const auto refuse = [this](std::string sentence) {
-        ship_->setUploadRunAppID(std::nullopt);
-        setBusy(std::nullopt);
-        setMessage(std::move(sentence));
+        setUploadRunAppID(std::nullopt);
+        ctx_.setBusy(std::nullopt);
+        ctx_.setMessage(std::move(sentence));
         return false;
     };
     try {
@@ -207,8 +207,8 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
         co_return refuse(std::string("Couldn't re-read current prices, so nothing was sent: ") + error.what());
     }
     const std::string drafts = "The selected app or its drafts changed. Check the upload plan again.";
-    if (!run.selection->current() || keywords_->proposals() != run.snapshot.proposals ||
-        pricing_->purchaseDrafts() != run.snapshot.purchaseDrafts)
+    if (!run.selection->current() || keywords_.proposals() != run.snapshot.proposals ||
+        pricing_.purchaseDrafts() != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
     std::optional<UploadPlan> plan = uploadPlan(run.pricePlans);
     if (!plan || !plan->blockers.empty())
@@ -216,17 +216,17 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     run.plan = std::move(*plan);
     // Another writer's change reaches the model only with its next watch; the store has it now. From
     // here the run keeps to its snapshot, whichever app the owner selects.
-    LumoStore* store = store_.get();
-    const auto stored = co_await workers_->run(
+    LumoStore* store = &ctx_.store;
+    const auto stored = co_await ctx_.workers.run(
         [store, &appID = run.snapshot.appID] { return storedOpenDrafts(*store, appID); });
     if (!stored || stored->first != run.snapshot.proposals || stored->second != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
 
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
         if (!uploadHasPriceStep(run.plan.steps, pricePlan.productID)) continue;
         try {
-            auto prices = co_await workers_->run([&asc, &purchaseID = purchaseID, &pricePlan = pricePlan] {
+            auto prices = co_await ctx_.workers.run([&asc, &purchaseID = purchaseID, &pricePlan = pricePlan] {
                 return uploadPricesNow(*asc, purchaseID, pricePlan);
             });
             run.pricesBefore.emplace(purchaseID, std::move(prices));
@@ -237,11 +237,11 @@ QCoro::Task<bool> AppModel::prepareUploadRun(UploadRunState& run) {
     co_return true;
 }
 
-QCoro::Task<> AppModel::markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
+QCoro::Task<> ShipModel::markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
                                            const std::vector<int64_t>& purchaseDrafts) {
     if (proposals.empty() && purchaseDrafts.empty()) co_return;
-    LumoStore* store = store_.get();
-    co_await workers_->run([store, &run, &proposals, &purchaseDrafts] {
+    LumoStore* store = &ctx_.store;
+    co_await ctx_.workers.run([store, &run, &proposals, &purchaseDrafts] {
         const auto mark = [&run](const std::function<void()>& write) {
             try {
                 write();
@@ -273,15 +273,15 @@ QCoro::Task<> AppModel::markUploadedDrafts(UploadRunState& run, const std::vecto
     });
 }
 
-QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
+QCoro::Task<> ShipModel::settlePricePlans(UploadRunState& run) {
     const std::string& appID = run.snapshot.appID;
-    LumoStore* store = store_.get();
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+    LumoStore* store = &ctx_.store;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     for (const auto& [purchaseID, pricePlan] : run.pricePlans) {
         if (!uploadHasPriceStep(run.result.done, pricePlan.productID)) continue;
         if (const auto before = run.pricesBefore.find(purchaseID); before != run.pricesBefore.end()) {
-            const double readAt = schedule_.now();
-            co_await workers_->run([&, &purchaseID = purchaseID, &pricePlan = pricePlan] {
+            const double readAt = ctx_.schedule.now();
+            co_await ctx_.workers.run([&, &purchaseID = purchaseID, &pricePlan = pricePlan] {
                 recordOrNote(run, "the price change of " + pricePlan.productID, [&] {
                     const std::vector<CurrentPrice> after = uploadPricesNow(*asc, purchaseID, pricePlan);
                     store->recordPriceChanges(PriceChange::changes(appID, purchaseID, pricePlan.productID,
@@ -300,12 +300,12 @@ QCoro::Task<> AppModel::settlePricePlans(UploadRunState& run) {
                 continue;
             }
         }
-        const double now = schedule_.now();
-        co_await workers_->run([store, &run, &appID, &purchaseID = purchaseID, &pricePlan = pricePlan, &stored, now] {
+        const double now = ctx_.schedule.now();
+        co_await ctx_.workers.run([store, &run, &appID, &purchaseID = purchaseID, &pricePlan = pricePlan, &stored, now] {
             recordOrNote(run, "the prices left to send for " + pricePlan.productID,
                          [&] { store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now); });
         });
-        if (run.selection->current()) pricing_->putPricePlan(purchaseID, std::move(rest));
+        if (run.selection->current()) pricing_.putPricePlan(purchaseID, std::move(rest));
     }
 }
 

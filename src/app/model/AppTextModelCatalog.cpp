@@ -3,9 +3,11 @@
 // skips translation and the size of the translation work left; without a source, the app's Xcode
 // project looked for under ~/Developer. Every write after an await checks the selection, and the
 // late scan and work size also that the source shown is still the one they were made for.
-#include "app/model/AppModel.h"
 #include "app/model/AppTextModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/ConnectionsModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/ListingApp.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
@@ -54,26 +56,26 @@ std::optional<std::string> catalogSettingOrNone(LumoStore& store, const std::str
 
 } // namespace
 
-void AppModel::finishCatalogCheck(const std::string& appID) {
-    appText_->setCatalogLoading(false);
-    if (selectedAppID_ == appID) appText_->setCatalogChecked(appID);
+void AppTextModel::finishCatalogCheck(const std::string& appID) {
+    setCatalogLoading(false);
+    if (ctx_.selectedAppID == appID) setCatalogChecked(appID);
 }
 
-bool AppModel::ownsCatalogLoad(const SelectionTicket& ticket, uint64_t load) const {
+bool AppTextModel::ownsCatalogLoad(const SelectionTicket& ticket, uint64_t load) const {
     return load == catalogLoad_ && ticket.current();
 }
 
-QCoro::Task<> AppModel::loadStringCatalog() {
-    appText_->setCatalog(nullptr);
-    appText_->setCatalogError(std::nullopt);
-    appText_->setStringDrafts({});
-    appText_->setSuggestedProject(std::nullopt);
-    appText_->setTextHints(std::nullopt);
-    appText_->setWorkSize(std::nullopt);
-    appText_->setStringWriteProblems({});
-    if (!selectedAppID_) co_return;
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
+QCoro::Task<> AppTextModel::loadStringCatalog() {
+    setCatalog(nullptr);
+    setCatalogError(std::nullopt);
+    setStringDrafts({});
+    setSuggestedProject(std::nullopt);
+    setTextHints(std::nullopt);
+    setWorkSize(std::nullopt);
+    setStringWriteProblems({});
+    if (!ctx_.selectedAppID) co_return;
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
     // A newer load of the area (another source chosen, a reload) owns it from then on: an older
     // one that ends later, such as a slow project export, must not put back the source it opened.
     const uint64_t load = ++catalogLoad_;
@@ -81,10 +83,10 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     const auto finish = [this, &appID, load] {
         if (load == catalogLoad_) finishCatalogCheck(appID);
     };
-    LumoStore* store = store_.get();
-    appText_->setCatalogLoading(true);
+    LumoStore* store = &ctx_.store;
+    setCatalogLoading(true);
 
-    auto drafts = co_await workers_->run([store, &appID] {
+    auto drafts = co_await ctx_.workers.run([store, &appID] {
         try {
             return store->stringDrafts(appID);
         } catch (const std::exception&) {
@@ -92,8 +94,8 @@ QCoro::Task<> AppModel::loadStringCatalog() {
         }
     });
     if (!owns()) co_return finish();
-    appText_->setStringDrafts(std::move(drafts));
-    auto reviews = co_await workers_->run([store, &appID] {
+    setStringDrafts(std::move(drafts));
+    auto reviews = co_await ctx_.workers.run([store, &appID] {
         try {
             return store->reviews(appID);
         } catch (const std::exception&) {
@@ -101,9 +103,9 @@ QCoro::Task<> AppModel::loadStringCatalog() {
         }
     });
     if (!owns()) co_return finish();
-    setReviews(std::move(reviews));
+    keywords_.setReviews(std::move(reviews));
 
-    const std::optional<std::string> path = co_await workers_->run(
+    const std::optional<std::string> path = co_await ctx_.workers.run(
         [store, &appID] { return catalogSettingOrNone(*store, appID, ScreenshotPlanner::stringCatalogKey); });
     if (!owns()) co_return finish();
     if (!path) {
@@ -115,24 +117,24 @@ QCoro::Task<> AppModel::loadStringCatalog() {
     std::shared_ptr<const AppStrings> source;
     try {
         // The token is taken on the worker: a stop_token in a coroutine's frame is not safe here.
-        const std::stop_source* quit = &quit_;
-        source = co_await workers_->runLong([&path, &appID, &languages, quit] {
+        const std::stop_source* quit = &ctx_.quit;
+        source = co_await ctx_.workers.runLong([&path, &appID, &languages, quit] {
             return AppStringsSource::open(*path, appID, languages, false, quit->get_token());
         });
     } catch (const std::exception& error) {
-        if (owns()) appText_->setCatalogError(std::string(error.what()));
+        if (owns()) setCatalogError(std::string(error.what()));
         co_return finish();
     }
-    const std::optional<std::string> accepted = co_await workers_->run(
+    const std::optional<std::string> accepted = co_await ctx_.workers.run(
         [store, &appID] { return catalogSettingOrNone(*store, appID, AppTextHints::acceptedSetting); });
     if (!owns()) co_return finish();
-    appText_->setCatalog(source);
-    appText_->setAcceptedHints(AppTextHints::acceptedKeys(accepted));
+    setCatalog(source);
+    setAcceptedHints(AppTextHints::acceptedKeys(accepted));
     finish();
 
     // The scan reads every Swift file of the project, and the work size may ask App Store Connect.
     const std::string scanned = source->path();
-    AppTextHints::Check hints = co_await workers_->run([&scanned] {
+    AppTextHints::Check hints = co_await ctx_.workers.run([&scanned] {
         try {
             return AppTextHints::scan(scanned);
         } catch (const std::exception&) {
@@ -140,38 +142,38 @@ QCoro::Task<> AppModel::loadStringCatalog() {
         }
     });
     const auto showsSource = [&] {
-        return owns() && appText_->catalog() && appText_->catalog()->path() == scanned;
+        return owns() && catalog() && catalog()->path() == scanned;
     };
-    if (showsSource()) appText_->setTextHints(hints);
+    if (showsSource()) setTextHints(hints);
 
-    const TrackedApp* selected = selectedApp();
+    const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
     if (!selected || selected->id != appID) co_return;
     const TrackedApp app = *selected;
-    const WorkSize::LiveReads live = catalogLiveReads(connections_->asc(), app);
-    std::optional<WorkSize> size = co_await workers_->run([store, &app, &live, &source, &hints]() -> std::optional<WorkSize> {
+    const WorkSize::LiveReads live = catalogLiveReads(connections_.asc(), app);
+    std::optional<WorkSize> size = co_await ctx_.workers.run([store, &app, &live, &source, &hints]() -> std::optional<WorkSize> {
         try {
             return WorkSize::load(app, *store, live, source, hints, screenshotWorkWords(app, *store)).size;
         } catch (const std::exception&) {
             return std::nullopt;
         }
     });
-    if (size && showsSource()) appText_->setWorkSize(std::move(size));
+    if (size && showsSource()) setWorkSize(std::move(size));
 }
 
-QCoro::Task<> AppModel::suggestProject(std::string appID, SelectionTicket ticket, uint64_t load) {
-    const TrackedApp* selected = selectedApp();
+QCoro::Task<> AppTextModel::suggestProject(std::string appID, SelectionTicket ticket, uint64_t load) {
+    const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
     if (!selected || selected->id != appID || !selected->bundleID) co_return;
     const std::string bundleID = *selected->bundleID;
     const std::string root =
         developerFolder_.empty() ? QDir::homePath().toStdString() + "/Developer" : developerFolder_;
-    std::optional<std::string> found = co_await workers_->run([&bundleID, &root]() -> std::optional<std::string> {
+    std::optional<std::string> found = co_await ctx_.workers.run([&bundleID, &root]() -> std::optional<std::string> {
         try {
             return ProjectFinder::projectForBundleID(bundleID, {root}, projectSearchDepth);
         } catch (const std::exception&) {
             return std::nullopt;
         }
     });
-    if (ownsCatalogLoad(ticket, load)) appText_->setSuggestedProject(std::move(found));
+    if (ownsCatalogLoad(ticket, load)) setSuggestedProject(std::move(found));
 }
 
 } // namespace lumo

@@ -1,17 +1,18 @@
 // Screenshot shipping: the owner's switches (stored per app), the screenshot upload plan made from
 // the app's screenshot folder and its current listing, the plan narrowed to the languages that go,
 // and the upload run's screenshot phase.
-#include "app/model/AppModel.h"
+#include "app/model/ShipModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/ConnectionsModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/ScreenshotGallery.h"
-#include "app/model/ShipModel.h"
 #include "app/model/ValueTexts.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/model/ship/UploadRun.h"
 #include "asc/AppStoreConnect.h"
 #include "publish/ScreenshotUploadResult.h"
+#include "screenshots/AppTextEllipses.h"
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotPlanner.h"
 #include "screenshots/ScreenshotReview.h"
@@ -66,20 +67,20 @@ std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUpl
 
 } // namespace
 
-QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
-    ship_->setShipScreenshots(ship);
-    const SelectionTicket ticket = selectionTicket();
-    if (selectedAppID_) {
-        const std::string appID = *selectedAppID_;
-        LumoStore* store = store_.get();
-        const double now = schedule_.now();
+QCoro::Task<> ShipModel::setShipScreenshots(bool ship) {
+    keepShipScreenshots(ship);
+    const SelectionTicket ticket = ctx_.selectionTicket();
+    if (ctx_.selectedAppID) {
+        const std::string appID = *ctx_.selectedAppID;
+        LumoStore* store = &ctx_.store;
+        const double now = ctx_.schedule.now();
         try {
-            co_await workers_->inOrder([store, &appID, ship, now] {
+            co_await ctx_.workers.inOrder([store, &appID, ship, now] {
                 store->setAppSetting(appID, "shipScreenshots", ship ? std::optional<std::string>("1") : std::nullopt,
                                      now);
             });
         } catch (const std::exception& error) {
-            setMessage(std::string("Couldn't save whether screenshots go with the upload. ") + error.what());
+            ctx_.setMessage(std::string("Couldn't save whether screenshots go with the upload. ") + error.what());
         }
     }
     // The switch was another app's: the app selected now keeps its own switch and plan.
@@ -89,51 +90,51 @@ QCoro::Task<> AppModel::setShipScreenshots(bool ship) {
     } else {
         // A plan still being made for the earlier switch is dropped when it arrives.
         ++shotPlanRequest_;
-        ship_->setShotPlanLoading(false);
-        ship_->setShotPlan(std::nullopt);
-        ship_->setShotPlanError(std::nullopt);
+        setShotPlanLoading(false);
+        setShotPlan(std::nullopt);
+        setShotPlanError(std::nullopt);
     }
 }
 
-QCoro::Task<> AppModel::setShotSkipped(std::string locale, bool include) {
-    std::set<std::string> skipped = ship_->shotSkipped();
+QCoro::Task<> ShipModel::setShotSkipped(std::string locale, bool include) {
+    std::set<std::string> skipped = shotSkipped();
     if (include)
         skipped.erase(locale);
     else
         skipped.insert(locale);
-    ship_->setShotSkipped(std::move(skipped));
-    if (!selectedAppID_) co_return;
+    keepShotSkipped(std::move(skipped));
+    if (!ctx_.selectedAppID) co_return;
     std::optional<std::string> value;
-    for (const std::string& code : ship_->shotSkipped())
+    for (const std::string& code : shotSkipped())
         value = value ? *value + "," + code : code;
-    const std::string appID = *selectedAppID_;
-    LumoStore* store = store_.get();
-    const double now = schedule_.now();
+    const std::string appID = *ctx_.selectedAppID;
+    LumoStore* store = &ctx_.store;
+    const double now = ctx_.schedule.now();
     try {
-        co_await workers_->inOrder(
+        co_await ctx_.workers.inOrder(
             [store, &appID, &value, now] { store->setAppSetting(appID, "shipScreenshotsSkipped", value, now); });
     } catch (const std::exception& error) {
-        setMessage("Couldn't save whether " + locale + "'s screenshots go with the upload. " + error.what());
+        ctx_.setMessage("Couldn't save whether " + locale + "'s screenshots go with the upload. " + error.what());
     }
 }
 
-QCoro::Task<> AppModel::refreshShotPlan() {
-    if (!ship_->shipScreenshots() || !connections_->asc() || !listing_ || !selectedAppID_) {
-        ship_->setShotPlan(std::nullopt);
+QCoro::Task<> ShipModel::refreshShotPlan() {
+    if (!shipScreenshots() || !connections_.asc() || !ctx_.listing || !ctx_.selectedAppID) {
+        setShotPlan(std::nullopt);
         co_return;
     }
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
+    const std::string appID = *ctx_.selectedAppID;
+    const SelectionTicket ticket = ctx_.selectionTicket();
     const uint64_t request = ++shotPlanRequest_;
-    ship_->setShotPlanLoading(true);
-    ship_->setShotPlanError(std::nullopt);
+    setShotPlanLoading(true);
+    setShotPlanError(std::nullopt);
     const std::vector<std::string> devices = shotDeviceIDs();
     std::set<std::string> added;
-    for (const Proposal& proposal : keywords_->proposals())
+    for (const Proposal& proposal : keywords_.proposals())
         if (proposal.status == "approved") added.insert(proposal.locale);
-    for (const ListingText& language : listing_->languages) added.erase(language.locale);
-    const ASCListing listing = *listing_;
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+    for (const ListingText& language : ctx_.listing->languages) added.erase(language.locale);
+    const ASCListing listing = *ctx_.listing;
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
 
     std::set<std::string> ellipses = co_await ellipsisTextsOf(appID);
     const std::string folder = screenshotFolder();
@@ -141,7 +142,7 @@ QCoro::Task<> AppModel::refreshShotPlan() {
     std::optional<ScreenshotUploadPlan> plan;
     std::optional<std::string> error;
     try {
-        plan = co_await workers_->runLong([&asc, &folder, &listing, &devices, &added, &review] {
+        plan = co_await ctx_.workers.runLong([&asc, &folder, &listing, &devices, &added, &review] {
             return asc->screenshotPlan(folder, listing, ScreenshotGallery::localeFolders(folder), devices,
                                        added, review);
         });
@@ -151,56 +152,69 @@ QCoro::Task<> AppModel::refreshShotPlan() {
     // A newer request, or another app selected meanwhile, owns the fields now.
     if (request != shotPlanRequest_) co_return;
     if (ticket.current()) {
-        ship_->setShotPlan(std::move(plan));
-        ship_->setShotPlanError(std::move(error));
+        setShotPlan(std::move(plan));
+        setShotPlanError(std::move(error));
     }
-    ship_->setShotPlanLoading(false);
+    setShotPlanLoading(false);
 }
 
-std::string AppModel::screenshotFolder() const {
-    const std::string appID = selectedAppID_.value_or("");
+std::string ShipModel::screenshotFolder() const {
+    const std::string appID = ctx_.selectedAppID.value_or("");
     std::optional<std::string> stored;
-    if (const auto found = ship_->shotFolders().find(appID); found != ship_->shotFolders().end())
+    if (const auto found = shotFolders().find(appID); found != shotFolders().end())
         stored = found->second;
     return ScreenshotPlanner::resolveFolder(appID, stored, std::nullopt);
 }
 
 // The screenshot phase of the upload run: plans again against the listing as the text steps left
 // it and sends that plan as it is; the result is the note for the outcome sentence.
-QCoro::Task<std::string> AppModel::uploadRunScreenshots(const UploadRunState& run) {
-    setBusy("Uploading screenshots\u2026");
-    const std::shared_ptr<AppStoreConnect> asc = connections_->asc();
+QCoro::Task<std::string> ShipModel::uploadRunScreenshots(const UploadRunState& run) {
+    ctx_.setBusy("Uploading screenshots\u2026");
+    const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     const ASCApp app = *run.snapshot.appRecord;
     const std::vector<std::string> devices = shotDeviceIDs();
     ScreenshotUploadPlan plan;
     try {
-        const ASCListing listing = co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });
+        const ASCListing listing = co_await ctx_.workers.run([&asc, &app] { return asc->listing(app, "IOS"); });
         std::set<std::string> ellipses = co_await ellipsisTextsOf(run.snapshot.appID);
         const AppStoreConnect::ScreenshotReview review = shotUploadReview(std::move(ellipses));
-        plan = co_await workers_->runLong([&asc, &run, &listing, &devices, &review] {
+        plan = co_await ctx_.workers.runLong([&asc, &run, &listing, &devices, &review] {
             return asc->screenshotPlan(run.snapshot.screenshotFolder, listing, run.snapshot.screenshotLocales, devices,
                                        {}, review);
         });
     } catch (const std::exception& error) {
-        setBusy(std::nullopt);
+        ctx_.setBusy(std::nullopt);
         co_return std::string(" Screenshots weren't sent: ") + error.what();
     }
 
     const QUuid runID = QUuid::createUuid();
-    ship_->setShotRun(runID);
+    setShotRun(runID);
     // Reports come from the upload's thread; each is applied on the GUI thread, and only while
     // this upload is still the current one. The model outlives the call: its end waits for it.
     const AppStoreConnect::ProgressText progress = [this, runID](const std::string& text) {
         progressNote(text, runID);
     };
-    const ScreenshotWaitOptions options{std::nullopt, 5.0, 300.0, sleeper_};
+    const ScreenshotWaitOptions options{std::nullopt, 5.0, 300.0, (&ctx_.sleeper)};
     const ScreenshotUploadResult result =
-        co_await workers_->runLong([&asc, &plan, &app, &options, &progress] {
+        co_await ctx_.workers.runLong([&asc, &plan, &app, &options, &progress] {
             return asc->uploadScreenshots(plan, app.id, options, progress);
         });
-    ship_->setShotRun(std::nullopt);
-    setBusy(std::nullopt);
+    setShotRun(std::nullopt);
+    ctx_.setBusy(std::nullopt);
     co_return shotUploadNote(plan, result);
+}
+
+QCoro::Task<std::set<std::string>> ShipModel::ellipsisTextsOf(std::string appID) {
+    LumoStore* store = &ctx_.store;
+    co_return co_await ctx_.workers.runLong([store, &appID] {
+        try {
+            const std::optional<std::string> path = store->appSetting(appID, ScreenshotPlanner::stringCatalogKey);
+            if (!path) return std::set<std::string>{};
+            return AppTextEllipses::scan(appID, path);
+        } catch (const std::exception&) {
+            return std::set<std::string>{};
+        }
+    });
 }
 
 } // namespace lumo
