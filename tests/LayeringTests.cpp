@@ -203,13 +203,20 @@ TEST(Layering, NoLibraryLinksALibraryThatLinksIt) {
 
 namespace {
 
+// The model's concerns, each of whose operations live in files named after it.
+const std::vector<std::string> concerns{"ConnectionsModel", "PortfolioModel", "KeywordsModel", "ImpactModel",
+                                        "PricingModel",     "AppTextModel",   "ShipModel"};
+
 // A place in the window: a folder ("ui/review", "model/review", "platform"), or, for the files
-// directly in model/ (the model itself and what several screens share), the file's own type, so
-// that the model may stand on a screen's texts while those texts stand on the shared ones.
+// directly in model/ (the model itself, its concerns and what several screens share), the file's own
+// type, so that the model may stand on a screen's texts while those texts stand on the shared ones.
+// A file named after the model or a concern ("ShipModelUpload.cpp") belongs to it.
 std::string windowPlace(const std::filesystem::path& relative) {
     const std::vector<std::string> parts(relative.begin(), relative.end());
     if (parts.size() == 2 && parts[0] == "model") {
         const std::string type = std::filesystem::path(parts[1]).stem().string();
+        for (const std::string& concern : concerns)
+            if (type.starts_with(concern)) return "model:" + concern;
         return "model:" + (type.starts_with("AppModel") ? std::string("AppModel") : type);
     }
     if (parts.size() >= 3) return parts[0] + "/" + parts[1];
@@ -314,4 +321,18 @@ TEST(Layering, TheFrameIsTheTopAndTheModelBelowTheInterface) {
                 ADD_FAILURE() << "the platform layer includes app/" << below << ":" << filesIncluding(place, below);
             }
         }
+}
+
+// Each concern owns the operations that write it: its files stand on the services they are handed
+// and on the concerns they read, never on the whole model.
+TEST(Layering, TheConcernsOwnTheirOperationsBelowTheModel) {
+    const Graph& places = windowIncludes().places;
+    for (const std::string& concern : concerns) {
+        const std::string place = "model:" + concern;
+        ASSERT_TRUE(places.contains(place)) << "app/model has no files of " << concern;
+        EXPECT_FALSE(places.at(place).contains("model:AppModel"))
+            << concern << "'s files include the whole model:" << filesIncluding(place, "model:AppModel");
+        EXPECT_TRUE(places.at(place).contains("model:ModelContext"))
+            << concern << " runs no operations of its own";
+    }
 }

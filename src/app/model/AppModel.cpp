@@ -80,7 +80,7 @@ void AppModel::makeConcerns() {
         [this](std::optional<double> value) { setProgress(value); },
         [this](const std::string& appID) { return ship_->uploadRuns(appID); }, [this] { return reloadApps(); },
         [this] { return tracker(); }, [this] { return loadListing(); }, [this] { return loadSelectedApp(); }});
-    portfolio_ = std::make_unique<PortfolioModel>();
+    portfolio_ = std::make_unique<PortfolioModel>(*context_);
     connections_ = std::make_unique<ConnectionsModel>(*context_, *portfolio_, *vantor_, *account_, *vault_,
                                                       ConnectionsModel::Endpoints{ascBase_, adsTokenURL_, adsAPIBase_});
     keywords_ = std::make_unique<KeywordsModel>(*context_, *portfolio_, [this] { queueDerived(); });

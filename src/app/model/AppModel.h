@@ -74,11 +74,16 @@ struct ModelTracker;
 class WorkerPool;
 struct UploadRunState;
 
-// The one state object of the window. It lives on the GUI thread and holds everything the screens
-// show; each observed field announces a change through `changed` with the field's name. A write
-// first compares: an equal value is stored silently (fields whose values have no equality always
-// announce). Operations are coroutines: they run core calls on the worker pool, resume on the GUI
-// thread and report through the fields; none throws to a view, except where a comment says so.
+// The one state object of the window. It lives on the GUI thread, owns the services and the seven
+// concerns, and forwards each concern's changes through its own `changed` with the field's name. A
+// write first compares: an equal value is stored silently (fields whose values have no equality
+// always announce). Each concern owns the operations that write it and the counters that guard
+// them, over the ModelContext it is handed; the model keeps only what spans concerns: the selection
+// and the step, loading the selected app and its listing, the app list, the agent watch, the start
+// routine and its schedules, the draft decisions and the derived values worked out of several
+// concerns, and what the model is doing and has to say. Operations are coroutines: they run core
+// calls on the worker pool, resume on the GUI thread and report through the fields; none throws to
+// a view, except where a comment says so.
 //
 // Every change of the selected app raises the selection generation. An operation takes a
 // SelectionTicket at its start and writes after an await only while the ticket is current, so a
@@ -258,7 +263,7 @@ public:
     // --- Listing of the selected app (AppModelListing.cpp) ---
     QCoro::Task<> loadListing();
 
-    // --- Draft decisions, go-live and adding apps (AppModelDecisions.cpp) ---
+    // --- Draft decisions (AppModelDecisions.cpp) ---
     // Approving goes through only for a draft of the selected app in its main language. An edited
     // listing replaces the draft's in the same write. Answers the sentence (also put in `message`)
     // when the decision was refused or could not be stored, so a caller holding the owner's edit
@@ -266,9 +271,8 @@ public:
     QCoro::Task<std::optional<std::string>> decideProposal(Proposal proposal, bool approve,
                                                            std::optional<ListingText> edited = std::nullopt);
     QCoro::Task<> decidePurchaseDraft(PurchaseDraft draft, std::string status);
-    // `day` in seconds since 1970.
-    QCoro::Task<> recordGoLive(double day);
-    QCoro::Task<> snoozeQuestion();
+
+    // --- Adding an app (AppModelAddApp.cpp) ---
     QCoro::Task<> addApp(ASCApp app);
 
     // Takes an approved listing draft out of the upload, back to "draft"; a failure is the message.

@@ -72,7 +72,6 @@ public:
     QCoro::Task<> trackIdea(std::string term, std::string country);
 
 private:
-    friend class AppModel;
     friend class ModelStaging;
 
     // A client has no equality: every write announces.

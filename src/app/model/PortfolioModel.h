@@ -13,19 +13,23 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
 
 namespace lumo {
 
+struct ModelContext;
+
 // The owner's apps side by side: the tracked apps with their release cycles and figures (scores,
 // checked keywords, the work done for them, 30-day downloads, the latest release's impact), the
 // account's apps, the sidebar's search and the all-apps filter, and the agents' activity.
-// Screens read it; the AppModel's operations write it.
+// Screens read it; the AppModel's operations write it, but for the go-live question's answers, which
+// are its own operations.
 class PortfolioModel : public ConcernModel {
     Q_OBJECT
 public:
-    using ConcernModel::ConcernModel;
+    explicit PortfolioModel(const ModelContext& context) : ctx_(context) {}
 
     const std::vector<TrackedApp>& apps() const { return apps_; }
     // The tracked app with the id; null for none.
@@ -57,6 +61,11 @@ public:
         assign(downloads30_, std::move(value), ModelField::downloads30);
     }
     void putImpact(const std::string& appID, std::optional<ReleaseImpact> impact);
+    // --- The go-live question (PortfolioModelGoLive.cpp) ---
+    // The selected app's update went live on `day`, in seconds since 1970.
+    QCoro::Task<> recordGoLive(double day);
+    QCoro::Task<> snoozeQuestion();
+
     // The store changed beyond the model's own fields: `revision` rises.
     void noteStoreChanged() { setRevision(revision_ + 1); }
 
@@ -82,6 +91,7 @@ private:
     }
     void setRevision(int64_t value) { assign(revision_, value, ModelField::revision); }
 
+    const ModelContext& ctx_;
     std::vector<TrackedApp> apps_;
     std::map<std::string, Cycle> cycles_;
     std::string sidebarQuery_;

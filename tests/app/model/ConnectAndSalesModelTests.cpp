@@ -287,7 +287,7 @@ TEST_F(SalesModel, DownloadsCountFirstTimeDownloadsOfThirtyOneUTCDays) {
     EXPECT_EQ(model().portfolio().downloads30().size(), 2u);
 }
 
-class ImpactModel : public SalesModel {
+class ReleaseImpacts : public SalesModel {
 protected:
     // Alpha's release 2.0 ten days ago and 1.0 sixty days ago, with sales around both.
     void alphaWithReleases() {
@@ -306,7 +306,7 @@ protected:
     }
 };
 
-TEST_F(ImpactModel, MeasuresTheCurrentAndEarlierReleasesOfTheSelectedApp) {
+TEST_F(ReleaseImpacts, MeasuresTheCurrentAndEarlierReleasesOfTheSelectedApp) {
     alphaWithReleases();
     model().setSelectedAppID("a");
     settle();
@@ -325,7 +325,7 @@ TEST_F(ImpactModel, MeasuresTheCurrentAndEarlierReleasesOfTheSelectedApp) {
     EXPECT_FALSE(model().portfolio().appImpacts().contains("b"));
 }
 
-TEST_F(ImpactModel, AResultForAnAppTheOwnerLeftIsDropped) {
+TEST_F(ReleaseImpacts, AResultForAnAppTheOwnerLeftIsDropped) {
     server->setSetting("vendorNumber", std::nullopt);
     alphaWithReleases();
     model().setSelectedAppID("a");
@@ -344,7 +344,7 @@ TEST_F(ImpactModel, AResultForAnAppTheOwnerLeftIsDropped) {
     EXPECT_FALSE(model().impact().impactLoading());
 }
 
-TEST_F(ImpactModel, AMissingSKUIsLookedUpOnlyForTheCurrentRelease) {
+TEST_F(ReleaseImpacts, AMissingSKUIsLookedUpOnlyForTheCurrentRelease) {
     alphaWithReleases();
     server->setAppSetting("a", "sku", std::nullopt, schedule.now());
     api.list("/v1/apps", {FakeAppStoreConnect::resource("apps", "9001", {{"name", "Alpha"}, {"sku", "alpha-sku"}})},

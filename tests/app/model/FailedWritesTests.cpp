@@ -46,8 +46,8 @@ TEST_F(FailedWrites, EveryChoiceTheStoreCantKeepIsToldWithItsReason) {
          "Couldn't save whether screenshots go with the upload."},
         {"app_settings", [&] { model().ship().setShotSkipped("de-DE", false); },
          "Couldn't save whether de-DE's screenshots go with the upload."},
-        {"app_settings", [&] { model().snoozeQuestion(); }, "Couldn't put the question off."},
-        {"releases", [&] { model().recordGoLive(schedule.now()); }, "Couldn't save the go-live day of "},
+        {"app_settings", [&] { model().portfolio().snoozeQuestion(); }, "Couldn't put the question off."},
+        {"releases", [&] { model().portfolio().recordGoLive(schedule.now()); }, "Couldn't save the go-live day of "},
         {"keywords", [&] { model().decideProposal(draft, true); },
          "The draft is approved, but Lumo couldn't start tracking budget."},
     };

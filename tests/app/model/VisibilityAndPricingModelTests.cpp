@@ -195,9 +195,9 @@ TEST_F(VantorVisibilityModel, ARunOfAnEarlierSelectionLeavesTheNewerRunsLoadingM
 
 // --- Price suggestions and plans ---
 
-class PricingModel : public ModelFixture {
+class PriceSuggestionsAndPlans : public ModelFixture {
 protected:
-    PricingModel() {
+    PriceSuggestionsAndPlans() {
         addApp("a", "Alpha");
         model().reloadApps();
         settle();
@@ -211,7 +211,7 @@ protected:
         context.purchases.push_back(coins);
         stage().setContext(context);
     }
-    ~PricingModel() override { closeModel(); }
+    ~PriceSuggestionsAndPlans() override { closeModel(); }
 
     static PriceSuggestion suggestion(const std::string& territory, std::optional<double> suggested) {
         PriceSuggestion made;
@@ -227,7 +227,7 @@ protected:
     FakeAppStoreConnect api{{key.publicPEM, "KEY1", "issuer-1"}};
 };
 
-TEST_F(PricingModel, SavesTheChosenPricesAsThePurchasesPlan) {
+TEST_F(PriceSuggestionsAndPlans, SavesTheChosenPricesAsThePurchasesPlan) {
     stage().setPriceSuggestions({{"p1", {suggestion("USA", 2.99), suggestion("DEU", std::nullopt)}}});
     model().pricing().savePricePlan("p1", {{"USA", "new-USA"}, {"DEU", "cur-DEU"}});
     settle();
@@ -247,7 +247,7 @@ TEST_F(PricingModel, SavesTheChosenPricesAsThePurchasesPlan) {
     EXPECT_FALSE(storedPlan());
 }
 
-TEST_F(PricingModel, APlanSavedBeforeAnySuggestionHasNoPrices) {
+TEST_F(PriceSuggestionsAndPlans, APlanSavedBeforeAnySuggestionHasNoPrices) {
     model().pricing().savePricePlan("p9", {{"USA", "x"}});
     settle();
     const SavedPricePlan& plan = model().pricing().savedPrices().at("p9");
@@ -256,7 +256,7 @@ TEST_F(PricingModel, APlanSavedBeforeAnySuggestionHasNoPrices) {
     EXPECT_TRUE(plan.prices.value_or(std::map<std::string, double>{}).empty());
 }
 
-TEST_F(PricingModel, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggestions) {
+TEST_F(PriceSuggestionsAndPlans, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggestions) {
     model().pricing().loadPriceSuggestions("p1");
     settle();
     EXPECT_FALSE(model().pricing().pricingStatus()) << "no App Store Connect client: nothing";

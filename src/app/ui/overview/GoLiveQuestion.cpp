@@ -1,6 +1,7 @@
 #include "app/ui/overview/GoLiveQuestion.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
@@ -41,8 +42,8 @@ GoLiveQuestion::GoLiveQuestion(AppModel& model, QWidget* parent) : QWidget(paren
     row->addWidget(notYet_, 0, Qt::AlignVCenter);
 
     // Both answers belong to the model: they finish when the question goes away.
-    connect(save_, &QPushButton::clicked, this, [this] { model_.recordGoLive(pickedMoment()); });
-    connect(notYet_, &QPushButton::clicked, &model_, [model = &model_] { model->snoozeQuestion(); });
+    connect(save_, &QPushButton::clicked, this, [this] { model_.portfolio().recordGoLive(pickedMoment()); });
+    connect(notYet_, &QPushButton::clicked, &model_, [model = &model_] { model->portfolio().snoozeQuestion(); });
 }
 
 void GoLiveQuestion::setQuestion(const QString& question) {

@@ -15,7 +15,7 @@ json shipBuild(const std::string& id, const std::string& number, const std::stri
 }
 
 // Alpha loaded with its editable version 2.0 (v1) and two builds, b2 of them attached.
-class ShipModel : public ListingModel {
+class ShipActions : public ListingModel {
 protected:
     void loadAlpha() {
         connect();
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(ShipModel, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
+TEST_F(ShipActions, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
     loadAlpha();
     ASSERT_EQ(model().ship().builds().size(), 2u);
     EXPECT_EQ(model().ship().builds()[0].number, "42");
@@ -66,7 +66,7 @@ TEST_F(ShipModel, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
     EXPECT_FALSE(model().ship().attachedBuildID());
 }
 
-TEST_F(ShipModel, BuildsReadForAnAppTheOwnerLeftAreDropped) {
+TEST_F(ShipActions, BuildsReadForAnAppTheOwnerLeftAreDropped) {
     loadAlpha();
     stage().setBuilds({});
     stage().setAttachedBuildID(std::nullopt);
@@ -79,7 +79,7 @@ TEST_F(ShipModel, BuildsReadForAnAppTheOwnerLeftAreDropped) {
     EXPECT_FALSE(model().ship().attachedBuildID());
 }
 
-TEST_F(ShipModel, AttachingConfirmsByReadingBackAndSubmitsNothing) {
+TEST_F(ShipActions, AttachingConfirmsByReadingBackAndSubmitsNothing) {
     loadAlpha();
     api.on("PATCH", "/v1/appStoreVersions/v1/relationships/build", FakeResponse::empty(204));
     attached("b4");
@@ -104,7 +104,7 @@ TEST_F(ShipModel, AttachingConfirmsByReadingBackAndSubmitsNothing) {
     EXPECT_EQ(model().ship().attachedBuildID(), "b2");
 }
 
-TEST_F(ShipModel, AttachingIsRefusedSilentlyForAnUnusableBuildOrWhileBusy) {
+TEST_F(ShipActions, AttachingIsRefusedSilentlyForAnUnusableBuildOrWhileBusy) {
     loadAlpha();
     model().setMessage(std::nullopt);
     const int before = requestsTo("PATCH", "/v1/appStoreVersions/v1/relationships/build");
@@ -119,7 +119,7 @@ TEST_F(ShipModel, AttachingIsRefusedSilentlyForAnUnusableBuildOrWhileBusy) {
     EXPECT_EQ(model().busy(), "Writing translations…");
 }
 
-TEST_F(ShipModel, APurchaseNotWaitingInASubmissionStillReloadsTheListing) {
+TEST_F(ShipActions, APurchaseNotWaitingInASubmissionStillReloadsTheListing) {
     loadAlpha();
     api.list("/v2/inAppPurchases/p1/versions",
              {FakeAppStoreConnect::resource("inAppPurchaseVersions", "iv1", {{"state", "APPROVED"}})}, 50);
@@ -134,7 +134,7 @@ TEST_F(ShipModel, APurchaseNotWaitingInASubmissionStillReloadsTheListing) {
     EXPECT_FALSE(model().busy());
 }
 
-TEST_F(ShipModel, ANewVersionIsAskedForOnlyWhenAppleWouldTakeIt) {
+TEST_F(ShipActions, ANewVersionIsAskedForOnlyWhenAppleWouldTakeIt) {
     loadAlpha();
     ASCListing pending = *model().listing();
     pending.pending = ASCVersion{"v0", "IOS", "1.9", "WAITING_FOR_REVIEW", std::nullopt, std::nullopt};
@@ -166,7 +166,7 @@ TEST_F(ShipModel, ANewVersionIsAskedForOnlyWhenAppleWouldTakeIt) {
     EXPECT_TRUE(model().message()->starts_with("Couldn't create 2.1: ")) << *model().message();
 }
 
-TEST_F(ShipModel, TheFastlaneFolderTakesOnlyTheListingsOwnApprovedDrafts) {
+TEST_F(ShipActions, TheFastlaneFolderTakesOnlyTheListingsOwnApprovedDrafts) {
     loadAlpha();
     ListingText english;
     english.locale = "en-US";
@@ -200,7 +200,7 @@ TEST_F(ShipModel, TheFastlaneFolderTakesOnlyTheListingsOwnApprovedDrafts) {
     EXPECT_TRUE(model().message()->starts_with("Couldn't write the fastlane folder: ")) << *model().message();
 }
 
-TEST_F(ShipModel, TheFastlaneExportWritesItsFilesOffTheWindowsThread) {
+TEST_F(ShipActions, TheFastlaneExportWritesItsFilesOffTheWindowsThread) {
     loadAlpha();
     stage().setShotFolders({{"a", (folder.path() / "no-shots").string()}});
     model().setMessage(std::nullopt);
