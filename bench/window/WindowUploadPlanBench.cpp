@@ -304,7 +304,8 @@ struct ShipScene {
 };
 
 ShipPlans shipPlans(lumo::AppModel& model) {
-    return {model.ship().uploadPlan(model.pricing().currentPricePlans()), model.ship().effectiveShotPlan(), model.ship().sendsScreenshots()};
+    return {model.ship().uploadPlan(model.pricing().currentPricePlans()), model.ship().effectiveShotPlan(),
+            model.ship().sendsScreenshots()};
 }
 
 // From the owner switching shipping on to the text plan and the screenshot plan ready to send: the

@@ -74,15 +74,17 @@ AppModel::AppModel(Services services, QObject* parent)
 
 void AppModel::makeConcerns() {
     context_ = std::make_unique<ModelContext>(ModelContext{
-        *store_, *workers_, schedule_, http_, *sleeper_, selectedAppID_, selectionGeneration_, listing_, busy_, quit_,
-        [this](std::optional<std::string> text) { setMessage(std::move(text)); },
+        *store_, *workers_, schedule_, http_, *sleeper_, selectedAppID_, selectionGeneration_, listing_,
+        busy_, quit_, [this](std::optional<std::string> text) { setMessage(std::move(text)); },
         [this](std::optional<std::string> text) { setBusy(std::move(text)); },
         [this](std::optional<double> value) { setProgress(value); },
-        [this](const std::string& appID) { return ship_->uploadRuns(appID); }, [this] { return reloadApps(); },
-        [this] { return tracker(); }, [this] { return loadListing(); }, [this] { return loadSelectedApp(); }});
+        [this](const std::string& appID) { return ship_->uploadRuns(appID); },
+        [this] { return reloadApps(); }, [this] { return tracker(); }, [this] { return loadListing(); },
+        [this] { return loadSelectedApp(); }});
     portfolio_ = std::make_unique<PortfolioModel>(*context_);
-    connections_ = std::make_unique<ConnectionsModel>(*context_, *portfolio_, *vantor_, *account_, *vault_,
-                                                      ConnectionsModel::Endpoints{ascBase_, adsTokenURL_, adsAPIBase_});
+    connections_ =
+        std::make_unique<ConnectionsModel>(*context_, *portfolio_, *vantor_, *account_, *vault_,
+                                           ConnectionsModel::Endpoints{ascBase_, adsTokenURL_, adsAPIBase_});
     keywords_ = std::make_unique<KeywordsModel>(*context_, *portfolio_, [this] { queueDerived(); });
     impact_ = std::make_unique<ImpactModel>(*context_, *connections_, *portfolio_, *account_);
     pricing_ = std::make_unique<PricingModel>(*context_, *connections_, worldBankBase_);
@@ -159,7 +161,6 @@ void AppModel::setListing(std::optional<ASCListing> value) {
     replace(listing_, std::move(value), Field::listing);
     keywords_->dropScores();
 }
-
 
 const TrackedApp* AppModel::selectedApp() const {
     return portfolio_->selectedApp(selectedAppID_);

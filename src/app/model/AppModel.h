@@ -364,16 +364,11 @@ private:
     std::optional<std::string> listingError_;
     bool listingLoading_ = false;
 
-
     std::optional<std::string> busy_;
     std::optional<double> progress_;
     std::optional<std::string> checking_;
     std::optional<double> checkProgress_;
     std::optional<std::string> message_;
-
-
-
-
 
     bool checkingVersions_ = false;
     // Asked to stop when the model goes, so a running keyword pass does not hold the window open.

@@ -40,8 +40,8 @@ QCoro::Task<> AppModel::addApp(ASCApp app) {
             seed = seedLanguage(listing, app.primaryLocale);
         } catch (const std::exception& error) {
             // The app is tracked all the same; the owner learns why it starts without keywords.
-            unseeded = "Added " + app.name + ", but its listing couldn't be read, so it has no keywords yet. " +
-                       error.what();
+            unseeded = "Added " + app.name +
+                       ", but its listing couldn't be read, so it has no keywords yet. " + error.what();
         }
     }
     if (seed) {

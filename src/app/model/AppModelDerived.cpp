@@ -51,7 +51,8 @@ void AppModel::workOutDerived() {
     derivedQueued_ = false;
     // The all-apps view and a workspace-only product have nothing to derive; readers get empty values.
     if (!selectedApp()) return;
-    if (!keywords_->scoreCache() && scoresRunning_ != keywords_->scoreVersion()) workOutScores(keywords_->scoreVersion());
+    if (!keywords_->scoreCache() && scoresRunning_ != keywords_->scoreVersion())
+        workOutScores(keywords_->scoreVersion());
     if (!ship_->uploadPlans() && uploadPlansRunning_ != ship_->uploadPlansVersion())
         workOutUploadPlans(ship_->uploadPlansVersion());
 }
@@ -106,8 +107,9 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
                         ship_->shotSkipped()};
     UploadPlans worked = co_await workers_->run([&inputs] {
         UploadPlans plans;
-        plans.text = ShipModel::planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,
-                                inputs.purchaseDrafts, inputs.context, inputs.pricePlans);
+        plans.text =
+            ShipModel::planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,
+                                  inputs.purchaseDrafts, inputs.context, inputs.pricePlans);
         plans.shots = ShipModel::narrowedShotPlan(inputs.shotPlan, inputs.shotSkipped);
         return plans;
     });

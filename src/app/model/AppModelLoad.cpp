@@ -4,11 +4,11 @@
 // the load began, so a slow load of an app the owner left never lands in another app's state.
 #include "app/model/AppModel.h"
 #include "app/model/AppTextModel.h"
-#include "app/model/ShipModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/overview/TrendChartMarks.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"

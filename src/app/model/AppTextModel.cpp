@@ -10,7 +10,8 @@ AppTextModel::AppTextModel(const ModelContext& context, const ConnectionsModel& 
     : ctx_(context), connections_(connections), portfolio_(portfolio), keywords_(keywords), ship_(ship),
       developerFolder_(std::move(developerFolder)) {
     // The string drafts' judgement follows the app's reviews, whoever wrote them.
-    connect(&keywords_, &KeywordsModel::reviewsWritten, this, [this] { reviewsChanged(keywords_.reviews()); });
+    connect(&keywords_, &KeywordsModel::reviewsWritten, this,
+            [this] { reviewsChanged(keywords_.reviews()); });
 }
 
 void AppTextModel::setStringDrafts(std::vector<StringDraft> value) {

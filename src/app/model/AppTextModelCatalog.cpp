@@ -4,11 +4,11 @@
 // project looked for under ~/Developer. Every write after an await checks the selection, and the
 // late scan and work size also that the source shown is still the one they were made for.
 #include "app/model/AppTextModel.h"
-#include "app/model/ModelContext.h"
 #include "app/model/ConnectionsModel.h"
 #include "app/model/KeywordsModel.h"
-#include "app/model/PortfolioModel.h"
 #include "app/model/ListingApp.h"
+#include "app/model/ModelContext.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
 #include "apptext/AppStringsSource.h"
@@ -46,7 +46,8 @@ WorkSize::LiveReads catalogLiveReads(std::shared_ptr<AppStoreConnect> asc, const
 }
 
 // A failed read counts as no value.
-std::optional<std::string> catalogSettingOrNone(LumoStore& store, const std::string& appID, const std::string& key) {
+std::optional<std::string> catalogSettingOrNone(LumoStore& store, const std::string& appID,
+                                                const std::string& key) {
     try {
         return store.appSetting(appID, key);
     } catch (const std::exception&) {
@@ -141,16 +142,15 @@ QCoro::Task<> AppTextModel::loadStringCatalog() {
             return AppTextHints::Check{};
         }
     });
-    const auto showsSource = [&] {
-        return owns() && catalog() && catalog()->path() == scanned;
-    };
+    const auto showsSource = [&] { return owns() && catalog() && catalog()->path() == scanned; };
     if (showsSource()) setTextHints(hints);
 
     const TrackedApp* selected = portfolio_.selectedApp(ctx_.selectedAppID);
     if (!selected || selected->id != appID) co_return;
     const TrackedApp app = *selected;
     const WorkSize::LiveReads live = catalogLiveReads(connections_.asc(), app);
-    std::optional<WorkSize> size = co_await ctx_.workers.run([store, &app, &live, &source, &hints]() -> std::optional<WorkSize> {
+    std::optional<WorkSize> size = co_await ctx_.workers.run([store, &app, &live, &source,
+                                                              &hints]() -> std::optional<WorkSize> {
         try {
             return WorkSize::load(app, *store, live, source, hints, screenshotWorkWords(app, *store)).size;
         } catch (const std::exception&) {
@@ -166,13 +166,14 @@ QCoro::Task<> AppTextModel::suggestProject(std::string appID, SelectionTicket ti
     const std::string bundleID = *selected->bundleID;
     const std::string root =
         developerFolder_.empty() ? QDir::homePath().toStdString() + "/Developer" : developerFolder_;
-    std::optional<std::string> found = co_await ctx_.workers.run([&bundleID, &root]() -> std::optional<std::string> {
-        try {
-            return ProjectFinder::projectForBundleID(bundleID, {root}, projectSearchDepth);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    });
+    std::optional<std::string> found =
+        co_await ctx_.workers.run([&bundleID, &root]() -> std::optional<std::string> {
+            try {
+                return ProjectFinder::projectForBundleID(bundleID, {root}, projectSearchDepth);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
     if (ownsCatalogLoad(ticket, load)) setSuggestedProject(std::move(found));
 }
 

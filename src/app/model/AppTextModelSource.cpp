@@ -1,10 +1,10 @@
 // The app text step's small operations: which languages it lists and asks the string source for,
 // choosing the string source and accepting a source hint.
 #include "app/model/AppTextModel.h"
-#include "app/model/ModelContext.h"
-#include "app/model/ShipModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/PortfolioModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "apptext/AppStrings.h"
@@ -88,16 +88,17 @@ QCoro::Task<> AppTextModel::acceptTextHint(AppTextHints::Example hint) {
                     AppTextHints::acceptedKeys(store->appSetting(appID, AppTextHints::acceptedSetting));
                 accepted.insert(location);
                 // A std::set is already in ascending byte order.
-                store->setAppSetting(appID, AppTextHints::acceptedSetting,
-                                     Text::joined(std::vector<std::string>(accepted.begin(), accepted.end()), "\n"),
-                                     now);
+                store->setAppSetting(
+                    appID, AppTextHints::acceptedSetting,
+                    Text::joined(std::vector<std::string>(accepted.begin(), accepted.end()), "\n"), now);
                 return accepted;
             });
         });
         if (ticket.current()) setAcceptedHints(std::move(merged));
     } catch (const std::exception& error) {
         if (ticket.current()) setAcceptedHints(before);
-        ctx_.setMessage("Couldn't save " + location + " as fine untranslated; accept it again. " + error.what());
+        ctx_.setMessage("Couldn't save " + location + " as fine untranslated; accept it again. " +
+                        error.what());
     }
     portfolio_.noteStoreChanged();
 }

@@ -33,7 +33,8 @@ std::map<std::string, AppTextDraftSource> draftSnapshots(LumoStore& store, const
         std::string key = AppTextDraftSource::settingKey(draft.language, draft.key);
         const std::optional<std::string> stored = store.appSetting(appID, key);
         if (!stored) continue;
-        if (auto source = AppTextDraftSource::decode(*stored)) sources.emplace(std::move(key), std::move(*source));
+        if (auto source = AppTextDraftSource::decode(*stored))
+            sources.emplace(std::move(key), std::move(*source));
     }
     return sources;
 }
@@ -59,7 +60,8 @@ bool removeWholly(LumoStore& store, const std::string& appID, const StringDraft&
     }
 }
 
-DraftRemoval removeWrittenDrafts(LumoStore& store, const std::string& appID, const std::vector<StringDraft>& drafts,
+DraftRemoval removeWrittenDrafts(LumoStore& store, const std::string& appID,
+                                 const std::vector<StringDraft>& drafts,
                                  const std::vector<AppTextWriteResult>& results) {
     DraftRemoval removal;
     // One transaction for all of them: a commit per draft costs more than the write itself for
@@ -68,9 +70,10 @@ DraftRemoval removeWrittenDrafts(LumoStore& store, const std::string& appID, con
         try {
             for (const AppTextWriteResult& result : results) {
                 if (!result.written()) continue;
-                const auto draft = std::find_if(drafts.begin(), drafts.end(), [&](const StringDraft& candidate) {
-                    return candidate.language == result.language && candidate.key == result.key;
-                });
+                const auto draft =
+                    std::find_if(drafts.begin(), drafts.end(), [&](const StringDraft& candidate) {
+                        return candidate.language == result.language && candidate.key == result.key;
+                    });
                 if (draft != drafts.end() && removeWholly(store, appID, *draft))
                     ++removal.written;
                 else if (draft != drafts.end() && !store.stringDraft(appID, draft->language, draft->key))
@@ -104,18 +107,20 @@ QCoro::Task<> AppTextModel::writeTranslations() {
     const std::vector<StringDraft> drafts = passedStringDrafts();
     const std::string fileName = std::filesystem::path(source->path()).filename().string();
     LumoStore* store = &ctx_.store;
-    ctx_.setBusy(source->isProjectExport() ? "Importing translations into your Xcode project…" : "Writing translations…");
+    ctx_.setBusy(source->isProjectExport() ? "Importing translations into your Xcode project…"
+                                           : "Writing translations…");
     setStringWriteProblems({});
 
     std::optional<std::string> failure;
     try {
-        const auto snapshots =
-            co_await ctx_.workers.run([store, &appID, &drafts] { return draftSnapshots(*store, appID, drafts); });
+        const auto snapshots = co_await ctx_.workers.run(
+            [store, &appID, &drafts] { return draftSnapshots(*store, appID, drafts); });
         // The token is taken on the worker, as for the export: a quit ends the import's tool.
         const std::stop_source* quit = &ctx_.quit;
-        AppTextWriteReport report = co_await ctx_.workers.runLong([&source, &drafts, &snapshots, &appID, quit] {
-            return source->writeDrafts(drafts, snapshots, appID, quit->get_token());
-        });
+        AppTextWriteReport report =
+            co_await ctx_.workers.runLong([&source, &drafts, &snapshots, &appID, quit] {
+                return source->writeDrafts(drafts, snapshots, appID, quit->get_token());
+            });
         std::vector<AppTextWriteResult> problems;
         for (const AppTextWriteResult& result : report.results)
             if (!result.written()) problems.push_back(result);
@@ -124,8 +129,9 @@ QCoro::Task<> AppTextModel::writeTranslations() {
             if (load == catalogLoad_) setCatalog(report.catalog);
             setStringWriteProblems(problems);
         }
-        DraftRemoval removal = co_await ctx_.workers.run(
-            [store, &appID, &drafts, &report] { return removeWrittenDrafts(*store, appID, drafts, report.results); });
+        DraftRemoval removal = co_await ctx_.workers.run([store, &appID, &drafts, &report] {
+            return removeWrittenDrafts(*store, appID, drafts, report.results);
+        });
         problems.insert(problems.end(), removal.changed.begin(), removal.changed.end());
         if (ticket.current()) setStringWriteProblems(problems);
         if (removal.failure) throw std::runtime_error(*removal.failure);
@@ -164,7 +170,9 @@ QCoro::Task<> AppTextModel::deleteStringDrafts(std::string language) {
     });
     if (!ticket.current()) co_return;
     // The drafts stay; saying so keeps a failed discard from passing for a done one.
-    if (failure) ctx_.setMessage("Couldn't discard the " + PlaceNames::languageName(language) + " drafts. " + *failure);
+    if (failure)
+        ctx_.setMessage("Couldn't discard the " + PlaceNames::languageName(language) + " drafts. " +
+                        *failure);
     co_await loadStringCatalog();
 }
 

@@ -16,18 +16,19 @@ QCoro::Task<> ConnectionsModel::connectAppStoreConnect() {
     const VantorAccount* account = &account_;
     std::shared_ptr<HTTPClient> http = ctx_.http;
     const Schedule* clock = &ctx_.schedule;
-    const std::string base = endpoints_.ascBase.empty() ? AppStoreConnect::productionBase : endpoints_.ascBase;
-    std::shared_ptr<AppStoreConnect> built = co_await ctx_.workers.run([account, server, &http, clock, &base] {
-        return AppleAccess::client(*account, server, http, *clock, base);
-    });
+    const std::string base =
+        endpoints_.ascBase.empty() ? AppStoreConnect::productionBase : endpoints_.ascBase;
+    std::shared_ptr<AppStoreConnect> built =
+        co_await ctx_.workers.run([account, server, &http, clock, &base] {
+            return AppleAccess::client(*account, server, http, *clock, base);
+        });
     setAsc(std::move(built));
-    setAscSource(asc() ? std::optional(asc()->tokenKind())
-                                                   : std::nullopt);
+    setAscSource(asc() ? std::optional(asc()->tokenKind()) : std::nullopt);
 
     const std::shared_ptr<AppStoreConnect> client = this->asc();
     if (!client) {
-        setAppleProblem(
-            vantor_.session() ? std::nullopt : std::optional<std::string>("Sign in with Vantor."));
+        setAppleProblem(vantor_.session() ? std::nullopt
+                                          : std::optional<std::string>("Sign in with Vantor."));
         co_return;
     }
     if (client->tokenKind().value == ASCTokenSource::Kind::Case::localKey) {
@@ -60,7 +61,7 @@ QCoro::Task<> ConnectionsModel::connectAppStoreConnect() {
         if (adopted) setVendorNumber(offered);
     } catch (const std::exception& error) {
         ctx_.setMessage("Couldn't save the vendor number App Store Connect gave for sales reports. " +
-                   std::string(error.what()));
+                        std::string(error.what()));
     }
 }
 

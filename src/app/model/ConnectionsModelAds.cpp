@@ -33,9 +33,11 @@ QCoro::Task<> ConnectionsModel::connectAppleAds() {
     AppleAdsEndpoints endpoints;
     if (!endpoints_.adsTokenURL.empty()) endpoints.tokenURL = endpoints_.adsTokenURL;
     if (!endpoints_.adsAPIBase.empty()) endpoints.apiBase = endpoints_.adsAPIBase;
-    AppleAdsAccess::Choice choice = co_await ctx_.workers.run([account, vault, &http, server, clock, &endpoints] {
-        return AppleAdsAccess::client(*account, server, *vault, http, *clock, SystemSleeper::shared(), endpoints);
-    });
+    AppleAdsAccess::Choice choice =
+        co_await ctx_.workers.run([account, vault, &http, server, clock, &endpoints] {
+            return AppleAdsAccess::client(*account, server, *vault, http, *clock, SystemSleeper::shared(),
+                                          endpoints);
+        });
     const bool connected = choice.client != nullptr;
     setAds(std::move(choice.client));
     setAdsSource(connected ? std::optional(choice.source) : std::nullopt);
@@ -79,9 +81,8 @@ QCoro::Task<> ConnectionsModel::refreshAdsPopularity(bool force) {
         const Tracker::PopularityResult result = co_await ctx_.workers.run(
             [&pass, force] { return pass->tracker.refreshAdsPopularity(std::nullopt, force); });
         if (result.rows > 0)
-            setAdsStatus("Week of " + result.week + ": Apple lists " +
-                                       std::to_string(result.listed) + " of " + std::to_string(result.rows) +
-                                       " keyword·country pairs.");
+            setAdsStatus("Week of " + result.week + ": Apple lists " + std::to_string(result.listed) +
+                         " of " + std::to_string(result.rows) + " keyword·country pairs.");
         else
             setAdsStatus("Up to date for the week of " + result.week + ".");
     } catch (const std::exception& error) {
@@ -135,7 +136,7 @@ QCoro::Task<> ConnectionsModel::trackIdea(std::string term, std::string country)
             store->addKeyword(appID, country, term, std::nullopt, std::nullopt, std::nullopt, "apple-ads");
         });
         ctx_.setMessage("Tracking \u201C" + term + "\u201D in " + PlaceNames::countryName(country) +
-                   ". It's checked on the next run.");
+                        ". It's checked on the next run.");
     } catch (const std::exception& error) {
         ctx_.setMessage(std::string(error.what()));
     }

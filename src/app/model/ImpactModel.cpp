@@ -5,8 +5,8 @@
 
 namespace lumo {
 
-ImpactModel::ImpactModel(const ModelContext& context, ConnectionsModel& connections, PortfolioModel& portfolio,
-                         const VantorAccount& account)
+ImpactModel::ImpactModel(const ModelContext& context, ConnectionsModel& connections,
+                         PortfolioModel& portfolio, const VantorAccount& account)
     : ctx_(context), connections_(connections), portfolio_(portfolio), account_(account) {}
 
 void ImpactModel::reset() {

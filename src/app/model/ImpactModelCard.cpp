@@ -1,9 +1,9 @@
 // What the did-the-update-work card draws beyond the impact itself: the day-by-day downloads around
 // the go-live day and the listings that were uploaded, both read on a worker.
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/ModelContext.h"
 #include "app/model/PortfolioModel.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/overview/ImpactLists.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
@@ -45,7 +45,7 @@ QCoro::Task<> ImpactModel::loadImpactCard() {
     const std::optional<ReleaseImpact> impact = this->impact();
     const std::optional<std::string> vendor =
         connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber()
-                                                                               : std::nullopt;
+                                                                             : std::nullopt;
     LumoStore* store = &ctx_.store;
     auto listings = co_await ctx_.workers.run([store, &appID] {
         try {

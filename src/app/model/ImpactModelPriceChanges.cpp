@@ -1,8 +1,8 @@
 // The selected app's price changes and what they did to its sales, read on a worker.
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/ModelContext.h"
 #include "app/model/PortfolioModel.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "pricing/PriceImpact.h"
 
@@ -21,7 +21,7 @@ QCoro::Task<> ImpactModel::loadPriceImpacts() {
     const SelectionTicket ticket = ctx_.selectionTicket();
     const std::optional<std::string> vendor =
         connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber()
-                                                                               : std::nullopt;
+                                                                             : std::nullopt;
     LumoStore* store = &ctx_.store;
     // A failed read shows no price changes rather than keeping another moment's.
     auto impacts = co_await ctx_.workers.run([store, &appID, &vendor] {

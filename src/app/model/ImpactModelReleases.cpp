@@ -1,9 +1,9 @@
 // Releases measured from the daily sales reports already in the store: one release at a time, and
 // the selected app's current and earlier releases.
-#include "app/model/ImpactModel.h"
-#include "app/model/ModelContext.h"
 #include "app/model/ConnectionsModel.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/ImpactWindow.h"
+#include "app/model/ModelContext.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
@@ -23,7 +23,7 @@ constexpr const char* skuKey = "sku";
 
 QCoro::Task<std::optional<ReleaseImpact>>
 ImpactModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool lookUpSKU,
-                        std::optional<double> nextLiveAt, std::optional<double> previousLiveAt) {
+                           std::optional<double> nextLiveAt, std::optional<double> previousLiveAt) {
     if (!release) co_return std::nullopt;
     if (!connections_.vendorNumber() || connections_.vendorNumber()->empty()) co_return std::nullopt;
     const std::string vendor = *connections_.vendorNumber();
@@ -50,16 +50,19 @@ ImpactModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool 
         });
         if (!sku) co_return std::nullopt;
         try {
-            co_await ctx_.workers.run([store, &app, &sku, now] { store->setAppSetting(app.id, skuKey, sku, now); });
+            co_await ctx_.workers.run(
+                [store, &app, &sku, now] { store->setAppSetting(app.id, skuKey, sku, now); });
         } catch (const std::exception& error) {
-            ctx_.setMessage("Couldn't save the SKU of " + app.name + " for its sales reports. " + error.what());
+            ctx_.setMessage("Couldn't save the SKU of " + app.name + " for its sales reports. " +
+                            error.what());
         }
     }
     co_return co_await ctx_.workers.run(
         [store, &vendor, &sku, &release, nextLiveAt, previousLiveAt]() -> std::optional<ReleaseImpact> {
             // Reports that can't be read give no impact rather than one of no downloads; the next
             // load measures again.
-            const auto fetched = readOrEmpty<std::set<std::string>>([&] { return store->fetchedSalesDays(vendor); });
+            const auto fetched =
+                readOrEmpty<std::set<std::string>>([&] { return store->fetchedSalesDays(vendor); });
             const auto window = ImpactWindow::of(release->liveAt, fetched, nextLiveAt, previousLiveAt);
             if (!window) return std::nullopt;
             const auto rows = readOrEmpty<std::optional<std::vector<SalesRow>>>(

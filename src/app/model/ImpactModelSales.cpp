@@ -1,8 +1,8 @@
 // The daily sales reports in the window: keeping the last 90 days stored, the releases they show,
 // and the downloads of the last 31 UTC days with each app's latest release impact.
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/ModelContext.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
@@ -25,19 +25,20 @@ constexpr double downloadWindow = 2'592'000; // 30 days
 std::map<std::string, int> downloadTotals(const std::map<std::string, int64_t>& sums) {
     std::map<std::string, int> totals;
     for (const auto& [appleID, sum] : sums)
-        totals[appleID] = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
-                                                               std::numeric_limits<int>::max()));
+        totals[appleID] = static_cast<int>(
+            std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     return totals;
 }
 
 // Stores the SKU of each listed app that has none, from the account's app list read once. A SKU
 // that can't be read counts as missing and one Apple doesn't list now is looked for at the next load;
 // a write that fails is the answer, for the owner.
-std::optional<std::string> fillMissingSKUs(LumoStore& store, AppStoreConnect& asc, const std::vector<TrackedApp>& apps,
-                                           double now) {
+std::optional<std::string> fillMissingSKUs(LumoStore& store, AppStoreConnect& asc,
+                                           const std::vector<TrackedApp>& apps, double now) {
     std::vector<const TrackedApp*> missing;
     for (const TrackedApp& app : apps)
-        if (app.ascID && !readOrEmpty<std::optional<std::string>>([&] { return store.appSetting(app.id, "sku"); }))
+        if (app.ascID &&
+            !readOrEmpty<std::optional<std::string>>([&] { return store.appSetting(app.id, "sku"); }))
             missing.push_back(&app);
     if (missing.empty()) return std::nullopt;
     const auto account = readOrEmpty<std::vector<ASCApp>>([&] { return asc.apps(); });
@@ -61,8 +62,7 @@ QCoro::Task<> ImpactModel::readSalesReports() {
     co_await connections_.readVendorNumber();
     if (!connections_.asc() || !connections_.vendorNumber() || connections_.vendorNumber()->empty())
         co_return;
-    if (salesStatus() && !salesStatus()->starts_with("Couldn't"))
-        co_return; // a reading is running
+    if (salesStatus() && !salesStatus()->starts_with("Couldn't")) co_return; // a reading is running
     const std::string vendor = *connections_.vendorNumber();
     const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
     const double now = ctx_.schedule.now();
@@ -72,7 +72,7 @@ QCoro::Task<> ImpactModel::readSalesReports() {
             this,
             [this, day, days] {
                 setSalesStatus("Reading sales reports\u2026 " + std::to_string(day) + " of " +
-                                        std::to_string(days));
+                               std::to_string(days));
             },
             Qt::QueuedConnection);
     };
@@ -110,8 +110,8 @@ QCoro::Task<> ImpactModel::recordReleasesFromSales(std::string vendor) {
                 result.total += store->recordReleasesFromSales(vendor, app.id);
             } catch (const std::exception& error) {
                 if (!result.failure)
-                    result.failure = "Couldn't record the releases the sales reports show for " + app.name + ". " +
-                                     error.what();
+                    result.failure = "Couldn't record the releases the sales reports show for " + app.name +
+                                     ". " + error.what();
             }
         }
         return result;
@@ -129,15 +129,16 @@ QCoro::Task<> ImpactModel::loadDownloads() {
         // Reports that can't be read count no downloads until the next reading.
         std::map<std::string, int> totals = co_await ctx_.workers.run([store, &vendor, now] {
             return downloadTotals(readOrEmpty<std::map<std::string, int64_t>>([&] {
-                return store->downloadUnits(vendor, UTCDays::format(now - downloadWindow), UTCDays::format(now));
+                return store->downloadUnits(vendor, UTCDays::format(now - downloadWindow),
+                                            UTCDays::format(now));
             }));
         });
         portfolio_.setDownloads30(std::move(totals));
         if (connections_.asc()) {
             const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
             const std::vector<TrackedApp> apps = portfolio_.apps();
-            const auto failure =
-                co_await ctx_.workers.run([store, &asc, &apps, now] { return fillMissingSKUs(*store, *asc, apps, now); });
+            const auto failure = co_await ctx_.workers.run(
+                [store, &asc, &apps, now] { return fillMissingSKUs(*store, *asc, apps, now); });
             if (failure) ctx_.setMessage(*failure);
         }
     }

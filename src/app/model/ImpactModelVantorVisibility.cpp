@@ -4,10 +4,10 @@
 #include "account/SyncError.h"
 #include "account/VantorAccount.h"
 #include "account/VantorSyncClient.h"
+#include "app/model/ConnectionsModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/ModelContext.h"
 #include "app/model/PortfolioModel.h"
-#include "app/model/ConnectionsModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
@@ -81,13 +81,14 @@ QCoro::Task<> ImpactModel::refreshVantorVisibility(bool force) {
 QCoro::Task<bool> ImpactModel::fetchVantorVisibility(TrackedApp app, bool force) {
     const SelectionTicket ticket = ctx_.selectionTicket();
     LumoStore* store = &ctx_.store;
-    const std::optional<std::string> enabled = co_await ctx_.workers.run([store]() -> std::optional<std::string> {
-        try {
-            return store->setting(VantorAccount::syncEnabledKey);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    });
+    const std::optional<std::string> enabled =
+        co_await ctx_.workers.run([store]() -> std::optional<std::string> {
+            try {
+                return store->setting(VantorAccount::syncEnabledKey);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
     if (enabled != "1") {
         if (ticket.current()) setVisibilityVantorNote(std::nullopt);
         co_return false;

@@ -23,7 +23,8 @@ QCoro::Task<std::optional<ImpactModel::VisibilityRelease>> ImpactModel::visibili
     std::stable_sort(releases.begin(), releases.end(),
                      [](const Release& a, const Release& b) { return a.liveAt < b.liveAt; });
     auto chosen = std::prev(releases.end());
-    if (const std::optional<Cycle> cycle = portfolio_.cycleOf(ctx_.selectedAppID); cycle && cycle->lastRelease) {
+    if (const std::optional<Cycle> cycle = portfolio_.cycleOf(ctx_.selectedAppID);
+        cycle && cycle->lastRelease) {
         const auto same = std::find_if(releases.begin(), releases.end(), [&](const Release& release) {
             return release.version == cycle->lastRelease->version;
         });
@@ -51,8 +52,7 @@ QCoro::Task<> ImpactModel::loadVisibility() {
         co_return;
     }
     const auto fetched = vantorVisibility().find(app.id);
-    if (fetched != vantorVisibility().end() &&
-        fetched->second.impact.version == measured->release.version) {
+    if (fetched != vantorVisibility().end() && fetched->second.impact.version == measured->release.version) {
         setVisibility(fetched->second.impact);
         co_return;
     }

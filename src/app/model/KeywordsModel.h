@@ -35,7 +35,8 @@ class KeywordsModel : public ConcernModel {
     Q_OBJECT
 public:
     // `askForScores` is called when the worked-out values are missed or dropped.
-    KeywordsModel(const ModelContext& context, const PortfolioModel& portfolio, std::function<void()> askForScores);
+    KeywordsModel(const ModelContext& context, const PortfolioModel& portfolio,
+                  std::function<void()> askForScores);
 
     const std::vector<KeywordStatus>& statuses() const { return *statuses_; }
     // The same statuses, kept alive for the workers that derive values from them.

@@ -2,9 +2,9 @@
 // often top its keywords in one country, for comparing screenshots.
 #include "app/model/KeywordsModel.h"
 #include "app/model/ModelContext.h"
-#include "app/model/PortfolioModel.h"
 #include "app/model/ModelTracker.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/ValueTexts.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
@@ -104,8 +104,8 @@ QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
         ctx_.workers, [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
     if (found.empty()) {
         if (!ticket.current()) co_return false;
-        setRivalError("No app " + std::to_string(storeID) + " on the " +
-                                 PlaceNames::countryName(country) + " App Store.");
+        setRivalError("No app " + std::to_string(storeID) + " on the " + PlaceNames::countryName(country) +
+                      " App Store.");
         co_return false;
     }
     const Rival rival{storeID, found.front().name};
@@ -157,7 +157,7 @@ QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
         setRivals(std::move(kept));
     }
     ctx_.setMessage("Watching " + rival.name +
-               ". Its ranks are recorded from the next check (Check now to start).");
+                    ". Its ranks are recorded from the next check (Check now to start).");
     co_return true;
 }
 

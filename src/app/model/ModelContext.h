@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <qcoro/qcorotask.h>
+#include <stop_token>
 #include <string>
 
 namespace lumo {

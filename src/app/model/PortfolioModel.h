@@ -80,7 +80,9 @@ private:
     void putStats(const std::string& appID, AppStats stats);
     void putScore(const std::string& appID, std::optional<int64_t> score);
     void setSidebarQuery(std::string value) { assign(sidebarQuery_, std::move(value), ModelField::sidebarQuery); }
-    void setAppsFilter(std::optional<AppsFilter> value) { assign(appsFilter_, value, ModelField::appsFilter); }
+    void setAppsFilter(std::optional<AppsFilter> value) {
+        assign(appsFilter_, value, ModelField::appsFilter);
+    }
     void setAccountApps(std::vector<ASCApp> value) {
         assign(accountApps_, std::move(value), ModelField::accountApps);
     }

@@ -34,8 +34,9 @@ QCoro::Task<> PortfolioModel::recordGoLive(double day) {
         version = ctx_.listing->version->versionString;
     if (!version) version = "Update " + ValueTexts::shortDate(day);
     try {
-        co_await ctx_.workers.inOrder(
-            [store, &appID, &version, day] { store->saveRelease(appID, *version, day, "owner", std::nullopt); });
+        co_await ctx_.workers.inOrder([store, &appID, &version, day] {
+            store->saveRelease(appID, *version, day, "owner", std::nullopt);
+        });
     } catch (const std::exception& error) {
         ctx_.setMessage("Couldn't save the go-live day of " + *version + ". " + error.what());
     }
@@ -50,7 +51,8 @@ QCoro::Task<> PortfolioModel::snoozeQuestion() {
     LumoStore* store = &ctx_.store;
     const double now = ctx_.schedule.now();
     try {
-        co_await ctx_.workers.inOrder([store, &appID, now] { store->snoozeQuestion(appID, snoozeDays, now); });
+        co_await ctx_.workers.inOrder(
+            [store, &appID, now] { store->snoozeQuestion(appID, snoozeDays, now); });
     } catch (const std::exception& error) {
         ctx_.setMessage(std::string("Couldn't put the question off. ") + error.what());
     }

@@ -1,7 +1,7 @@
 // The saved price plans of the selected app's in-app purchases and subscriptions, read back from
 // the app's "pricePlan:" settings.
-#include "app/model/PricingModel.h"
 #include "app/model/ModelContext.h"
+#include "app/model/PricingModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "store/LumoStore.h"

@@ -16,7 +16,8 @@ QCoro::Task<> PricingModel::takePurchaseOutOfReview(ASCPurchase purchase) {
     ctx_.setBusy("Taking " + purchase.referenceName + " out of the unsent review submission…");
     int removed = 0;
     try {
-        removed = co_await ctx_.workers.run([&asc, &ascAppID, &purchase] { return asc->unqueuePurchase(ascAppID, purchase.id); });
+        removed = co_await ctx_.workers.run(
+            [&asc, &ascAppID, &purchase] { return asc->unqueuePurchase(ascAppID, purchase.id); });
     } catch (const std::exception& error) {
         ctx_.setBusy(std::nullopt);
         ctx_.setMessage("Couldn't take " + purchase.referenceName + " out: " + error.what());
@@ -25,9 +26,10 @@ QCoro::Task<> PricingModel::takePurchaseOutOfReview(ASCPurchase purchase) {
     ctx_.setBusy(std::nullopt);
     // The listing reload is of the app the purchase belongs to only while it is still selected.
     if (ticket.current()) co_await ctx_.loadListing();
-    ctx_.setMessage(removed > 0 ? purchase.referenceName +
-                                 " can take new text now. Add it back to the version when you submit for review."
-                           : purchase.referenceName + " wasn't in an unsent review submission.");
+    ctx_.setMessage(removed > 0
+                        ? purchase.referenceName +
+                              " can take new text now. Add it back to the version when you submit for review."
+                        : purchase.referenceName + " wasn't in an unsent review submission.");
 }
 
 } // namespace lumo

@@ -1,8 +1,8 @@
 // The pricing step's suggested prices per territory (from purchasing-power levels and the purchase's
 // current prices) and the owner's saved plan, kept as the app's "pricePlan:" setting.
-#include "app/model/PricingModel.h"
-#include "app/model/ModelContext.h"
 #include "app/model/ConnectionsModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/PricingModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
@@ -19,7 +19,8 @@ namespace {
 
 // The plan the owner chose: the suggestions' current prices, and the suggested customer price of
 // each chosen territory that has one.
-std::optional<SavedPricePlan> chosenPlan(const std::string& productID, const std::map<std::string, std::string>& chosen,
+std::optional<SavedPricePlan> chosenPlan(const std::string& productID,
+                                         const std::map<std::string, std::string>& chosen,
                                          const std::vector<PriceSuggestion>& suggestions, bool subscription,
                                          double now) {
     if (chosen.empty()) return std::nullopt;
@@ -54,8 +55,8 @@ QCoro::Task<> PricingModel::loadPriceSuggestions(std::string purchaseID) {
     const std::string base = worldBankBase_.empty() ? std::string(WorldBank::productionBase) : worldBankBase_;
     const auto progress = [this](const std::string& text) { reportPricingProgress(text); };
     try {
-        std::vector<PriceSuggestion> suggestions =
-            co_await ctx_.workers.run([store, http, clock, &base, &asc, &purchaseID, &progress, subscription] {
+        std::vector<PriceSuggestion> suggestions = co_await ctx_.workers.run(
+            [store, http, clock, &base, &asc, &purchaseID, &progress, subscription] {
                 const WorldBank::Levels levels = WorldBank::levels(*store, *http, *clock, base);
                 if (subscription) return SubscriptionPricing::read(*asc, purchaseID, levels, progress);
                 return PurchasePricing::read(*asc, purchaseID, levels, progress);
@@ -75,8 +76,9 @@ QCoro::Task<> PricingModel::savePricePlan(std::string purchaseID, std::map<std::
     const std::string appID = *ctx_.selectedAppID;
     // The run settles the plans it sent as it ends, which would overwrite one saved meanwhile.
     if (ctx_.uploadRuns(appID)) {
-        ctx_.setMessage("The upload to App Store Connect is still sending this app's prices, so the saved plan stays "
-                   "as it is. Save again once the upload has finished.");
+        ctx_.setMessage(
+            "The upload to App Store Connect is still sending this app's prices, so the saved plan stays "
+            "as it is. Save again once the upload has finished.");
         co_return;
     }
     const ASCPurchase* purchase = this->purchase(purchaseID);
@@ -84,7 +86,8 @@ QCoro::Task<> PricingModel::savePricePlan(std::string purchaseID, std::map<std::
     const auto& suggested = priceSuggestions();
     const auto suggestions = suggested.find(purchaseID);
     std::optional<SavedPricePlan> plan =
-        chosenPlan(productID, chosen, suggestions == suggested.end() ? std::vector<PriceSuggestion>{} : suggestions->second,
+        chosenPlan(productID, chosen,
+                   suggestions == suggested.end() ? std::vector<PriceSuggestion>{} : suggestions->second,
                    purchase && purchase->isSubscription(), ctx_.schedule.now());
     putChoice(purchaseID, chosen, plan);
 

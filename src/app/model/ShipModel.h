@@ -40,8 +40,9 @@ class ShipModel : public ConcernModel {
     Q_OBJECT
 public:
     // `askForPlans` is called when the kept upload plans are dropped.
-    ShipModel(const ModelContext& context, const ConnectionsModel& connections, const PortfolioModel& portfolio,
-              KeywordsModel& keywords, PricingModel& pricing, std::function<void()> askForPlans);
+    ShipModel(const ModelContext& context, const ConnectionsModel& connections,
+              const PortfolioModel& portfolio, KeywordsModel& keywords, PricingModel& pricing,
+              std::function<void()> askForPlans);
 
     const std::vector<ASCBuild>& builds() const { return builds_; }
     const std::optional<std::string>& attachedBuildID() const { return attachedBuildID_; }
@@ -86,7 +87,9 @@ public:
     uint64_t uploadPlansVersion() const { return uploadPlansVersion_; }
 
     // Shows or hides the upload's confirmation.
-    void setShowUploadConfirm(bool value) { assign(showUploadConfirm_, value, ModelField::showUploadConfirm); }
+    void setShowUploadConfirm(bool value) {
+        assign(showUploadConfirm_, value, ModelField::showUploadConfirm);
+    }
     // Reads the selected app's screenshot folder into `shotFolders` (ShipModelFolders.cpp).
     QCoro::Task<> loadScreenshotFolder();
 

@@ -1,7 +1,7 @@
 // The version being prepared: its builds, and attaching one to it (which submits nothing).
-#include "app/model/ShipModel.h"
-#include "app/model/ModelContext.h"
 #include "app/model/ConnectionsModel.h"
+#include "app/model/ModelContext.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "asc/AppStoreConnect.h"
@@ -62,10 +62,10 @@ QCoro::Task<> ShipModel::attachBuild(ASCBuild build) {
         ctx_.workers, [&asc, &version] { return asc->versionBuild(version.id); });
     if (ticket.current()) setAttachedBuildID(attached);
     ctx_.setBusy(std::nullopt);
-    ctx_.setMessage(attached == build.id ? "Version " + version.versionString + " now uses build " + build.number +
-                                          ". Nothing was submitted."
-                                    : "Apple didn't confirm build " + build.number + " on " + version.versionString +
-                                          "; check App Store Connect.");
+    ctx_.setMessage(attached == build.id ? "Version " + version.versionString + " now uses build " +
+                                               build.number + ". Nothing was submitted."
+                                         : "Apple didn't confirm build " + build.number + " on " +
+                                               version.versionString + "; check App Store Connect.");
 }
 
 } // namespace lumo

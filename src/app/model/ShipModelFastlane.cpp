@@ -19,7 +19,8 @@ QCoro::Task<> ShipModel::writeFastlaneFolder(std::string folder) {
     std::vector<ListingText> approved;
     if (app && app->ascID == ctx_.listing->app.id)
         for (const Proposal& proposal : keywords_.proposals())
-            if (proposal.status == "approved" && proposal.appID == app->id) approved.push_back(proposal.listing);
+            if (proposal.status == "approved" && proposal.appID == app->id)
+                approved.push_back(proposal.listing);
     const std::vector<ListingText> texts = FastlaneExport::textsByLocale(ctx_.listing->languages, approved);
     const std::filesystem::path shots = screenshotFolder();
     // Writing every file and copying every screenshot takes a while: it runs on a worker.
@@ -37,7 +38,7 @@ QCoro::Task<> ShipModel::writeFastlaneFolder(std::string folder) {
             return counts;
         });
         ctx_.setMessage("Wrote " + std::to_string(written.metadata) + " metadata files and " +
-                   std::to_string(written.screenshots) + " screenshots for fastlane to " + folder + ".");
+                        std::to_string(written.screenshots) + " screenshots for fastlane to " + folder + ".");
     } catch (const std::exception& error) {
         ctx_.setMessage(std::string("Couldn't write the fastlane folder: ") + error.what());
     }

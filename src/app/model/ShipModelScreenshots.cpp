@@ -1,11 +1,11 @@
 // Screenshot shipping: the owner's switches (stored per app), the screenshot upload plan made from
 // the app's screenshot folder and its current listing, the plan narrowed to the languages that go,
 // and the upload run's screenshot phase.
-#include "app/model/ShipModel.h"
-#include "app/model/ModelContext.h"
 #include "app/model/ConnectionsModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/ScreenshotGallery.h"
+#include "app/model/ShipModel.h"
 #include "app/model/ValueTexts.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
@@ -27,7 +27,8 @@ namespace {
 
 std::vector<std::string> shotDeviceIDs() {
     std::vector<std::string> ids;
-    for (const ScreenshotDevice& device : ScreenshotDevice::all()) ids.push_back(device.id);
+    for (const ScreenshotDevice& device : ScreenshotDevice::all())
+        ids.push_back(device.id);
     return ids;
 }
 
@@ -49,7 +50,8 @@ std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUpl
         if (set.unchanged) unchanged.insert(set.id());
     int64_t placed = 0;
     for (const ScreenshotUploadResult::Done& done : result.done)
-        if (!unchanged.contains(done.locale + "|" + done.group)) placed += static_cast<int64_t>(done.placements.size());
+        if (!unchanged.contains(done.locale + "|" + done.group))
+            placed += static_cast<int64_t>(done.placements.size());
     if (!result.failures.empty()) {
         std::string failures;
         for (const ScreenshotUploadResult::Failure& failure : result.failures)
@@ -60,8 +62,8 @@ std::string shotUploadNote(const ScreenshotUploadPlan& plan, const ScreenshotUpl
     }
     std::string note = " Placed " + ValueTexts::counted(placed, "screenshot") + ".";
     if (!unchanged.empty())
-        note += " " + std::to_string(unchanged.size()) + " set" + (unchanged.size() == 1 ? " was" : "s were") +
-                " already there.";
+        note += " " + std::to_string(unchanged.size()) + " set" +
+                (unchanged.size() == 1 ? " was" : "s were") + " already there.";
     return note;
 }
 
@@ -76,11 +78,12 @@ QCoro::Task<> ShipModel::setShipScreenshots(bool ship) {
         const double now = ctx_.schedule.now();
         try {
             co_await ctx_.workers.inOrder([store, &appID, ship, now] {
-                store->setAppSetting(appID, "shipScreenshots", ship ? std::optional<std::string>("1") : std::nullopt,
-                                     now);
+                store->setAppSetting(appID, "shipScreenshots",
+                                     ship ? std::optional<std::string>("1") : std::nullopt, now);
             });
         } catch (const std::exception& error) {
-            ctx_.setMessage(std::string("Couldn't save whether screenshots go with the upload. ") + error.what());
+            ctx_.setMessage(std::string("Couldn't save whether screenshots go with the upload. ") +
+                            error.what());
         }
     }
     // The switch was another app's: the app selected now keeps its own switch and plan.
@@ -111,10 +114,12 @@ QCoro::Task<> ShipModel::setShotSkipped(std::string locale, bool include) {
     LumoStore* store = &ctx_.store;
     const double now = ctx_.schedule.now();
     try {
-        co_await ctx_.workers.inOrder(
-            [store, &appID, &value, now] { store->setAppSetting(appID, "shipScreenshotsSkipped", value, now); });
+        co_await ctx_.workers.inOrder([store, &appID, &value, now] {
+            store->setAppSetting(appID, "shipScreenshotsSkipped", value, now);
+        });
     } catch (const std::exception& error) {
-        ctx_.setMessage("Couldn't save whether " + locale + "'s screenshots go with the upload. " + error.what());
+        ctx_.setMessage("Couldn't save whether " + locale + "'s screenshots go with the upload. " +
+                        error.what());
     }
 }
 
@@ -132,7 +137,8 @@ QCoro::Task<> ShipModel::refreshShotPlan() {
     std::set<std::string> added;
     for (const Proposal& proposal : keywords_.proposals())
         if (proposal.status == "approved") added.insert(proposal.locale);
-    for (const ListingText& language : ctx_.listing->languages) added.erase(language.locale);
+    for (const ListingText& language : ctx_.listing->languages)
+        added.erase(language.locale);
     const ASCListing listing = *ctx_.listing;
     const std::shared_ptr<AppStoreConnect> asc = connections_.asc();
 
@@ -161,8 +167,7 @@ QCoro::Task<> ShipModel::refreshShotPlan() {
 std::string ShipModel::screenshotFolder() const {
     const std::string appID = ctx_.selectedAppID.value_or("");
     std::optional<std::string> stored;
-    if (const auto found = shotFolders().find(appID); found != shotFolders().end())
-        stored = found->second;
+    if (const auto found = shotFolders().find(appID); found != shotFolders().end()) stored = found->second;
     return ScreenshotPlanner::resolveFolder(appID, stored, std::nullopt);
 }
 
@@ -175,12 +180,13 @@ QCoro::Task<std::string> ShipModel::uploadRunScreenshots(const UploadRunState& r
     const std::vector<std::string> devices = shotDeviceIDs();
     ScreenshotUploadPlan plan;
     try {
-        const ASCListing listing = co_await ctx_.workers.run([&asc, &app] { return asc->listing(app, "IOS"); });
+        const ASCListing listing =
+            co_await ctx_.workers.run([&asc, &app] { return asc->listing(app, "IOS"); });
         std::set<std::string> ellipses = co_await ellipsisTextsOf(run.snapshot.appID);
         const AppStoreConnect::ScreenshotReview review = shotUploadReview(std::move(ellipses));
         plan = co_await ctx_.workers.runLong([&asc, &run, &listing, &devices, &review] {
-            return asc->screenshotPlan(run.snapshot.screenshotFolder, listing, run.snapshot.screenshotLocales, devices,
-                                       {}, review);
+            return asc->screenshotPlan(run.snapshot.screenshotFolder, listing, run.snapshot.screenshotLocales,
+                                       devices, {}, review);
         });
     } catch (const std::exception& error) {
         ctx_.setBusy(std::nullopt);
@@ -208,7 +214,8 @@ QCoro::Task<std::set<std::string>> ShipModel::ellipsisTextsOf(std::string appID)
     LumoStore* store = &ctx_.store;
     co_return co_await ctx_.workers.runLong([store, &appID] {
         try {
-            const std::optional<std::string> path = store->appSetting(appID, ScreenshotPlanner::stringCatalogKey);
+            const std::optional<std::string> path =
+                store->appSetting(appID, ScreenshotPlanner::stringCatalogKey);
             if (!path) return std::set<std::string>{};
             return AppTextEllipses::scan(appID, path);
         } catch (const std::exception&) {

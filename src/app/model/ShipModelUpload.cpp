@@ -6,12 +6,12 @@
 // screenshots and reports in one sentence. It cannot be stopped part-way; a store write
 // that fails doesn't stop it, but the outcome names what wasn't recorded, a failed "uploaded" mark,
 // and a draft left unmarked because another writer changed it while the run sent it.
-#include "app/model/ShipModel.h"
-#include "app/model/ModelContext.h"
 #include "app/model/ConnectionsModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/PricingModel.h"
 #include "app/model/ScreenshotGallery.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/model/ship/UploadRun.h"
@@ -36,7 +36,8 @@ constexpr const char* runRecordKey = "uploadRun";
 
 template <typename Draft> std::vector<int64_t> uploadDraftIDs(const std::vector<Draft>& drafts) {
     std::vector<int64_t> ids;
-    for (const Draft& draft : drafts) ids.push_back(draft.id);
+    for (const Draft& draft : drafts)
+        ids.push_back(draft.id);
     return ids;
 }
 
@@ -55,13 +56,15 @@ std::string uploadDraftName(const std::vector<PurchaseDraft>& taken, int64_t id)
 }
 
 // The purchase's prices as App Store Connect holds them now.
-std::vector<CurrentPrice> uploadPricesNow(AppStoreConnect& asc, const std::string& purchaseID, const SavedPricePlan& plan) {
+std::vector<CurrentPrice> uploadPricesNow(AppStoreConnect& asc, const std::string& purchaseID,
+                                          const SavedPricePlan& plan) {
     return plan.subscription == true ? asc.subscriptionPrices(purchaseID) : asc.currentPrices(purchaseID);
 }
 
 bool uploadHasPriceStep(const std::vector<UploadStep>& steps, const std::string& productID) {
-    return std::any_of(steps.begin(), steps.end(),
-                       [&productID](const UploadStep& step) { return UploadRun::isSetPricesStep(step, productID); });
+    return std::any_of(steps.begin(), steps.end(), [&productID](const UploadStep& step) {
+        return UploadRun::isSetPricesStep(step, productID);
+    });
 }
 
 // The app's open drafts as the store holds them now: another writer (an agent's server, a second
@@ -108,8 +111,8 @@ QCoro::Task<> ShipModel::upload() {
         co_return;
     }
     UploadRunState run;
-    run.snapshot = {*ctx_.selectedAppID, keywords_.proposals(),   pricing_.purchaseDrafts(), std::nullopt,
-                    std::nullopt,    shipScreenshots(), screenshotFolder(),         {}};
+    run.snapshot = {*ctx_.selectedAppID, keywords_.proposals(), pricing_.purchaseDrafts(), std::nullopt,
+                    std::nullopt,        shipScreenshots(),     screenshotFolder(),        {}};
     const std::set<std::string> skipped = shotSkipped();
     if (ctx_.listing) {
         run.snapshot.appRecord = ctx_.listing->app;
@@ -158,14 +161,16 @@ QCoro::Task<> ShipModel::upload() {
                 },
                 Qt::QueuedConnection);
         };
-        run.result = co_await ctx_.workers.runLong([&asc, &run, heard] { return asc->perform(run.plan, heard); });
+        run.result =
+            co_await ctx_.workers.runLong([&asc, &run, heard] { return asc->perform(run.plan, heard); });
         setUploadProgress(std::nullopt);
     }
     if (!run.result.done.empty() && run.snapshot.versionString) {
         const double now = ctx_.schedule.now();
         co_await ctx_.workers.run([store, &appID, &run, now] {
-            recordOrNote(run, "the version sent",
-                         [&] { store->setAppSetting(appID, "uploadedVersion", *run.snapshot.versionString, now); });
+            recordOrNote(run, "the version sent", [&] {
+                store->setAppSetting(appID, "uploadedVersion", *run.snapshot.versionString, now);
+            });
         });
     }
     co_await markUploadedDrafts(run, UploadRun::sentProposals(run.snapshot.proposals, run.plan, run.result),
@@ -186,8 +191,10 @@ QCoro::Task<> ShipModel::upload() {
     setUploadRunAppID(std::nullopt);
     setUploadingAppID(std::nullopt);
     std::string outcome = UploadRun::outcome(run.plan, run.result, screenshotNote);
-    if (run.markingFailures > 0) outcome += UploadRun::markingNote(run.markingFailures, run.firstMarkingError);
-    if (!run.unrecorded.empty()) outcome += UploadRun::unrecordedNote(run.unrecorded, run.firstUnrecordedError);
+    if (run.markingFailures > 0)
+        outcome += UploadRun::markingNote(run.markingFailures, run.firstMarkingError);
+    if (!run.unrecorded.empty())
+        outcome += UploadRun::unrecordedNote(run.unrecorded, run.firstUnrecordedError);
     outcome += changedDraftsNote(run.changedDrafts);
     ctx_.setMessage(outcome);
     co_await ctx_.loadSelectedApp();
@@ -204,7 +211,8 @@ QCoro::Task<bool> ShipModel::prepareUploadRun(UploadRunState& run) {
     try {
         run.pricePlans = co_await rereadPricePlans();
     } catch (const std::exception& error) {
-        co_return refuse(std::string("Couldn't re-read current prices, so nothing was sent: ") + error.what());
+        co_return refuse(std::string("Couldn't re-read current prices, so nothing was sent: ") +
+                         error.what());
     }
     const std::string drafts = "The selected app or its drafts changed. Check the upload plan again.";
     if (!run.selection->current() || keywords_.proposals() != run.snapshot.proposals ||
@@ -212,7 +220,8 @@ QCoro::Task<bool> ShipModel::prepareUploadRun(UploadRunState& run) {
         co_return refuse(drafts);
     std::optional<UploadPlan> plan = uploadPlan(run.pricePlans);
     if (!plan || !plan->blockers.empty())
-        co_return refuse("Prices changed in App Store Connect since planning. Check Pricing again; nothing was sent.");
+        co_return refuse(
+            "Prices changed in App Store Connect since planning. Check Pricing again; nothing was sent.");
     run.plan = std::move(*plan);
     // Another writer's change reaches the model only with its next watch; the store has it now. From
     // here the run keeps to its snapshot, whichever app the owner selects.
@@ -238,7 +247,7 @@ QCoro::Task<bool> ShipModel::prepareUploadRun(UploadRunState& run) {
 }
 
 QCoro::Task<> ShipModel::markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
-                                           const std::vector<int64_t>& purchaseDrafts) {
+                                            const std::vector<int64_t>& purchaseDrafts) {
     if (proposals.empty() && purchaseDrafts.empty()) co_return;
     LumoStore* store = &ctx_.store;
     co_await ctx_.workers.run([store, &run, &proposals, &purchaseDrafts] {
@@ -284,9 +293,8 @@ QCoro::Task<> ShipModel::settlePricePlans(UploadRunState& run) {
             co_await ctx_.workers.run([&, &purchaseID = purchaseID, &pricePlan = pricePlan] {
                 recordOrNote(run, "the price change of " + pricePlan.productID, [&] {
                     const std::vector<CurrentPrice> after = uploadPricesNow(*asc, purchaseID, pricePlan);
-                    store->recordPriceChanges(PriceChange::changes(appID, purchaseID, pricePlan.productID,
-                                                                   std::nullopt, before->second, after,
-                                                                   readAt));
+                    store->recordPriceChanges(PriceChange::changes(
+                        appID, purchaseID, pricePlan.productID, std::nullopt, before->second, after, readAt));
                 });
             });
         }
@@ -301,10 +309,12 @@ QCoro::Task<> ShipModel::settlePricePlans(UploadRunState& run) {
             }
         }
         const double now = ctx_.schedule.now();
-        co_await ctx_.workers.run([store, &run, &appID, &purchaseID = purchaseID, &pricePlan = pricePlan, &stored, now] {
-            recordOrNote(run, "the prices left to send for " + pricePlan.productID,
-                         [&] { store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now); });
-        });
+        co_await ctx_.workers.run(
+            [store, &run, &appID, &purchaseID = purchaseID, &pricePlan = pricePlan, &stored, now] {
+                recordOrNote(run, "the prices left to send for " + pricePlan.productID, [&] {
+                    store->setAppSetting(appID, SavedPricePlan::settingPrefix + purchaseID, stored, now);
+                });
+            });
         if (run.selection->current()) pricing_.putPricePlan(purchaseID, std::move(rest));
     }
 }

@@ -3,10 +3,10 @@
 // was cut off: the notice shows its start, the drafts App Store Connect already holds are marked
 // "uploaded" (each only while the store still holds it as this window loaded it), and once nothing
 // is left to send the record and the notice go.
-#include "app/model/ShipModel.h"
-#include "app/model/ModelContext.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
@@ -85,7 +85,8 @@ QCoro::Task<> ShipModel::loadUploadRun() {
         return result;
     });
     if (marking.failures > 0)
-        ctx_.setMessage("The last upload stopped part-way." + UploadRun::markingNote(marking.failures, marking.firstError));
+        ctx_.setMessage("The last upload stopped part-way." +
+                        UploadRun::markingNote(marking.failures, marking.firstError));
     if (!proposals.empty() || !drafts.empty()) {
         const std::vector<std::string> open{"draft", "approved"};
         // Lists that can't be read show as empty until the watch reads them again.
@@ -103,9 +104,11 @@ QCoro::Task<> ShipModel::loadUploadRun() {
     if (!left || !left->steps.empty() || !screenshotsSettled()) co_return;
     const double now = ctx_.schedule.now();
     try {
-        co_await ctx_.workers.inOrder([store, &appID, now] { store->setAppSetting(appID, uploadRunKey, std::nullopt, now); });
+        co_await ctx_.workers.inOrder(
+            [store, &appID, now] { store->setAppSetting(appID, uploadRunKey, std::nullopt, now); });
     } catch (const std::exception& error) {
-        ctx_.setMessage(std::string(everythingSent) + " Couldn't clear its record, so it shows again. " + error.what());
+        ctx_.setMessage(std::string(everythingSent) + " Couldn't clear its record, so it shows again. " +
+                        error.what());
         co_return;
     }
     if (!ticket.current()) co_return;

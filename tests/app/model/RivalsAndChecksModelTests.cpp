@@ -29,8 +29,9 @@ protected:
     }
     bool watch(int64_t id) {
         bool watched = false;
-        [](AppModel& model, int64_t id, bool& out) -> QCoro::Task<> { out = co_await model.keywords().watchRival(id); }(
-            model(), id, watched);
+        [](AppModel& model, int64_t id, bool& out) -> QCoro::Task<> {
+            out = co_await model.keywords().watchRival(id);
+        }(model(), id, watched);
         settle();
         return watched;
     }
@@ -87,7 +88,9 @@ TEST_F(PublicStoreModel, AWatchAnsweredAfterTheOwnerMovedOnLeavesTheNewAppAlone)
     appStore.addApp(FakeAppStore::app(42, "Rival One", 100));
     holdWorkers();
     bool watched = false;
-    [](AppModel& model, bool& out) -> QCoro::Task<> { out = co_await model.keywords().watchRival(42); }(model(), watched);
+    [](AppModel& model, bool& out) -> QCoro::Task<> {
+        out = co_await model.keywords().watchRival(42);
+    }(model(), watched);
     model().setSelectedAppID("b");
     release();
     settle();

@@ -20,18 +20,21 @@ protected:
     void loadAlpha() {
         connect();
         scriptAlphaListing();
-        api.document("/v1/builds", {{"data", {shipBuild("b2", "42", "VALID"), shipBuild("b3", "43", "PROCESSING")}}});
+        api.document("/v1/builds",
+                     {{"data", {shipBuild("b2", "42", "VALID"), shipBuild("b3", "43", "PROCESSING")}}});
         attached("b2");
         model().setSelectedAppID("a");
         settle();
         ASSERT_TRUE(model().listing());
     }
     void attached(const std::string& buildID) {
-        api.document("/v1/appStoreVersions/v1/relationships/build", {{"data", {{"type", "builds"}, {"id", buildID}}}});
+        api.document("/v1/appStoreVersions/v1/relationships/build",
+                     {{"data", {{"type", "builds"}, {"id", buildID}}}});
     }
     int requestsTo(const std::string& method, const std::string& path) const {
         int count = 0;
-        for (const RecordedRequest& request : api.requests()) count += request.method == method && request.path == path;
+        for (const RecordedRequest& request : api.requests())
+            count += request.method == method && request.path == path;
         return count;
     }
     ASCBuild build(const std::string& id, const std::string& number, const std::string& state = "VALID") {
@@ -150,16 +153,19 @@ TEST_F(ShipActions, ANewVersionIsAskedForOnlyWhenAppleWouldTakeIt) {
     EXPECT_EQ(model().message(), "2.1.0.1 isn't a version number Apple accepts (like 2.4 or 2.4.1).");
     EXPECT_EQ(requestsTo("POST", "/v1/appStoreVersions"), 0);
 
-    api.on("POST", "/v1/appStoreVersions", FakeResponse::json({{"data", {{"type", "appStoreVersions"}, {"id", "v2"}}}}, 201));
+    api.on("POST", "/v1/appStoreVersions",
+           FakeResponse::json({{"data", {{"type", "appStoreVersions"}, {"id", "v2"}}}}, 201));
     const int listingReads = requestsTo("GET", "/v1/apps/9001/appInfos");
     model().ship().createVersion("2.1");
     settle();
-    EXPECT_EQ(model().message(), "Created version 2.1 in App Store Connect. It copied your current listing; Ship now "
-                                 "shows what Upload changes.");
+    EXPECT_EQ(model().message(),
+              "Created version 2.1 in App Store Connect. It copied your current listing; Ship now "
+              "shows what Upload changes.");
     EXPECT_GT(requestsTo("GET", "/v1/apps/9001/appInfos"), listingReads) << "the listing is read again";
     EXPECT_FALSE(model().busy());
 
-    api.on("POST", "/v1/appStoreVersions", FakeAppStoreConnect::refusal(409, "ENTITY_ERROR", "Version exists."));
+    api.on("POST", "/v1/appStoreVersions",
+           FakeAppStoreConnect::refusal(409, "ENTITY_ERROR", "Version exists."));
     model().ship().createVersion("2.1");
     settle();
     ASSERT_TRUE(model().message());

@@ -201,7 +201,9 @@ TEST_F(UploadModel, TheRereadBringsEachPlanUpToDateTheWayItsKindNeeds) {
     advance(3600);
 
     std::optional<std::map<std::string, SavedPricePlan>> reread;
-    [](AppModel& model, auto& out) -> QCoro::Task<> { out = co_await model.ship().rereadPricePlans(); }(model(), reread);
+    [](AppModel& model, auto& out) -> QCoro::Task<> {
+        out = co_await model.ship().rereadPricePlans();
+    }(model(), reread);
     settle();
     ASSERT_TRUE(reread);
     const SavedPricePlan& newCoins = reread->at("p1");
@@ -217,7 +219,9 @@ TEST_F(UploadModel, TheRereadBringsEachPlanUpToDateTheWayItsKindNeeds) {
 
     stage().setAsc(nullptr);
     reread.reset();
-    [](AppModel& model, auto& out) -> QCoro::Task<> { out = co_await model.ship().rereadPricePlans(); }(model(), reread);
+    [](AppModel& model, auto& out) -> QCoro::Task<> {
+        out = co_await model.ship().rereadPricePlans();
+    }(model(), reread);
     settle();
     EXPECT_EQ(reread, model().pricing().currentPricePlans());
 }

@@ -202,7 +202,8 @@ QWidget* AppTextScreen::makeProjectChoice() {
     card->content().addWidget(found_);
     useFound_ = new ActionButton(tr("Use this project"), ActionButton::Style::prominent, card);
     connect(useFound_, &QPushButton::clicked, this, [this] {
-        if (model_.appText().suggestedProject()) model_.appText().setStringCatalog(*model_.appText().suggestedProject());
+        if (model_.appText().suggestedProject())
+            model_.appText().setStringCatalog(*model_.appText().suggestedProject());
     });
     card->content().addWidget(useFound_, 0, Qt::AlignLeft);
     chooseHint_ =

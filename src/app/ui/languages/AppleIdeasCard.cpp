@@ -213,7 +213,8 @@ QWidget* AppleIdeasCard::ideaRow(const std::string& text, int64_t popularity, QW
     track->setPopupMode(QToolButton::MenuButtonPopup);
     track->setToolTip(
         tr("Track in %1. Use the arrow for another country.").arg(ideasText(PlaceNames::countryName(home))));
-    connect(track, &QToolButton::clicked, this, [this, text, home] { model_.connections().trackIdea(text, home); });
+    connect(track, &QToolButton::clicked, this,
+            [this, text, home] { model_.connections().trackIdea(text, home); });
     auto* menu = new QMenu(track);
     for (const std::string& country : open)
         menu->addAction(tr("Track in %1").arg(ideasText(PlaceNames::countryName(country))), this,

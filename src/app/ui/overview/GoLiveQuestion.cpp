@@ -43,7 +43,8 @@ GoLiveQuestion::GoLiveQuestion(AppModel& model, QWidget* parent) : QWidget(paren
 
     // Both answers belong to the model: they finish when the question goes away.
     connect(save_, &QPushButton::clicked, this, [this] { model_.portfolio().recordGoLive(pickedMoment()); });
-    connect(notYet_, &QPushButton::clicked, &model_, [model = &model_] { model->portfolio().snoozeQuestion(); });
+    connect(notYet_, &QPushButton::clicked, &model_,
+            [model = &model_] { model->portfolio().snoozeQuestion(); });
 }
 
 void GoLiveQuestion::setQuestion(const QString& question) {

@@ -140,7 +140,8 @@ QWidget* AccountSettingsTab::ascSection() {
     words->addWidget(ascDetail_);
     layout->addLayout(words, 1);
     checkAgain_ = new ActionButton(tr("Check again"), ActionButton::Style::bordered, row);
-    connect(checkAgain_, &QPushButton::clicked, this, [this] { model_.connections().connectAppStoreConnect(); });
+    connect(checkAgain_, &QPushButton::clicked, this,
+            [this] { model_.connections().connectAppStoreConnect(); });
     layout->addWidget(checkAgain_);
     connectionLayout->addWidget(row);
 

@@ -64,7 +64,8 @@ void BuildCard::showVersion(const std::string& versionString) {
     const auto& builds = model_.ship().builds();
     const auto build = std::find_if(builds.begin(), builds.end(),
                                     [&](const ASCBuild& b) { return b.id == card.newest->buildID; });
-    connect(button, &QPushButton::clicked, this, [this, chosen = *build] { model_.ship().attachBuild(chosen); });
+    connect(button, &QPushButton::clicked, this,
+            [this, chosen = *build] { model_.ship().attachBuild(chosen); });
 }
 
 } // namespace lumo

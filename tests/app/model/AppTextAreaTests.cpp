@@ -34,9 +34,9 @@ std::string catalogText(int count) {
 
 // Alpha ("a", bundle id com.example.alpha) and Beta ("b"), each with a String Catalog of its own;
 // the catalog locks live in the test's folder.
-class AppTextModel : public ModelFixture {
+class AppTextArea : public ModelFixture {
 protected:
-    AppTextModel() : cache("XDG_CACHE_HOME", folder.file("cache")) {
+    AppTextArea() : cache("XDG_CACHE_HOME", folder.file("cache")) {
         TrackedApp alpha = addApp("a", "Alpha");
         alpha.bundleID = "com.example.alpha";
         server->saveApp(alpha);
@@ -44,7 +44,7 @@ protected:
         alphaCatalog = writeFile("Alpha/Localizable.xcstrings", catalogText(3));
         betaCatalog = writeFile("Beta/Strings.xcstrings", catalogText(2));
     }
-    ~AppTextModel() override { closeModel(); }
+    ~AppTextArea() override { closeModel(); }
 
     std::string writeFile(const std::string& name, const std::string& text) {
         const std::string path = folder.file(name);
@@ -75,7 +75,8 @@ protected:
         server->transaction([&] {
             server->saveStringDrafts(appID, language, drafts);
             for (const StringDraft& draft : drafts) {
-                const auto snapshot = AppTextDraftSource::make(*shown, *shown->entry(draft.key, language), draft);
+                const auto snapshot =
+                    AppTextDraftSource::make(*shown, *shown->entry(draft.key, language), draft);
                 server->setAppSetting(appID, AppTextDraftSource::settingKey(language, draft.key),
                                       snapshot.encoded(), schedule.now());
                 server->saveReview({appID, Review::stringSubject(language, draft.key), "codex", "ok",
@@ -89,7 +90,7 @@ protected:
     std::string betaCatalog;
 };
 
-TEST_F(AppTextModel, LoadsTheSourceTheAcceptedHintsTheDraftsAndTheWorkSize) {
+TEST_F(AppTextArea, LoadsTheSourceTheAcceptedHintsTheDraftsAndTheWorkSize) {
     useCatalog("a", alphaCatalog);
     server->setAppSetting("a", "acceptedTextHints", "App/Home.swift:12\n\n\nApp/A.swift:3\n", schedule.now());
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
@@ -97,7 +98,8 @@ TEST_F(AppTextModel, LoadsTheSourceTheAcceptedHintsTheDraftsAndTheWorkSize) {
 
     ASSERT_TRUE(model().appText().catalog());
     EXPECT_EQ(model().appText().catalog()->path(), alphaCatalog);
-    EXPECT_EQ(model().appText().acceptedHints(), (std::set<std::string>{"App/A.swift:3", "App/Home.swift:12"}));
+    EXPECT_EQ(model().appText().acceptedHints(),
+              (std::set<std::string>{"App/A.swift:3", "App/Home.swift:12"}));
     EXPECT_EQ(model().appText().stringDrafts().size(), 1u);
     EXPECT_EQ(model().appText().passedStringDrafts().size(), 1u);
     EXPECT_FALSE(model().appText().catalogError());
@@ -110,7 +112,7 @@ TEST_F(AppTextModel, LoadsTheSourceTheAcceptedHintsTheDraftsAndTheWorkSize) {
     EXPECT_FALSE(model().appText().suggestedProject());
 }
 
-TEST_F(AppTextModel, WithoutASourceOffersTheProjectFoundForTheBundleID) {
+TEST_F(AppTextArea, WithoutASourceOffersTheProjectFoundForTheBundleID) {
     writeFile("Developer/Alpha/Alpha.xcodeproj/project.pbxproj",
               "{\n\tPRODUCT_BUNDLE_IDENTIFIER = com.example.alpha;\n}\n");
     select("a");
@@ -125,7 +127,7 @@ TEST_F(AppTextModel, WithoutASourceOffersTheProjectFoundForTheBundleID) {
     EXPECT_EQ(model().appText().catalogChecked(), "b");
 }
 
-TEST_F(AppTextModel, ASourceThatCannotBeOpenedShowsItsError) {
+TEST_F(AppTextArea, ASourceThatCannotBeOpenedShowsItsError) {
     useCatalog("a", folder.file("Missing/Localizable.xcstrings"));
     select("a");
     EXPECT_FALSE(model().appText().catalog());
@@ -135,7 +137,7 @@ TEST_F(AppTextModel, ASourceThatCannotBeOpenedShowsItsError) {
     EXPECT_EQ(model().appText().catalogChecked(), "a");
 }
 
-TEST_F(AppTextModel, ALoadForAnAppTheOwnerLeftWritesNothingOfIt) {
+TEST_F(AppTextArea, ALoadForAnAppTheOwnerLeftWritesNothingOfIt) {
     useCatalog("a", alphaCatalog);
     useCatalog("b", betaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
@@ -149,9 +151,12 @@ TEST_F(AppTextModel, ALoadForAnAppTheOwnerLeftWritesNothingOfIt) {
     EXPECT_FALSE(model().catalogReady());
     std::vector<std::string> shown;
     QObject::connect(&model(), &AppModel::changed, [&](Field field) {
-        if (field == Field::catalog && model().appText().catalog()) shown.push_back(model().appText().catalog()->path());
-        if (field == Field::catalogChecked) shown.push_back("checked " + model().appText().catalogChecked().value_or(""));
-        if (field == Field::stringDrafts && !model().appText().stringDrafts().empty()) shown.push_back("drafts");
+        if (field == Field::catalog && model().appText().catalog())
+            shown.push_back(model().appText().catalog()->path());
+        if (field == Field::catalogChecked)
+            shown.push_back("checked " + model().appText().catalogChecked().value_or(""));
+        if (field == Field::stringDrafts && !model().appText().stringDrafts().empty())
+            shown.push_back("drafts");
     });
     release();
     settle();
@@ -160,7 +165,7 @@ TEST_F(AppTextModel, ALoadForAnAppTheOwnerLeftWritesNothingOfIt) {
     EXPECT_TRUE(model().catalogReady());
 }
 
-TEST_F(AppTextModel, ListsAndExportsTheListingDraftAndStringLanguages) {
+TEST_F(AppTextArea, ListsAndExportsTheListingDraftAndStringLanguages) {
     useCatalog("a", alphaCatalog);
     select("a");
     ASCListing listing;
@@ -173,16 +178,18 @@ TEST_F(AppTextModel, ListsAndExportsTheListingDraftAndStringLanguages) {
     Proposal proposal;
     proposal.locale = "fr-CA";
     stage().setProposals({proposal});
-    stage().setStringDrafts({{"ja", "Text 1", "x", "meaning", "claude"}, {"pt-BR", "Text 2", "y", "m", "claude"}});
+    stage().setStringDrafts(
+        {{"ja", "Text 1", "x", "meaning", "claude"}, {"pt-BR", "Text 2", "y", "m", "claude"}});
     EXPECT_EQ(model().appText().stringExportLanguages(),
               (std::vector<std::string>{"en", "pt-BR", "de", "sv", "fr-CA", "ja", "pt-BR"}));
-    EXPECT_EQ(model().appText().appTextRows(), (std::vector<std::string>{"de", "fr-CA", "ja", "pt-BR", "sv"}));
+    EXPECT_EQ(model().appText().appTextRows(),
+              (std::vector<std::string>{"de", "fr-CA", "ja", "pt-BR", "sv"}));
 
     stage().setCatalog(nullptr);
     EXPECT_TRUE(model().appText().appTextRows().empty()) << "no rows without a string source";
 }
 
-TEST_F(AppTextModel, AcceptingAHintStoresEachLocationOnceInOrder) {
+TEST_F(AppTextArea, AcceptingAHintStoresEachLocationOnceInOrder) {
     useCatalog("a", alphaCatalog);
     select("a");
     const int64_t revision = model().portfolio().revision();
@@ -195,7 +202,7 @@ TEST_F(AppTextModel, AcceptingAHintStoresEachLocationOnceInOrder) {
     EXPECT_EQ(model().portfolio().revision(), revision + 3);
 }
 
-TEST_F(AppTextModel, AcceptingAHintKeepsOneAnAgentAcceptedMeanwhile) {
+TEST_F(AppTextArea, AcceptingAHintKeepsOneAnAgentAcceptedMeanwhile) {
     useCatalog("a", alphaCatalog);
     select("a");
     server->setAppSetting("a", "acceptedTextHints", "App/Agent.swift:7", schedule.now());
@@ -206,7 +213,7 @@ TEST_F(AppTextModel, AcceptingAHintKeepsOneAnAgentAcceptedMeanwhile) {
               (std::set<std::string>{"App/Agent.swift:7", "App/Views/Home.swift:12"}));
 }
 
-TEST_F(AppTextModel, ChoosingASourceKeepsItAndLoadsIt) {
+TEST_F(AppTextArea, ChoosingASourceKeepsItAndLoadsIt) {
     model().appText().setStringCatalog(alphaCatalog);
     settle();
     EXPECT_FALSE(server->appSetting("a", "stringCatalog")) << "nothing selected: nothing stored";
@@ -221,7 +228,7 @@ TEST_F(AppTextModel, ChoosingASourceKeepsItAndLoadsIt) {
 
 // --- Writing translations into the project ---
 
-TEST_F(AppTextModel, WritesThePassedDraftsAndKeepsOneThatChangedMeanwhile) {
+TEST_F(AppTextArea, WritesThePassedDraftsAndKeepsOneThatChangedMeanwhile) {
     useCatalog("a", alphaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
     select("a");
@@ -242,15 +249,17 @@ TEST_F(AppTextModel, WritesThePassedDraftsAndKeepsOneThatChangedMeanwhile) {
               (std::vector<AppTextWriteResult>{
                   {"fr", "Text 2", "This draft changed while writing. The new draft is still here."}}));
     const auto written = StringCatalog::open(alphaCatalog);
-    EXPECT_EQ(written->translation("Text 1", "fr"), (AppStrings::Translation{"Traduit Text 1", "translated"}));
+    EXPECT_EQ(written->translation("Text 1", "fr"),
+              (AppStrings::Translation{"Traduit Text 1", "translated"}));
     ASSERT_EQ(model().appText().stringDrafts().size(), 1u) << "the replaced draft stays";
     EXPECT_EQ(model().appText().stringDrafts().front().value, "Nouveau");
-    EXPECT_FALSE(server->appSetting("a", AppTextDraftSource::settingKey("fr", "Text 1"))) << "snapshot removed";
+    EXPECT_FALSE(server->appSetting("a", AppTextDraftSource::settingKey("fr", "Text 1")))
+        << "snapshot removed";
     EXPECT_EQ(model().appText().catalog()->translation("Text 1", "fr")->value, "Traduit Text 1");
 }
 
 // A draft the owner discarded while it was written is not reported as one still kept.
-TEST_F(AppTextModel, ADraftDiscardedWhileItIsWrittenCountsAsWritten) {
+TEST_F(AppTextArea, ADraftDiscardedWhileItIsWrittenCountsAsWritten) {
     useCatalog("a", alphaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
     select("a");
@@ -265,7 +274,7 @@ TEST_F(AppTextModel, ADraftDiscardedWhileItIsWrittenCountsAsWritten) {
     EXPECT_TRUE(model().appText().stringDrafts().empty());
 }
 
-TEST_F(AppTextModel, ARemovalThatFailsLeavesItsDraftReviewsAndSnapshotWhole) {
+TEST_F(AppTextArea, ARemovalThatFailsLeavesItsDraftReviewsAndSnapshotWhole) {
     useCatalog("a", alphaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
     select("a");
@@ -284,7 +293,7 @@ TEST_F(AppTextModel, ARemovalThatFailsLeavesItsDraftReviewsAndSnapshotWhole) {
     EXPECT_EQ(model().appText().stringDrafts().size(), 1u);
 }
 
-TEST_F(AppTextModel, DraftsThatFailTheirChecksAreAllKept) {
+TEST_F(AppTextArea, DraftsThatFailTheirChecksAreAllKept) {
     useCatalog("a", alphaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
     // Both snapshots gone: neither draft may be written.
@@ -293,13 +302,14 @@ TEST_F(AppTextModel, DraftsThatFailTheirChecksAreAllKept) {
     select("a");
     model().appText().writeTranslations();
     settle();
-    EXPECT_EQ(model().message(), "Wrote 0 translations into Localizable.xcstrings. 2 kept for you to check below.");
+    EXPECT_EQ(model().message(),
+              "Wrote 0 translations into Localizable.xcstrings. 2 kept for you to check below.");
     EXPECT_EQ(model().appText().stringWriteProblems().size(), 2u);
     EXPECT_EQ(model().appText().stringDrafts().size(), 2u);
     EXPECT_FALSE(model().busy());
 }
 
-TEST_F(AppTextModel, WritesNothingWithoutPassedDraftsOrWhileBusy) {
+TEST_F(AppTextArea, WritesNothingWithoutPassedDraftsOrWhileBusy) {
     useCatalog("a", alphaCatalog);
     select("a");
     stage().setStringWriteProblems({{"fr", "Old", "kept"}});
@@ -319,7 +329,7 @@ TEST_F(AppTextModel, WritesNothingWithoutPassedDraftsOrWhileBusy) {
     EXPECT_FALSE(StringCatalog::open(alphaCatalog)->translation("Text 1", "fr"));
 }
 
-TEST_F(AppTextModel, AFailedSnapshotReadFailsTheWholeWriteBeforeAnythingIsWritten) {
+TEST_F(AppTextArea, AFailedSnapshotReadFailsTheWholeWriteBeforeAnythingIsWritten) {
     useCatalog("a", alphaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
     select("a");
@@ -333,7 +343,7 @@ TEST_F(AppTextModel, AFailedSnapshotReadFailsTheWholeWriteBeforeAnythingIsWritte
     EXPECT_EQ(model().appText().stringDrafts().size(), 1u) << "reloaded from the store";
 }
 
-TEST_F(AppTextModel, WritesTwoThousandTranslationsIntoALargeCatalogChangedOnDiskMeanwhile) {
+TEST_F(AppTextArea, WritesTwoThousandTranslationsIntoALargeCatalogChangedOnDiskMeanwhile) {
     std::vector<std::string> keys;
     for (int i = 1; i <= 2'000; ++i)
         keys.push_back("Text " + std::to_string(i));
@@ -347,8 +357,9 @@ TEST_F(AppTextModel, WritesTwoThousandTranslationsIntoALargeCatalogChangedOnDisk
 
     model().appText().writeTranslations();
     settle();
-    EXPECT_EQ(model().message(), "Wrote " + LocaleData::groupedInteger(2'000) +
-                                     " translations into Large.xcstrings. Build the app in Xcode to include them.");
+    EXPECT_EQ(model().message(),
+              "Wrote " + LocaleData::groupedInteger(2'000) +
+                  " translations into Large.xcstrings. Build the app in Xcode to include them.");
     EXPECT_TRUE(model().appText().stringWriteProblems().empty());
     EXPECT_TRUE(model().appText().stringDrafts().empty());
     const auto written = StringCatalog::open(large);
@@ -356,7 +367,7 @@ TEST_F(AppTextModel, WritesTwoThousandTranslationsIntoALargeCatalogChangedOnDisk
     EXPECT_EQ(written->translation("Text 3999", "ja")->value, "テキスト") << "the other write is kept";
 }
 
-TEST_F(AppTextModel, AWriteFinishesInTheStoreWhenTheOwnerSelectsAnotherApp) {
+TEST_F(AppTextArea, AWriteFinishesInTheStoreWhenTheOwnerSelectsAnotherApp) {
     useCatalog("a", alphaCatalog);
     useCatalog("b", betaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1"});
@@ -374,7 +385,7 @@ TEST_F(AppTextModel, AWriteFinishesInTheStoreWhenTheOwnerSelectsAnotherApp) {
     EXPECT_TRUE(model().appText().stringWriteProblems().empty());
 }
 
-TEST_F(AppTextModel, DiscardingALanguageRemovesOnlyItsDrafts) {
+TEST_F(AppTextArea, DiscardingALanguageRemovesOnlyItsDrafts) {
     useCatalog("a", alphaCatalog);
     acceptDrafts("a", alphaCatalog, "fr", {"Text 1", "Text 2"});
     acceptDrafts("a", alphaCatalog, "de", {"Text 1"});
@@ -484,7 +495,8 @@ protected:
         std::filesystem::remove_all(folder.file("hold-exportLocalizations"));
         std::filesystem::remove_all(folder.file("hold-importLocalizations"));
         int pipe = -1;
-        if (!QTest::qWaitFor([&] { return (pipe = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10'000))
+        if (!QTest::qWaitFor([&] { return (pipe = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+                             10'000))
             return false;
         const bool wrote = ::write(pipe, "go\n", 3) == 3;
         ::close(pipe);
@@ -495,7 +507,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return waits(); }, 10'000));
         model().appText().setStringCatalog(alphaCatalog);
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return model().catalogReady() && model().appText().catalog() && model().appText().catalog()->path() == alphaCatalog; },
+            [this] {
+                return model().catalogReady() && model().appText().catalog() &&
+                       model().appText().catalog()->path() == alphaCatalog;
+            },
             10'000));
         ASSERT_TRUE(openGate());
         settle();
@@ -527,7 +542,8 @@ TEST_F(GatedXcrunModel, TheSourceChosenWhileTranslationsGoIntoTheOldOneIsTheOneK
     hold("-importLocalizations");
     model().appText().writeTranslations();
     chooseTheCatalogWhileItWaits();
-    EXPECT_EQ(model().message(), "Wrote 1 translation into App.xcodeproj. Build the app in Xcode to include them.");
+    EXPECT_EQ(model().message(),
+              "Wrote 1 translation into App.xcodeproj. Build the app in Xcode to include them.");
     ASSERT_TRUE(model().appText().catalog());
     EXPECT_EQ(model().appText().catalog()->path(), alphaCatalog) << "the written project is not put back";
     EXPECT_TRUE(model().catalogReady());
