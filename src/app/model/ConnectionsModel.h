@@ -45,6 +45,10 @@ public:
     // Why App Store Connect can't be reached; none while it can.
     const std::optional<std::string>& appleProblem() const { return appleProblem_; }
     const std::optional<std::string>& vendorNumber() const { return vendorNumber_; }
+    // The vendor number the sales reports are read for; none while it is missing or blank.
+    std::optional<std::string> salesVendor() const {
+        return vendorNumber_ && !vendorNumber_->empty() ? vendorNumber_ : std::nullopt;
+    }
     const std::shared_ptr<AppleAds>& ads() const { return ads_; }
     const std::optional<AppleAdsVault::Source>& adsSource() const { return adsSource_; }
     const std::optional<VantorAdsKey>& adsKey() const { return adsKey_; }

@@ -43,9 +43,7 @@ QCoro::Task<> ImpactModel::loadImpactCard() {
     const std::string appID = selected->id;
     const SelectionTicket ticket = ctx_.selectionTicket();
     const std::optional<ReleaseImpact> impact = this->impact();
-    const std::optional<std::string> vendor =
-        connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber()
-                                                                             : std::nullopt;
+    const std::optional<std::string> vendor = connections_.salesVendor();
     LumoStore* store = &ctx_.store;
     auto listings = co_await ctx_.workers.run([store, &appID] {
         try {

@@ -19,9 +19,7 @@ QCoro::Task<> ImpactModel::loadPriceImpacts() {
     if (!selected) co_return;
     const std::string appID = selected->id;
     const SelectionTicket ticket = ctx_.selectionTicket();
-    const std::optional<std::string> vendor =
-        connections_.vendorNumber() && !connections_.vendorNumber()->empty() ? connections_.vendorNumber()
-                                                                             : std::nullopt;
+    const std::optional<std::string> vendor = connections_.salesVendor();
     LumoStore* store = &ctx_.store;
     // A failed read shows no price changes rather than keeping another moment's.
     auto impacts = co_await ctx_.workers.run([store, &appID, &vendor] {

@@ -25,8 +25,8 @@ QCoro::Task<std::optional<ReleaseImpact>>
 ImpactModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool lookUpSKU,
                            std::optional<double> nextLiveAt, std::optional<double> previousLiveAt) {
     if (!release) co_return std::nullopt;
-    if (!connections_.vendorNumber() || connections_.vendorNumber()->empty()) co_return std::nullopt;
-    const std::string vendor = *connections_.vendorNumber();
+    if (!connections_.salesVendor()) co_return std::nullopt;
+    const std::string vendor = *connections_.salesVendor();
     LumoStore* store = &ctx_.store;
     std::optional<std::string> sku = co_await ctx_.workers.run([store, &app]() -> std::optional<std::string> {
         try {

@@ -60,8 +60,7 @@ std::optional<std::string> fillMissingSKUs(LumoStore& store, AppStoreConnect& as
 QCoro::Task<> ImpactModel::readSalesReports() {
     LumoStore* store = &ctx_.store;
     co_await connections_.readVendorNumber();
-    if (!connections_.asc() || !connections_.vendorNumber() || connections_.vendorNumber()->empty())
-        co_return;
+    if (!connections_.asc() || !connections_.salesVendor()) co_return;
     if (salesStatus() && !salesStatus()->starts_with("Couldn't")) co_return; // a reading is running
     const std::string vendor = *connections_.vendorNumber();
     const std::shared_ptr<AppStoreConnect> asc = connections_.asc();

@@ -404,7 +404,7 @@ TEST_F(AppTextArea, DiscardingALanguageRemovesOnlyItsDrafts) {
 
 // Alpha's strings in an Xcode project, read and written through the fake xcrun, whose import hangs
 // with a child of its own until it is ended.
-class ProjectImportModel : public AppTextModel {
+class ProjectImportModel : public AppTextArea {
 protected:
     ProjectImportModel() {
         for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
