@@ -5,6 +5,7 @@
 #include "app/model/ship/UploadRun.h"
 #include "base/Base64.h"
 #include "base/ISO8601.h"
+#include "base/NumberText.h"
 #include "publish/UploadRunLock.h"
 
 #include <atomic>
@@ -46,7 +47,7 @@ json schedulePage(const std::vector<CurrentPrice>& prices) {
                                   {"territory", {{"data", {{"type", "territories"}, {"id", price.territory}}}}}}}});
         page["included"].push_back(FakeAppStoreConnect::resource(
             "inAppPurchasePricePoints", price.point.id,
-            {{"customerPrice", std::to_string(price.point.customerPrice)}, {"proceeds", "0.7"}}));
+            {{"customerPrice", NumberText::decimal(price.point.customerPrice)}, {"proceeds", "0.7"}}));
         page["included"].push_back(FakeAppStoreConnect::resource("territories", price.territory, {{"currency", "USD"}}));
     }
     return page;
