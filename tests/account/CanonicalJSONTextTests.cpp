@@ -350,8 +350,9 @@ TEST(CanonicalJSONText, KeepsOnlyShortestDecimalsAsTheyStand) {
         std::string moved = shortest;
         if (moved.back() > '0' && moved.back() < '9') moved.back() += round % 3 ? 1 : -1;
         const auto digits = [&](int precision) {
-            return std::string(buffer,
-                               std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision).ptr);
+            return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                     std::chars_format::general, precision)
+                                           .ptr);
         };
         const std::string digits17 = digits(17), digits16 = digits(16);
         for (const std::string& text : {shortest, moved, digits17, digits16}) {

@@ -182,12 +182,13 @@ TEST(ScreenshotRendererDrawing, PanoramasMirrorTheirTiltRightToLeftAndShowEachPa
     TempFolder folder;
     lumo::testing::writeCapturePNG(folder.file("capture.png"), 1206, 2622);
     const auto& iphone = *ScreenshotDevice::find("iphone");
-    const std::vector<ScreenshotSetSpec::Text> words{{"I", std::nullopt}, {"II II", std::nullopt}, {"III III III", std::nullopt}};
+    const std::vector<ScreenshotSetSpec::Text> words{
+        {"I", std::nullopt}, {"II II", std::nullopt}, {"III III III", std::nullopt}};
     ScreenshotStyle flat; // so that only the words differ from the background above the device
     flat.background = {"#336699"};
     const auto drawn = [&](const std::string& locale) {
-        return DecodedPanorama(folder, ScreenshotRenderer::drawPanorama(folder.file("capture.png"), words, iphone,
-                                                                        flat, locale,
+        return DecodedPanorama(folder, ScreenshotRenderer::drawPanorama(folder.file("capture.png"), words,
+                                                                        iphone, flat, locale,
                                                                         ScreenshotRenderer::panoramaTilt));
     };
     const DecodedPanorama leftToRight = drawn("en-US"), rightToLeft = drawn("ar-SA");

@@ -143,8 +143,8 @@ ImpactCardTexts::Change ImpactCardTexts::changeText(const CountryImpact& row) {
 
 std::string ImpactCardTexts::salesLine(const CountryImpact& row) {
     if (!(row.salesBefore > 0) && !(row.salesAfter > 0)) return "No sales in either window";
-    std::string line = "Sales " + NumberText::fixed(row.salesBefore, 0) + " → " + NumberText::fixed(row.salesAfter, 0) +
-                       " " + row.currency.value_or("");
+    std::string line = "Sales " + NumberText::fixed(row.salesBefore, 0) + " → " +
+                       NumberText::fixed(row.salesAfter, 0) + " " + row.currency.value_or("");
     if (row.salesBefore > 0) {
         const double change = (row.salesAfter - row.salesBefore) / row.salesBefore;
         line += " (" + std::string(change >= 0 ? "+" : "") + impactCardPercent(change) + ")";
