@@ -584,6 +584,23 @@ TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
               "The last upload stopped part-way, but App Store Connect already has everything it was sending.");
 }
 
+// A record that can't be cleared once Apple holds everything stays, and the notice says it shows again.
+TEST_F(UploadModel, AStoppedRunsRecordThatCantBeClearedShowsAgain) {
+    english = approve("en-US", [](ListingText& text) { text.keywords = "plan,budget"; });
+    server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
+    exec("CREATE TRIGGER stuck BEFORE DELETE ON app_settings WHEN old.key = 'uploadRun' "
+         "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+    loadAlpha(false);
+    EXPECT_EQ(status(english), "uploaded");
+    EXPECT_TRUE(setting("uploadRun"));
+    EXPECT_TRUE(model().ship().stoppedUpload());
+    const std::string notice = model().message().value_or("");
+    EXPECT_TRUE(notice.starts_with("The last upload stopped part-way, but App Store Connect already has everything it "
+                                   "was sending. Couldn't clear its record, so it shows again. "))
+        << notice;
+    EXPECT_NE(notice.find("disk trouble"), std::string::npos) << notice;
+}
+
 // Another window's run under way holds its marker: its record is no stopped run until it lets go.
 TEST_F(UploadModel, ARunAnotherWindowIsSendingIsNoStoppedOne) {
     // English already in App Store Connect (its keywords are live); French still to send.
