@@ -143,14 +143,17 @@ int main(int argc, char** argv) {
     // Each plan read with the prices in force and chosen among its own points, so the plan holds its
     // price steps.
     const auto point = [](const std::string& product, const std::string& territory, const std::string& tier) {
-        return lumo::base64URLEncode(R"({"p":")" + tier + R"(","s":")" + product + R"(","t":")" + territory + R"("})");
+        return lumo::base64URLEncode(R"({"p":")" + tier + R"(","s":")" + product + R"(","t":")" + territory +
+                                     R"("})");
     };
     const std::string lifetimeID = sample::lifetimePurchase.id;
     const lumo::SavedPricePlan lifetime = lumo::SavedPricePlan::make(
         sample::lifetimePurchase.productID,
-        {{"DEU", point(lifetimeID, "DEU", "10004")}, {"IND", point(lifetimeID, "IND", "10003")},
+        {{"DEU", point(lifetimeID, "DEU", "10004")},
+         {"IND", point(lifetimeID, "IND", "10003")},
          {"TUR", point(lifetimeID, "TUR", "10003")}},
-        sample::lifetimePrices(), 0, false, std::map<std::string, double>{{"DEU", 3.99}, {"IND", 249}, {"TUR", 89.99}});
+        sample::lifetimePrices(), 0, false,
+        std::map<std::string, double>{{"DEU", 3.99}, {"IND", 249}, {"TUR", 89.99}});
     const std::string clubPoint = point("6450000102", "BRA", "10002");
     const lumo::SavedPricePlan club = lumo::SavedPricePlan::make(
         "chesspro.club.yearly", {{"BRA", clubPoint}},

@@ -266,9 +266,12 @@ TEST_F(ListingModel, AnAppWhoseListingCantBeReadIsAddedWithoutKeywords) {
     ASSERT_TRUE(server->app("9003"));
     EXPECT_EQ(model().selectedAppID(), "9003");
     const std::string notice = model().message().value_or("");
-    EXPECT_TRUE(notice.starts_with("Added Gamma, but its listing couldn't be read, so it has no keywords yet. "))
+    EXPECT_TRUE(
+        notice.starts_with("Added Gamma, but its listing couldn't be read, so it has no keywords yet. "))
         << notice;
-    EXPECT_GT(notice.size(), std::string("Added Gamma, but its listing couldn't be read, so it has no keywords yet. ").size())
+    EXPECT_GT(
+        notice.size(),
+        std::string("Added Gamma, but its listing couldn't be read, so it has no keywords yet. ").size())
         << "the reason follows";
 }
 

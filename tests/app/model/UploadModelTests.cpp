@@ -595,8 +595,9 @@ TEST_F(UploadModel, AStoppedRunsRecordThatCantBeClearedShowsAgain) {
     EXPECT_TRUE(setting("uploadRun"));
     EXPECT_TRUE(model().ship().stoppedUpload());
     const std::string notice = model().message().value_or("");
-    EXPECT_TRUE(notice.starts_with("The last upload stopped part-way, but App Store Connect already has everything it "
-                                   "was sending. Couldn't clear its record, so it shows again. "))
+    EXPECT_TRUE(notice.starts_with(
+        "The last upload stopped part-way, but App Store Connect already has everything it "
+        "was sending. Couldn't clear its record, so it shows again. "))
         << notice;
     EXPECT_NE(notice.find("disk trouble"), std::string::npos) << notice;
 }

@@ -17,16 +17,16 @@
 #include "app/ui/components/MovementStat.h"
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Popover.h"
-#include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/PresetPill.h"
+#include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/Sheet.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/SplitBar.h"
 #include "app/ui/components/StatGroup.h"
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Surfaces.h"
-#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Switch.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -641,7 +641,8 @@ TEST(MovementStat, TheFirstRowStandsOnTheNumbersBaseline) {
     EXPECT_EQ(firstBaseline(page, *numbers[1]), baseline);
     const double capitals = baseline - QFontMetricsF(numbers[0]->font()).capHeight() / 2;
     for (const SymbolView* arrow : arrows)
-        EXPECT_NEAR(arrow->mapTo(&page, QPointF(0, arrow->height() / 2.0)).y(), capitals, 1) << arrow->name().toStdString();
+        EXPECT_NEAR(arrow->mapTo(&page, QPointF(0, arrow->height() / 2.0)).y(), capitals, 1)
+            << arrow->name().toStdString();
     const QWidget* bar = nullptr;
     for (const QWidget* child : stat->findChildren<QWidget*>())
         if (child->maximumWidth() == 80 && child->height() == 6) bar = child;

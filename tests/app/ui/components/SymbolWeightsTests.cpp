@@ -26,8 +26,10 @@ TEST_F(SymbolWeights, ASymbolBesideAHeavyLabelTakesItsWeight) {
         QWidget* view;
         QString symbol;
     } cases[] = {
-        {"agent card", new AgentCard(QStringLiteral("Agents"), QStringLiteral("sparkles"), &host), "sparkles"},
-        {"ship card label", new CardLabel(QStringLiteral("Ready"), QStringLiteral("checkmark.circle"), ColorToken::good, &host),
+        {"agent card", new AgentCard(QStringLiteral("Agents"), QStringLiteral("sparkles"), &host),
+         "sparkles"},
+        {"ship card label",
+         new CardLabel(QStringLiteral("Ready"), QStringLiteral("checkmark.circle"), ColorToken::good, &host),
          "checkmark.circle"},
         {"more words from Apple Ads", new AppleIdeasCard(model(), alpha, &host), "sparkle.magnifyingglass"},
         {"prepare an update", new ReleaseAgentControl(model(), alpha, &host), "wand.and.stars"},

@@ -298,7 +298,8 @@ TEST(ShipRequestRows, ALongRequestIsCutAtItsEnd) {
     rows.setSteps({&step}, {0});
     rows.resize(500, rows.sizeHint().height());
     const PaintedTexts painted(rows);
-    const PaintedTexts::Text* request = painted.containing(QStringLiteral("PATCH appStoreVersionLocalizations/"));
+    const PaintedTexts::Text* request =
+        painted.containing(QStringLiteral("PATCH appStoreVersionLocalizations/"));
     ASSERT_NE(request, nullptr);
     EXPECT_TRUE(request->text.endsWith(QStringLiteral("…"))) << request->text.toStdString();
     EXPECT_FALSE(request->text.contains(QStringLiteral("-end")));

@@ -2,10 +2,10 @@
 // popular threshold, and the start once its App Store Connect record is found.
 #include "HeldMotion.h"
 #include "ListingFixture.h"
-#include "app/ui/sidebar/VantorAppDetail.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/sidebar/VantorAppDetail.h"
 
 #include <QAbstractButton>
 #include <QTest>

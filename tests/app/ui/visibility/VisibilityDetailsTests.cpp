@@ -170,7 +170,8 @@ std::map<double, double> visibilityBarHeights(const VisibilityChart& chart) {
     std::map<double, double> heights;
     for (const ChartMark& mark : chart.chartView().chart().chartDescription.marks)
         if (const auto* bars = std::get_if<ChartBars>(&mark))
-            for (const ChartBar& bar : bars->bars) heights[bar.x] = bar.segments.front().first;
+            for (const ChartBar& bar : bars->bars)
+                heights[bar.x] = bar.segments.front().first;
     return heights;
 }
 

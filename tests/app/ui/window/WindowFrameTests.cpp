@@ -371,7 +371,8 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
         ASSERT_TRUE(failures && failures->isVisible());
         const auto* headline = history->findChild<QLabel*>();
         ASSERT_EQ(headline->text(), "Agent activity");
-        EXPECT_EQ(firstBaseline(*history, *failures->findChild<QLabel*>()), firstBaseline(*history, *headline))
+        EXPECT_EQ(firstBaseline(*history, *failures->findChild<QLabel*>()),
+                  firstBaseline(*history, *headline))
             << "the failures pill stands on the headline's baseline";
     }
     const QRect screen = bar.history().screen()->availableGeometry();
