@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
 #include <stop_token>
@@ -135,6 +136,70 @@ TEST(ScreenshotRendererDrawing, PanoramasHaveTwoOrThreePages) {
                                                               "ar-SA", ScreenshotRenderer::panoramaTilt);
         ASSERT_EQ(results.size(), pages) << texts;
         for (const auto& page : results) EXPECT_EQ(pngInfo(folder, page.png), (ImageInfo{1206, 2622, false}));
+    }
+}
+
+// A panorama's pages decoded side by side, as the strip they were cut from.
+class DecodedPanorama {
+public:
+    DecodedPanorama(const TempFolder& folder, const std::vector<RenderResult>& pages) {
+        for (size_t i = 0; i < pages.size(); ++i)
+            pages_.push_back(std::make_unique<lumo::testing::DecodedPNG>(
+                writtenPNG(folder, "page" + std::to_string(i) + ".png", pages[i].png)));
+    }
+    int pageWidth() const { return pages_.front()->width(); }
+    int height() const { return pages_.front()->height(); }
+    std::tuple<int, int, int> pixel(size_t page, int x, int y) const { return pages_[page]->pixel(x, y); }
+    // The mean strip column of the capture's red band on row `y`.
+    double redCentre(int y) const {
+        double sum = 0, count = 0;
+        for (size_t page = 0; page < pages_.size(); ++page)
+            for (int x = 0; x < pageWidth(); ++x)
+                if (const auto [r, g, b] = pixel(page, x, y); r > 180 && g < 80 && b < 80) {
+                    sum += static_cast<double>(page) * pageWidth() + x;
+                    ++count;
+                }
+        return count > 0 ? sum / count : -1;
+    }
+    // Pixels of the headline band of a page, above the device, that differ from its top-left
+    // background pixel.
+    int headlineInk(size_t page) const {
+        const auto background = pixel(page, 0, 0);
+        int ink = 0;
+        for (int y = height() * 3 / 100; y < height() * 13 / 100; y += 2)
+            for (int x = pageWidth() * 7 / 100; x < pageWidth() * 93 / 100; x += 2)
+                if (pixel(page, x, y) != background) ++ink;
+        return ink;
+    }
+
+private:
+    std::vector<std::unique_ptr<lumo::testing::DecodedPNG>> pages_;
+};
+
+// The device leans the other way in a right-to-left language, mirrored about the page seam it
+// stands on, and each page carries its own headline.
+TEST(ScreenshotRendererDrawing, PanoramasMirrorTheirTiltRightToLeftAndShowEachPagesText) {
+    TempFolder folder;
+    lumo::testing::writeCapturePNG(folder.file("capture.png"), 1206, 2622);
+    const auto& iphone = *ScreenshotDevice::find("iphone");
+    const std::vector<ScreenshotSetSpec::Text> words{
+        {"I", std::nullopt}, {"II II", std::nullopt}, {"III III III", std::nullopt}};
+    ScreenshotStyle flat; // so that only the words differ from the background above the device
+    flat.background = {"#336699"};
+    const auto drawn = [&](const std::string& locale) {
+        return DecodedPanorama(folder, ScreenshotRenderer::drawPanorama(folder.file("capture.png"), words,
+                                                                        iphone, flat, locale,
+                                                                        ScreenshotRenderer::panoramaTilt));
+    };
+    const DecodedPanorama leftToRight = drawn("en-US"), rightToLeft = drawn("ar-SA");
+    const double seam = leftToRight.pageWidth();
+    const int row = leftToRight.height() * 30 / 100; // through the top of the capture's red band
+    const double leftLean = leftToRight.redCentre(row) - seam, rightLean = rightToLeft.redCentre(row) - seam;
+    EXPECT_GT(std::abs(leftLean), 20) << "the device leans";
+    EXPECT_NEAR(leftLean, -rightLean, 3);
+    for (const auto* panorama : {&leftToRight, &rightToLeft}) {
+        EXPECT_LT(panorama->headlineInk(0), panorama->headlineInk(1));
+        EXPECT_LT(panorama->headlineInk(1), panorama->headlineInk(2));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/model/WordDiff.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 
 #include <QLabel>
@@ -31,13 +32,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         if (markTone_) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), 6, 6);
             painter.fillPath(shape, Theme::markFill(*markTone_));
         } else {
-            painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-            painter.drawPath(shape);
+            paintOutline(painter, QRectF(rect()), 6);
         }
         painter.setPen(Theme::color(color_));
         painter.setFont(font());
