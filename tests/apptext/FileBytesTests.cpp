@@ -2,6 +2,7 @@
 #include "fakes/TempFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,6 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
-#include <atomic>
 
 namespace lumo {
 namespace {

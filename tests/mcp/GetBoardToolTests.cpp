@@ -51,7 +51,8 @@ TEST_F(GetBoardToolTests, NothingToShowIsAnOrdinaryAnswer) {
 TEST_F(GetBoardToolTests, ABlankAppIDIsAnArgumentError) {
     const auto answer = call("get_board", {{"app_id", " \t"}});
     EXPECT_TRUE(answer.isError);
-    EXPECT_EQ(answer.text, "Unexpected data: app_id is empty. Pass a tracked app's id; list_apps gives them.");
+    EXPECT_EQ(answer.text,
+              "Unexpected data: app_id is empty. Pass a tracked app's id; list_apps gives them.");
 }
 
 TEST_F(GetBoardToolTests, EachLineShowsRankMovementPopularityAndDifficulty) {

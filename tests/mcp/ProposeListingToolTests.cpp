@@ -391,7 +391,8 @@ TEST_F(ProposeListingTool, SendingADraftAgainKeepsItAndItsReviews) {
 
     ASSERT_FALSE(review("codex", 2).isError);
     ASSERT_EQ(store.proposal(2)->status, "approved");
-    EXPECT_EQ(propose(draft("de-DE", changed), "gemini"), ok("Nothing changed: draft #2 already holds these texts."))
+    EXPECT_EQ(propose(draft("de-DE", changed), "gemini"),
+              ok("Nothing changed: draft #2 already holds these texts."))
         << "the approved draft waits for upload; the same texts need no review again";
     EXPECT_EQ(stored({"draft"}).size(), 0u);
 }

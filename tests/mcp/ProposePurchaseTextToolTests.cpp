@@ -79,7 +79,8 @@ TEST_F(ProposePurchaseTextTool, TheArgumentsAreCheckedBeforeTheConnection) {
              {json::object(), "Unexpected data: Missing purchase_id"},
              {{{"purchase_id", "p1"}, {"locale", "es-mx"}, {"name", "Pro"}},
               "es-mx isn't an App Store language code."},
-             {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", ""}}, "Unexpected data: name is empty. Give it a value."},
+             {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", ""}},
+              "Unexpected data: name is empty. Give it a value."},
              {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "Pro"}, {"description", 4}},
               "Unexpected data: description must be a string, not 4."}})
         EXPECT_EQ(propose(arguments, "claude", false), error(text)) << arguments;

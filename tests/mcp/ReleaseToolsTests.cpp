@@ -211,7 +211,9 @@ TEST_F(ReleaseToolsTest, ReleasePlanOfABareAppAndItsRefusals) {
     EXPECT_FALSE(plan.contains("project"));
     EXPECT_EQ(plan["screenshots"], ScreenshotPlanner::resolveFolder("a", std::nullopt, std::nullopt));
     EXPECT_EQ(call("release_plan", {{"app_id", "b"}}), (ToolAnswer{unknownApp("b"), true}));
-    EXPECT_EQ(call("release_plan", {{"app_id", " "}}), (ToolAnswer{"Unexpected data: app_id is empty. Pass a tracked app's id; list_apps gives them.", true}));
+    EXPECT_EQ(call("release_plan", {{"app_id", " "}}),
+              (ToolAnswer{"Unexpected data: app_id is empty. Pass a tracked app's id; list_apps gives them.",
+                          true}));
 }
 
 // --- store_visibility ---

@@ -37,8 +37,11 @@ TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndTellsBlankFromMissing) {
     EXPECT_EQ(args::requiredString("locale", arguments), " de ");
     EXPECT_EQ(args::requiredString("newline", arguments), "\n");
     for (const std::string key : {"blank", "empty"})
-        EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, arguments); }), key + " is empty. Give it a value.");
-    EXPECT_EQ(argumentRefusal([&] { args::requiredString("app_id", json{{"app_id", " "}}); }),
+        EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, arguments); }),
+                  key + " is empty. Give it a value.");
+    EXPECT_EQ(argumentRefusal([&] {
+                  args::requiredString("app_id", json{{"app_id", " "}});
+              }),
               "app_id is empty. Pass a tracked app's id; list_apps gives them.");
     for (const std::string key : {"absent", "null"})
         EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, arguments); }), "Missing " + key);

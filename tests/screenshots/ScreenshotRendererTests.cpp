@@ -233,7 +233,8 @@ TEST_F(ScreenshotRenderRun, ImagesLeftFromALongerRunAreNamed) {
 // A killed render leaves hidden temporary files; the next render of the set removes them from each of
 // its folders, whichever images it writes, but keeps a live write's and any other file.
 TEST_F(ScreenshotRenderRun, ARenderSweepsKilledWritesFromEveryFolderOfItsSet) {
-    const std::vector<std::string> leftovers = {"en-US/iphone/.04.png.lumo-a1B2c3", "de-DE/iphone/.05.png.lumo-zZ9yX8"};
+    const std::vector<std::string> leftovers = {"en-US/iphone/.04.png.lumo-a1B2c3",
+                                                "de-DE/iphone/.05.png.lumo-zZ9yX8"};
     const std::vector<std::string> kept = {"de-DE/iphone/.06.png.lumo-live00", "de-DE/iphone/.notes",
                                            "fr-FR/iphone/.04.png.lumo-a1B2c3"};
     for (const auto* names : {&leftovers, &kept})
@@ -244,8 +245,9 @@ TEST_F(ScreenshotRenderRun, ARenderSweepsKilledWritesFromEveryFolderOfItsSet) {
     const int live = ::open((output + "/" + kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(live, 0);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
-    const auto set = shotSetFrom(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
-                          R"("}, "text": {"en-US": {"headline": "Hi"}, "de-DE": {"headline": "Hallo"}}}]})");
+    const auto set =
+        shotSetFrom(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
+                    R"("}, "text": {"en-US": {"headline": "Hi"}, "de-DE": {"headline": "Hallo"}}}]})");
     ScreenshotRenderer::render(set, output, std::vector<std::string>{"en-US", "de-DE"});
     ::close(live);
     for (const auto& name : leftovers)

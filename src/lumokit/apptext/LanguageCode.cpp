@@ -30,7 +30,8 @@ bool knownToLocaleData(std::string_view code) {
     if (!named(locale.getDisplayLanguage(english, name), locale.getLanguage())) return false;
     if (*locale.getScript() != '\0' && !named(locale.getDisplayScript(english, name), locale.getScript()))
         return false;
-    return *locale.getCountry() == '\0' || named(locale.getDisplayCountry(english, name), locale.getCountry());
+    return *locale.getCountry() == '\0' ||
+           named(locale.getDisplayCountry(english, name), locale.getCountry());
 }
 
 // Languages with locale data whose English name begins with what was sent ("german" → de).
@@ -77,7 +78,8 @@ void requireKnownLanguage(std::string_view code, const std::vector<std::string>&
     const auto byName = languagesNamed(code);
     std::string text = shownCode(code) + " isn't a language the app's text or the locale data know.";
     if (!byName.empty()) text += " Did you mean " + Text::joined(byName, " or ") + "?";
-    if (!projectLanguages.empty()) text += " The app's text has " + Text::joined(projectLanguages, ", ") + ".";
+    if (!projectLanguages.empty())
+        text += " The app's text has " + Text::joined(projectLanguages, ", ") + ".";
     throw LumoError::badData(text + " Use a code such as de, es-419, zh-Hans or pt-BR.");
 }
 

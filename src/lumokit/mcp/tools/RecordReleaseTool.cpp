@@ -16,7 +16,8 @@ constexpr double oneDay = 86'400;
 
 bool alreadyRecorded(LumoStore& store, const std::string& appID, const std::string& version, double liveAt) {
     for (const Release& release : store.releases(appID))
-        if (release.version == version && release.liveAt == liveAt && release.source == "owner" && !release.note)
+        if (release.version == version && release.liveAt == liveAt && release.source == "owner" &&
+            !release.note)
             return true;
     return false;
 }
