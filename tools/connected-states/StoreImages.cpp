@@ -60,24 +60,59 @@ std::string StoreImages::icon(const std::string& name, std::size_t index) {
 }
 
 std::string StoreImages::screenshot(const std::string& name, std::size_t index, int screen) {
-    static const std::array<const char*, screens> headlines{"Every time control", "Tap to switch sides",
-                                                            "Fischer and delay", "Save your presets"};
+    // Each app its own words and its own design: which set of headlines, and how the clocks sit.
+    static const std::array<std::array<const char*, screens>, 4> headlineSets{{
+        {"Every time control", "Tap to switch sides", "Fischer and delay", "Save your presets"},
+        {"Play faster", "Built for clubs", "Never lose on time", "Your rules"},
+        {"Blitz in one tap", "Big, clear numbers", "Bonus time each move", "Made for tournaments"},
+        {"The calm clock", "Dark mode for late games", "Sounds when time runs low", "Share your setup"},
+    }};
     static const std::array<std::array<const char*, 2>, screens> times{
         {{"5:00", "4:32"}, {"2:47", "3:05"}, {"0:58", "1:12"}, {"15:00", "14:21"}}};
     const QColor colour = brand(index);
+    const auto slot = static_cast<std::size_t>(screen % screens);
+    const char* headline = headlineSets[index % headlineSets.size()][slot];
+    const std::size_t layout = index % 3;
     QImage image(300, 650, QImage::Format_RGB32);
-    image.fill(colour.darker(260));
+    image.fill(layout == 1 ? colour.lighter(170) : colour.darker(260));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::white);
-    painter.setFont(font(26, true));
-    const auto slot = static_cast<std::size_t>(screen % screens);
-    painter.drawText(QRect(20, 40, 260, 70), Qt::AlignCenter | Qt::TextWordWrap, headlines[slot]);
-    painter.setFont(font(15, false));
-    painter.setPen(QColor(220, 220, 228));
-    painter.drawText(QRect(20, 110, 260, 24), Qt::AlignCenter, QString::fromStdString(name));
-    drawClock(painter, QRect(30, 160, 240, 200), times[slot][0], screen % 2 == 0, colour);
-    drawClock(painter, QRect(30, 390, 240, 200), times[slot][1], screen % 2 == 1, colour);
+    const QColor ink = layout == 1 ? QColor(30, 30, 36) : QColor(Qt::white);
+    const bool firstLit = screen % 2 == 0;
+    if (layout == 0) {
+        // Headline on top, the two clocks stacked below it.
+        painter.setPen(ink);
+        painter.setFont(font(26, true));
+        painter.drawText(QRect(20, 40, 260, 70), Qt::AlignCenter | Qt::TextWordWrap, headline);
+        painter.setFont(font(15, false));
+        painter.drawText(QRect(20, 110, 260, 24), Qt::AlignCenter, QString::fromStdString(name));
+        drawClock(painter, QRect(30, 160, 240, 200), times[slot][0], firstLit, colour);
+        drawClock(painter, QRect(30, 390, 240, 200), times[slot][1], !firstLit, colour);
+    } else if (layout == 1) {
+        // A light page: the clocks side by side up top, the headline large below them.
+        drawClock(painter, QRect(16, 70, 128, 260), times[slot][0], firstLit, colour.darker(130));
+        drawClock(painter, QRect(156, 70, 128, 260), times[slot][1], !firstLit, colour.darker(130));
+        painter.setPen(ink);
+        painter.setFont(font(34, true));
+        painter.drawText(QRect(20, 380, 260, 170), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                         headline);
+        painter.setFont(font(15, false));
+        painter.drawText(QRect(20, 580, 260, 24), Qt::AlignLeft, QString::fromStdString(name));
+    } else {
+        // One round dial in the middle, the headline at the foot.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(QRect(40, 120, 220, 220));
+        painter.setBrush(QColor(40, 40, 46));
+        painter.drawEllipse(QRect(60, 140, 180, 180));
+        painter.setPen(ink);
+        painter.setFont(font(40, true));
+        painter.drawText(QRect(60, 140, 180, 180), Qt::AlignCenter, times[slot][firstLit ? 0 : 1]);
+        painter.setFont(font(24, true));
+        painter.drawText(QRect(20, 430, 260, 100), Qt::AlignCenter | Qt::TextWordWrap, headline);
+        painter.setFont(font(15, false));
+        painter.drawText(QRect(20, 60, 260, 24), Qt::AlignCenter, QString::fromStdString(name));
+    }
     painter.end();
     return pngBytes(image);
 }
