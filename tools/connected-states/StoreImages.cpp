@@ -73,7 +73,7 @@ std::string StoreImages::screenshot(const std::string& name, std::size_t index, 
         {{"5:00", "4:32"}, {"2:47", "3:05"}, {"0:58", "1:12"}, {"15:00", "14:21"}}};
     const QColor colour = brand(index);
     const auto slot = static_cast<std::size_t>(screen % screens);
-    const char* headline = headlineSets[index % headlineSets.size()][slot];
+    const char* headline = headlineSets[(index * 3 + index / 4) % headlineSets.size()][slot];
     // Neighbours in the list get different designs, as do most apps far apart in it.
     const std::size_t layout = (index + index / 4) % 4;
     QImage image(300, 650, QImage::Format_RGB32);
