@@ -7,6 +7,7 @@
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotRenderer.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <pwd.h>
 #include <stop_token>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace lumo {
@@ -291,6 +293,32 @@ TEST_F(ScreenshotRenderRun, ImagesLeftFromALongerRunAreNamed) {
     EXPECT_EQ(ScreenshotRenderer::render(set, output, std::nullopt),
               std::vector<std::string>{"en-US/iphone: 02.png and 03.png are left from an earlier, longer render and "
                                        "weren't redrawn; delete them so the set holds only this render's images."});
+}
+
+// A killed render leaves hidden temporary files; the next render of the set removes them from each of
+// its folders, whichever images it writes, but keeps a live write's and any other file.
+TEST_F(ScreenshotRenderRun, ARenderSweepsKilledWritesFromEveryFolderOfItsSet) {
+    const std::vector<std::string> leftovers = {"en-US/iphone/.04.png.lumo-a1B2c3",
+                                                "de-DE/iphone/.05.png.lumo-zZ9yX8"};
+    const std::vector<std::string> kept = {"de-DE/iphone/.06.png.lumo-live00", "de-DE/iphone/.notes",
+                                           "fr-FR/iphone/.04.png.lumo-a1B2c3"};
+    for (const auto* names : {&leftovers, &kept})
+        for (const auto& name : *names) {
+            fs::create_directories(fs::path(output + "/" + name).parent_path());
+            std::ofstream(output + "/" + name) << "part";
+        }
+    const int live = ::open((output + "/" + kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    const auto set =
+        shotSetFrom(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
+                    R"("}, "text": {"en-US": {"headline": "Hi"}, "de-DE": {"headline": "Hallo"}}}]})");
+    ScreenshotRenderer::render(set, output, std::vector<std::string>{"en-US", "de-DE"});
+    ::close(live);
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(output + "/" + name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(output + "/" + name)) << name;
 }
 
 TEST_F(ScreenshotRenderRun, UnknownDevicesStopTheRunBeforeAnythingIsWritten) {

@@ -52,10 +52,11 @@ private:
 } // namespace
 
 KeywordDiffChips::KeywordDiffChips(const std::string& text, const std::optional<std::string>& other,
-                                   Mark mark, QWidget* parent)
+                                   Mark mark, const std::string& language, QWidget* parent)
     : QWidget(parent) {
     const std::vector<std::string> keywords = WordDiff::keywords(text);
-    marks_ = other ? WordDiff::missingKeywords(text, *other) : std::vector<bool>(keywords.size(), false);
+    marks_ =
+        other ? WordDiff::missingKeywords(text, *other, language) : std::vector<bool>(keywords.size(), false);
     auto* flow = new FlowLayout(4, this);
     flow->setContentsMargins(0, 0, 0, 0);
     for (std::size_t index = 0; index < keywords.size(); ++index) {
