@@ -285,12 +285,19 @@ public:
 
 Q_SIGNALS:
     void settingsRequested(lumo::SettingsTab tab);
+    // Said once, when a read finds the store damaged: the sentence names the file and what to do.
+    void storeDamaged(const std::string& sentence);
 
 private:
     friend class ModelStaging;
 
     // Builds the concerns over the services, each handed what its operations need.
     void makeConcerns();
+    QCoro::Task<> startSteps();
+    // Runs a load whose reads may find the store damaged: the damage then reaches the owner (the
+    // storeDamaged signal and the message) and the load ends there, showing nothing as empty.
+    QCoro::Task<> mindingStoreDamage(QCoro::Task<> load);
+
     void setListing(std::optional<ASCListing> value);
     void setListingError(std::optional<std::string> value) {
         assign(listingError_, std::move(value), Field::listingError);
@@ -369,6 +376,7 @@ private:
     std::optional<std::string> checking_;
     std::optional<double> checkProgress_;
     std::optional<std::string> message_;
+    bool storeDamageSaid_ = false;
 
     bool checkingVersions_ = false;
     // Asked to stop when the model goes, so a running keyword pass does not hold the window open.

@@ -116,6 +116,7 @@ QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
         std::optional<std::vector<Rival>> list; // none when the store failed
         bool full = false;
         uint64_t write = 0;
+        std::string error; // the store's reason when it failed
     };
     LumoStore* store = &ctx_.store;
     const double now = ctx_.schedule.now();
@@ -137,8 +138,9 @@ QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
                 }
                 result.list = std::move(list);
             });
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             result = Written{};
+            result.error = error.what();
         }
         return result;
     });
@@ -148,14 +150,12 @@ QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
         setRivalError(rivalLimitText());
         co_return false;
     }
-    if (written.list) {
-        showStoredRivals(*written.list, written.write);
-    } else {
-        // The store refused the write: the window keeps the rival until the next load.
-        std::vector<Rival> kept = rivals();
-        kept.push_back(rival);
-        setRivals(std::move(kept));
+    if (!written.list) {
+        // Nothing is stored, so nothing is shown as watched: a retry must not read as done.
+        ctx_.setMessage("Couldn't save " + rival.name + " as a watched rival; watch it again. " + written.error);
+        co_return false;
     }
+    showStoredRivals(*written.list, written.write);
     ctx_.setMessage("Watching " + rival.name +
                     ". Its ranks are recorded from the next check (Check now to start).");
     co_return true;
@@ -165,15 +165,17 @@ QCoro::Task<> KeywordsModel::unwatchRival(int64_t storeID) {
     if (!ctx_.selectedAppID) co_return;
     const std::string appID = *ctx_.selectedAppID;
     const SelectionTicket ticket = ctx_.selectionTicket();
-    std::vector<Rival> kept = rivals();
+    const std::vector<Rival> shown = rivals();
+    std::vector<Rival> kept = shown;
     std::erase_if(kept, [storeID](const Rival& rival) { return rival.id == storeID; });
     setRivals(kept);
     LumoStore* store = &ctx_.store;
     const double now = ctx_.schedule.now();
     std::atomic<uint64_t>* writes = &rivalListWrites_;
     uint64_t write = 0;
+    std::string error;
     const std::optional<std::vector<Rival>> stored = co_await ctx_.workers.run(
-        [store, &appID, storeID, now, writes, &write]() -> std::optional<std::vector<Rival>> {
+        [store, &appID, storeID, now, writes, &write, &error]() -> std::optional<std::vector<Rival>> {
             try {
                 return store->transaction([&] {
                     std::vector<Rival> list = storedRivals(*store, appID);
@@ -182,11 +184,22 @@ QCoro::Task<> KeywordsModel::unwatchRival(int64_t storeID) {
                     write = ++*writes;
                     return list;
                 });
-            } catch (const std::exception&) {
+            } catch (const std::exception& failure) {
+                error = failure.what();
                 return std::nullopt;
             }
         });
-    if (stored && ticket.current()) showStoredRivals(*stored, write);
+    if (!ticket.current()) co_return;
+    if (stored) {
+        showStoredRivals(*stored, write);
+        co_return;
+    }
+    // The row stays, so the rival shows again.
+    setRivals(shown);
+    const auto named = std::find_if(shown.begin(), shown.end(),
+                                    [storeID](const Rival& rival) { return rival.id == storeID; });
+    const std::string name = named != shown.end() ? named->name : "the rival";
+    ctx_.setMessage("Couldn't stop watching " + name + "; remove it again. " + error);
 }
 
 void KeywordsModel::showStoredRivals(std::vector<Rival> list, uint64_t write) {
