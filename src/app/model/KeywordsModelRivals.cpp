@@ -152,7 +152,8 @@ QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
     }
     if (!written.list) {
         // Nothing is stored, so nothing is shown as watched: a retry must not read as done.
-        ctx_.setMessage("Couldn't save " + rival.name + " as a watched rival; watch it again. " + written.error);
+        ctx_.setMessage("Couldn't save " + rival.name + " as a watched rival; watch it again. " +
+                        written.error);
         co_return false;
     }
     showStoredRivals(*written.list, written.write);
