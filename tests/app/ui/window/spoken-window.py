@@ -9,9 +9,10 @@ chooses the sample store's busiest app and each step in turn. On every step the 
 without a name, focusable objects that say nothing, grids of Tab stops without the Table interface,
 tables whose cells or headers say nothing, and controls heard only as each other. On the overview
 and the languages step a Tab cycle must stay under its bound, keep each table one stop and follow
-what is seen; on the languages step the board answers the keys a table does. A few more checks
-hold the parts a screen reader once missed: radio choices, progress, what opens and whether it is
-open. Prints each problem found and exits 1 when there is any.
+what is seen; on the languages step the board answers the keys a table does, a keyword's detail
+takes the focus and gives it back, and a draft's Reject leaves the focus among the drafts. Every
+pop-up picker says its choice. A few more checks hold the parts a screen reader once missed: radio
+choices, progress, what opens and whether it is open. Prints each problem found and exits 1 when there is any.
 """
 
 import os
@@ -508,6 +509,7 @@ def check_languages(window, button, problems):
         problems.add(where, "Tab never lands inside the keyword board as a table")
         return
     check_board_keys(window, board, problems)
+    check_reject(window, problems)
 
 
 def check_board_keys(window, board, problems):
@@ -540,14 +542,7 @@ def check_board_keys(window, board, problems):
     def detail_shown():
         return any(name_of(accessible) == "All countries" for accessible in walk(window.frame, table_children=0))
 
-    window.press(RETURN)
-    window.settle(quiet=0.4, longest=5)
-    if not detail_shown():
-        problems.add(where, "Return on a square opens no keyword detail")
-    window.press(ESCAPE)
-    window.settle(quiet=0.4, longest=5)
-    if detail_shown():
-        problems.add(where, "Escape doesn't close the keyword detail")
+    check_detail(window, board, detail_shown, problems)
     # Up from the first row reaches the country headers; Return sorts by one, which then says so.
     window.press(PAGE_UP)
     window.press(PAGE_UP)
@@ -561,6 +556,74 @@ def check_board_keys(window, board, problems):
     header = next((accessible for accessible in walk(board) if name_of(accessible) == sorted_by), None)
     if header is None or not has_state(header, Atspi.StateType.SELECTED):
         problems.add(where, "the column the board is sorted by doesn't say it is sorted")
+
+
+def groups_around(accessible, top):
+    """The names of the named groups around an object, innermost first."""
+    return [name_of(a) for a in ancestors(accessible, top)
+            if role_of(a) in (Atspi.Role.PANEL, Atspi.Role.GROUPING) and name_of(a)]
+
+
+def check_detail(window, board, detail_shown, problems):
+    """Return on a square moves the focus into its detail, named by the keyword; Tab reaches its
+    figures, each in a group named by its caption; Escape from inside closes it and returns to the
+    square."""
+    where = "Keyword detail"
+    square = window.focused
+    window.press(RETURN)
+    window.settle(quiet=0.4, longest=5)
+    if not detail_shown():
+        problems.add(where, "Return on a square opens no keyword detail")
+        return
+    named = groups_around(window.focused, window.frame)
+    if parent_of(window.focused) == board or not named:
+        problems.add(where, f"opening it leaves the focus on {said(window.focused)}, not inside a detail "
+                            "named by its keyword")
+        return
+    detail = named[-1]
+    captions = set()
+    for _ in range(12):
+        around = groups_around(window.press(TAB), window.frame)
+        if detail not in around:
+            break
+        captions.update(around)
+        if "Competition" in captions:
+            break
+    if not {"Your rank", "Competition"} <= captions:
+        problems.add(where, f'Tab reaches no figure under the captions "Your rank" and "Competition" in '
+                            f'"{detail}" (only {sorted(captions)})')
+    window.press(ESCAPE)
+    window.settle(quiet=0.4, longest=5)
+    if detail_shown():
+        problems.add(where, "Escape from inside doesn't close the keyword detail")
+    if window.focused != square and parent_of(window.focused) != board:
+        problems.add(where, f"closing it leaves the focus on {said(window.focused)}, not the square")
+
+
+def check_reject(window, problems):
+    """A draft's Reject leaves the focus among the drafts, on something that says what happened."""
+    where = "Languages drafts"
+    reject = window.tab_to(lambda accessible: name_of(accessible) == "Reject", limit=TAB_BOUND)
+    if reject is None:
+        problems.add(where, "Tab never reaches a draft's Reject")
+        return
+    window.press(SPACE)
+    window.settle(quiet=0.5, longest=8)
+    focused = window.focused
+    named = [name for name in groups_around(focused, window.frame) if "draft" in name]
+    if not has_state(focused, Atspi.StateType.FOCUSED) or not name_of(focused) or \
+            not (named or name_of(focused) == "Language drafts"):
+        problems.add(where, f"after a Reject the focus is on {said(focused)}, not on a named object "
+                            "among the drafts")
+    elif "rejected" not in description_of(focused) and not named:
+        problems.add(where, f"after a Reject {said(focused)} doesn't say the draft was rejected")
+
+
+def check_pickers(where, objects, problems):
+    """A pop-up picker says its current choice, which this Qt carries only in a name or description."""
+    for accessible in objects:
+        if role_of(accessible) == Atspi.Role.COMBO_BOX and not description_of(accessible):
+            problems.add(where, f"the picker {said(accessible)} doesn't say its current choice")
 
 
 def check_screenshots(objects, problems):
@@ -608,6 +671,7 @@ def check_step(window, step, button, problems):
     objects = walk(window.frame)
     check_names(step, objects, window.frame, problems)
     check_grids(step, objects, problems)
+    check_pickers(step, objects, problems)
     extra = {
         "Overview": lambda: check_overview(window, button, objects, problems),
         "Languages": lambda: check_languages(window, button, problems),
