@@ -241,7 +241,8 @@ QString LanguagesScreen::rejectedDraft(const QWidget* focused, const std::vector
     if (!card || std::any_of(now.begin(), now.end(),
                              [card](const Proposal& kept) { return kept.id == card->proposal().id; }))
         return {};
-    return tr("%1 draft rejected").arg(QString::fromStdString(PlaceNames::languageName(card->proposal().locale)));
+    return tr("%1 draft rejected")
+        .arg(QString::fromStdString(PlaceNames::languageName(card->proposal().locale)));
 }
 
 void LanguagesScreen::focusFirstStop(QWidget& container) {

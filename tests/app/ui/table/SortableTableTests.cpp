@@ -162,7 +162,8 @@ TEST_F(SortableTableWidget, HeaderClicksSortAndTheSortIsRememberedPerTable) {
         EXPECT_FALSE(read->child(1)->state().selected);
         const int columns = read->tableInterface()->columnCount();
         EXPECT_EQ(read->child(columns + 1)->role(), QAccessible::RowHeader);
-        EXPECT_EQ(read->child(columns + 1)->text(QAccessible::Name), "C") << "the first row, headed by its first value";
+        EXPECT_EQ(read->child(columns + 1)->text(QAccessible::Name), "C")
+            << "the first row, headed by its first value";
         EXPECT_EQ(read->tableInterface()->rowDescription(0), "C, Value C") << "and described by its cells";
         EXPECT_EQ(read->child(columns + 2), read->tableInterface()->cellAt(0, 0));
         read->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
