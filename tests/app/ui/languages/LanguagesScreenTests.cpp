@@ -442,11 +442,19 @@ TEST_F(LanguagesStep, KeyboardAndScreenReadersMeetTheBoardAsATable) {
     if (!dogFirst) QTest::keyClick(&board, Qt::Key_Down);
     QTest::keyClick(&board, Qt::Key_Return);
     EXPECT_TRUE(board.selectedID());
-    EXPECT_NE(screen->detail(), nullptr);
-    EXPECT_TRUE(read->focusChild()->state().selected);
-    QTest::keyClick(&board, Qt::Key_Escape);
+    ASSERT_NE(screen->detail(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), &screen->detail()->backLink()) << "the focus moves into the detail";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(screen->detail())->text(QAccessible::Name), "dog")
+        << "which a screen reader hears by its keyword";
+    // Tab reaches its figures; Escape from any of them closes it, back on the square.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* figure = QApplication::focusWidget();
+    ASSERT_TRUE(figure && screen->detail()->isAncestorOf(figure));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(figure->parentWidget())->text(QAccessible::Name), "Your rank");
+    QTest::keyClick(figure, Qt::Key_Escape);
     EXPECT_FALSE(board.selectedID());
     EXPECT_TRUE(board.hasFocus());
+    EXPECT_TRUE(read->focusChild() && read->focusChild()->text(QAccessible::Name).startsWith("dog"));
     QTest::keyClick(&board, Qt::Key_Right);
     QTest::keyClick(&board, Qt::Key_Return);
     EXPECT_FALSE(board.selectedID());
@@ -887,7 +895,11 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
         const QStringList spoken = spokenNames(*detail);
         EXPECT_TRUE(spoken.contains("1, Tournament Director, Doesn't")) << spoken.join(" | ").toStdString();
         EXPECT_TRUE(spoken.contains("2, Speed Chess Clock, Uses this word"));
-        EXPECT_TRUE(spoken.contains("2 places up since the last check"));
+        // The rank is heard whole, with its move in words, in the group its caption names.
+        EXPECT_TRUE(std::any_of(spoken.begin(), spoken.end(), [](const QString& name) {
+            return name.endsWith(", 2 places up since the last check");
+        })) << spoken.join(" | ").toStdString();
+        EXPECT_TRUE(spoken.contains("Your rank"));
         EXPECT_FALSE(spoken.contains("Tournament Director"));
         // A text squeezed below its own minimum is cut at the card's edge.
         for (const QLabel* label : detail->findChildren<QLabel*>())
@@ -971,6 +983,38 @@ TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
     EXPECT_EQ(server->proposal(draft.id)->status, "rejected");
     EXPECT_EQ(screen->findChild<LanguageDraftCard*>(), nullptr);
     EXPECT_NE(screen->findChild<AgentPrompt*>(), nullptr);
+}
+
+// The focused Reject goes with its card: the focus stays among the drafts, on their heading, which
+// says what became of the draft; Tab goes on to the next card.
+TEST_F(LanguagesStep, AfterARejectTheFocusStaysAmongTheDraftsAndSaysWhatHappened) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr"});
+    for (const char* locale : {"de-DE", "fr-FR"}) {
+        ListingText draft;
+        draft.locale = locale;
+        draft.subtitle = "Hunde";
+        server->addProposal("a", draft, "Local words.", {}, "writer");
+    }
+    showBoard(app);
+    screen->activateWindow();
+    settle();
+    const auto cards = screen->findChildren<LanguageDraftCard*>();
+    const auto german = std::find_if(cards.begin(), cards.end(),
+                                     [](LanguageDraftCard* card) { return card->proposal().locale == "de-DE"; });
+    ASSERT_NE(german, cards.end());
+    QAbstractButton* reject = (*german)->rejectButton();
+    reject->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(reject->hasFocus());
+    QTest::keyClick(reject, Qt::Key_Space);
+    settle();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QWidget* drafts = screen->findChild<QWidget*>(QStringLiteral("languageDrafts"));
+    ASSERT_TRUE(drafts && drafts->isAncestorOf(focused)) << "not back at the top of the window";
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(focused);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Language drafts");
+    EXPECT_EQ(heard->text(QAccessible::Description), QString::fromStdString(PlaceNames::languageName("de-DE")) +
+                                                         " draft rejected");
 }
 
 // Every draft card has a "Reject": each is heard in its card, named by the draft's language and author.

@@ -381,6 +381,7 @@ TEST_F(PricingView, ManyProductsShowANamedPopUp) {
     EXPECT_EQ(labels, QStringList{"Product"}) << "labelled by its caption";
     EXPECT_EQ(picker->text(QAccessible::Name), "Product") << "read by its label, not its choice";
     EXPECT_EQ(picker->text(QAccessible::Value), popUp->currentText());
+    EXPECT_EQ(picker->text(QAccessible::Description), popUp->currentText()) << "heard where the value is not";
 }
 
 // An empty stored vendor number is none: the section asks for one.
