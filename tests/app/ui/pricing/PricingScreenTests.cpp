@@ -440,6 +440,19 @@ TEST(PriceOverviewChart, EveryMovesBarShowsOnTheDarkSurface) {
         EXPECT_EQ(segments, 4) << "cheaper, dearer, kept and set by hand";
     }
     Appearance::shared().setOverride(std::nullopt);
+    // Each bar that holds countries is heard as its band and its countries by move.
+    overview.resize(600, 400);
+    QAccessibleInterface* chart =
+        QAccessible::queryAccessibleInterface(const_cast<ChartView*>(&overview.chart()));
+    QStringList heard;
+    for (int i = 0; i < chart->childCount(); ++i)
+        heard << chart->child(i)->text(QAccessible::Name);
+    EXPECT_FALSE(heard.isEmpty());
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const QString& bar) {
+        return bar.contains(QStringLiteral(": 1 Cheaper")) || bar.contains(QStringLiteral("1 Cheaper"));
+    })) << heard.join(" | ").toStdString();
+    EXPECT_TRUE(
+        std::all_of(heard.begin(), heard.end(), [](const QString& bar) { return bar.contains(": "); }));
 }
 
 TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {
