@@ -266,6 +266,8 @@ QWidget* AllAppsView::makeTableCard() {
     auto* card = new QVBoxLayout(tableCard_);
     card->setContentsMargins(0, 0, 0, 0);
     tableScroll_ = new AllAppsTableScroll(tableCard_);
+    // It takes the focus to scroll a wide table sideways; a screen reader hears what it holds.
+    tableScroll_->setAccessibleName(tr("Apps table"));
     card->addWidget(tableScroll_);
     tableBody_ = new QWidget(tableScroll_);
     auto* column = new QVBoxLayout(tableBody_);

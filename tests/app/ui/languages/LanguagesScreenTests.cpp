@@ -1017,6 +1017,23 @@ TEST_F(LanguagesStep, AfterARejectTheFocusStaysAmongTheDraftsAndSaysWhatHappened
                                                          " draft rejected");
 }
 
+// A purchase text the store hasn't got shows a dash, which is no Tab stop and is heard as none.
+TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+    showBoard(app);
+    auto* card = screen->findChild<PurchaseDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    int dashes = 0;
+    for (ThemedLabel* label : card->findChildren<ThemedLabel*>()) {
+        if (label->text() != QStringLiteral("—")) continue;
+        ++dashes;
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), "none");
+    }
+    EXPECT_GT(dashes, 0);
+}
+
 // Every draft card has a "Reject": each is heard in its card, named by the draft's language and author.
 TEST_F(LanguagesStep, EachDraftsRejectIsHeardInItsCardsContext) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr"});

@@ -36,8 +36,9 @@ GLib.log_set_handler("dbind", GLib.LogLevelFlags.LEVEL_WARNING, lambda *_: None)
 TAB, RETURN, SPACE, ESCAPE = 0xFF09, 0xFF0D, 0x20, 0xFF1B
 LEFT, UP, RIGHT, DOWN = 0xFF51, 0xFF52, 0xFF53, 0xFF54
 HOME, END, PAGE_UP, PAGE_DOWN = 0xFF50, 0xFF57, 0xFF55, 0xFF56
-# The left Shift key's code on the X server's standard keyboard map.
-SHIFT_KEYCODE = 50
+# The left Shift and Control keys' codes on the X server's standard keyboard map.
+SHIFT_KEYCODE, CONTROL_KEYCODE = 50, 37
+COMMA = 0x2C
 
 STEPS = ["Overview", "Main language", "Languages", "Screenshots", "App text", "Pricing", "Ship", "Review"]
 # A Tab cycle through the whole window: the sidebar, the step bar, the step (each grid one stop)
@@ -272,15 +273,16 @@ class Window:
         while time.monotonic() < end and time.monotonic() - self.last_change < quiet:
             self.pump(0.05)
 
-    def press(self, key, wait=0.5, shift=False):
+    def press(self, key, wait=0.5, shift=False, control=False):
         """Presses a key and waits for the focus to land; answers the focused object."""
         before = self.focused
         self.focused = None
-        if shift:
-            Atspi.generate_keyboard_event(SHIFT_KEYCODE, None, Atspi.KeySynthType.PRESS)
+        held = ([SHIFT_KEYCODE] if shift else []) + ([CONTROL_KEYCODE] if control else [])
+        for code in held:
+            Atspi.generate_keyboard_event(code, None, Atspi.KeySynthType.PRESS)
         Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.SYM)
-        if shift:
-            Atspi.generate_keyboard_event(SHIFT_KEYCODE, None, Atspi.KeySynthType.RELEASE)
+        for code in reversed(held):
+            Atspi.generate_keyboard_event(code, None, Atspi.KeySynthType.RELEASE)
         end = time.monotonic() + wait
         while self.focused is None and time.monotonic() < end:
             self.pump(0.01)
@@ -703,6 +705,57 @@ def choose_busiest_app(window, problems):
     return False
 
 
+def check_settings(window, problems):
+    """Each Settings tab opens with nothing unnamed to Tab to, and its pickers say their choice."""
+    window.press(COMMA, wait=1.0, control=True)
+    window.settle(quiet=0.4, longest=5)
+    settings = None
+    for index in range(window.application.get_child_count()):
+        child = window.application.get_child_at_index(index)
+        if name_of(child) == "Settings" and has_state(child, Atspi.StateType.SHOWING):
+            settings = child
+    if settings is None:
+        problems.add("Settings", "Ctrl+, opens no Settings window")
+        return
+    for _ in range(3):
+        tab = next((a for a in walk(settings) if role_of(a) == Atspi.Role.PAGE_TAB and
+                    has_state(a, Atspi.StateType.SELECTED)), None)
+        where = f"Settings › {name_of(tab) or 'a tab'}"
+        objects = walk(settings)
+        check_names(where, objects, settings, problems)
+        check_pickers(where, objects, problems)
+        if window.tab_to(lambda accessible: role_of(accessible) in (Atspi.Role.PAGE_TAB, Atspi.Role.PAGE_TAB_LIST),
+                         limit=40) is None:
+            problems.add(where, "Tab never reaches the tabs")
+            break
+        window.press(RIGHT)
+        window.settle(quiet=0.3, longest=3)
+    window.press(ESCAPE)
+    window.settle(quiet=0.3, longest=3)
+    focus_x_window(os.environ["DISPLAY"])
+    window.pump(0.3)
+
+
+def check_all_apps(window, problems):
+    """The list of every app has nothing unnamed to Tab to, and no controls heard only as each other."""
+    if window.tab_to(lambda accessible: role_of(accessible) == Atspi.Role.LIST_ITEM and
+                     role_of(parent_of(accessible)) == Atspi.Role.LIST, limit=TAB_BOUND) is None:
+        problems.add("All apps", "Tab never comes back to the list of apps")
+        return
+    for _ in range(12):
+        if name_of(window.press(UP)) == "All apps":
+            break
+    window.press(SPACE)
+    window.settle()
+    objects = walk(window.frame)
+    check_names("All apps", objects, window.frame, problems)
+    check_pickers("All apps", objects, problems)
+    stops = tab_cycle(window, window.focused, TAB_BOUND)
+    for stop in stops:
+        if not name_of(stop) and not description_of(stop):
+            problems.add("All apps", f"Tab stops at {said(stop)} in {where_in(stop, window.frame)}, which says nothing")
+
+
 def run(window, problems):
     if not choose_busiest_app(window, problems):
         return
@@ -718,6 +771,8 @@ def run(window, problems):
         if window.focused != button:
             window.tab_to(lambda accessible: accessible == button, limit=TAB_BOUND)
         button = window.press(TAB, wait=1.0)
+    check_settings(window, problems)
+    check_all_apps(window, problems)
 
 
 def main():
