@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The real window as a screen-reader user meets it, through the real Linux stack.
 
-Usage: spoken-window.py PROGRAM SAMPLE_STORE_TOOL
+Usage: spoken-window.py PROGRAM SAMPLE_STORE_TOOL [DEMO]
 
 Run under with-accessibility-bus.sh: the program opens on a fresh sample store with
 QT_ACCESSIBILITY=1, and everything here goes through AT-SPI as a screen reader's would. The keyboard
@@ -11,7 +11,9 @@ tables whose cells or headers say nothing, and controls heard only as each other
 and the languages step a Tab cycle must stay under its bound, keep each table one stop and follow
 what is seen; on the languages step the board answers the keys a table does, a keyword's detail
 takes the focus and gives it back, and a draft's Reject leaves the focus among the drafts. Every
-pop-up picker says its choice. A few more checks hold the parts a screen reader once missed: radio
+pop-up picker says its choice; Settings and the list of every app have no unnamed Tab stop. With
+DEMO (the window signed in to loopback fakes), its pricing step is walked too: the box heard focused
+is the one the keyboard is on. A few more checks hold the parts a screen reader once missed: radio
 choices, progress, what opens and whether it is open. Prints each problem found and exits 1 when there is any.
 """
 
@@ -199,7 +201,7 @@ def display_answers(display, deadline=15):
 class Window:
     """The program under test, and the keyboard and focus as a screen reader follows them."""
 
-    def __init__(self, program, store, home):
+    def __init__(self, command, store, home, own_fakes=False):
         environment = dict(os.environ)
         environment.update({
             "QT_QPA_PLATFORM": "xcb", "QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
@@ -212,9 +214,13 @@ class Window:
             "XDG_CACHE_HOME": home + "/cache", "LUMO_DB": store,
         })
         environment.pop("no_proxy", None)
+        if own_fakes:
+            # The demo serves its own loopback fakes, and its client reaches nothing else.
+            for name in ("LUMO_VANTOR_URL", "LUMO_VANTOR_TOKEN", "http_proxy", "https_proxy"):
+                environment.pop(name)
         self.log_path = os.path.join(home, "window.log")
         self.log = open(self.log_path, "w")
-        self.process = subprocess.Popen([program], env=environment, stdout=self.log, stderr=self.log)
+        self.process = subprocess.Popen(command, env=environment, stdout=self.log, stderr=self.log)
         self.focused = None
         self.last_change = time.monotonic()
         self._listeners = []
@@ -669,6 +675,64 @@ def check_pricing(objects, problems):
         problems.add(where, "a price change that opens doesn't say whether it is open")
 
 
+def check_price_choices(window, problems):
+    """The countries whose prices change are chosen with the arrows and Space: what is heard focused
+    is the box the keyboard is on, named by its country, and Space is heard ticking it."""
+    where = "Pricing table"
+
+    def in_table(accessible):
+        return "Prices by country" in (name_of(accessible), name_of(parent_of(accessible)))
+
+    # The table takes the focus, then tells which of its boxes has it.
+    window.tab_to(in_table, limit=TAB_BOUND)
+    window.pump(0.3)
+    focused = window.focused
+    if not in_table(focused) or name_of(focused) == "Prices by country":
+        problems.add(where, f'Tab never lands on a box inside a table named "Prices by country" ({said(focused)})')
+        return
+    table = table_of(parent_of(focused))
+    for _ in range(4):
+        before = place_in(table, focused)
+        focused = window.press(DOWN)
+        place = place_in(table, focused)
+        header = table.get_row_header(place[0]) if place else None
+        if before is None or place is None or place[0] != before[0] + 1:
+            problems.add(where, f"Down moves the focus heard from row {before} to {place}, not the next row")
+            return
+        if role_of(focused) != Atspi.Role.CHECK_BOX or not name_of(focused) or \
+                not name_of(header).startswith(name_of(focused)):
+            problems.add(where, f"the focus is heard as {said(focused)} in the row of {said(header)}, not as "
+                                "that row's box named by its country")
+            return
+    checked = has_state(focused, Atspi.StateType.CHECKED)
+    window.press(SPACE)
+    window.settle(quiet=0.3, longest=3)
+    if has_state(focused, Atspi.StateType.CHECKED) == checked:
+        problems.add(where, f"Space on {said(focused)} is not heard ticking it")
+
+
+def check_demo_pricing(demo, work, problems):
+    """The pricing step as a signed-in owner meets it, in the demo signed in to loopback fakes."""
+    home = os.path.join(work, "demo-home")
+    os.makedirs(home)
+    store = os.path.join(work, "Demo.sqlite")
+    window = Window([demo, store], store, home, own_fakes=True)
+    try:
+        if window.frame is None:
+            problems.add("Pricing table", "the demo window never reached the accessibility bus")
+            return
+        button = window.tab_to(lambda accessible: role_of(accessible) == Atspi.Role.PUSH_BUTTON and
+                               name_of(accessible) == "Pricing", limit=TAB_BOUND)
+        if button is None:
+            problems.add("Pricing table", "Tab never reaches the Pricing step in the demo")
+            return
+        window.press(SPACE)
+        window.settle()
+        check_price_choices(window, problems)
+    finally:
+        window.close()
+
+
 def check_step(window, step, button, problems):
     objects = walk(window.frame)
     check_names(step, objects, window.frame, problems)
@@ -776,10 +840,11 @@ def run(window, problems):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__)
         return 2
     program, sample_store = sys.argv[1], sys.argv[2]
+    demo = sys.argv[3] if len(sys.argv) == 4 else None
     work = tempfile.mkdtemp()
     problems = Problems()
     window = None
@@ -792,7 +857,7 @@ def main():
         if not display_answers(os.environ["DISPLAY"]):
             print(f"The X server on {os.environ['DISPLAY']} takes no connection.")
             return 1
-        window = Window(program, store, home)
+        window = Window([program], store, home)
         if window.frame is None:
             status = window.process.poll()
             window.close()
@@ -803,6 +868,10 @@ def main():
             window = None
             return 1
         run(window, problems)
+        window.close()
+        window = None
+        if demo:
+            check_demo_pricing(demo, work, problems)
     finally:
         if window is not None:
             window.close()
