@@ -1472,6 +1472,33 @@ TEST(ReachCardLook, ALanguageToAddIsHeardAsOneRow) {
     EXPECT_FALSE(spoken.contains("German"));
 }
 
+// "Show all" keeps the focus on the toggle that took its place, which says what it did, rather than
+// throwing it to whatever follows the card.
+TEST(ReachCardLook, ShowAllKeepsTheFocusOnTheToggle) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.total = 20;
+    for (int i = 0; i < 12; ++i)
+        texts.gaps.push_back({"Language " + std::to_string(i), "1 country", "Somewhere"});
+    QWidget window;
+    auto* card = new ReachCard(&window);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(card);
+    column->addWidget(after);
+    card->showReach(texts);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NE(card->showAllButton(), nullptr);
+    card->showAllButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card->showAllButton(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_NE(card->showAllButton(), nullptr);
+    EXPECT_TRUE(card->showAllButton()->hasFocus());
+    EXPECT_EQ(card->showAllButton()->text(), "Show fewer");
+}
+
 // A long language name wraps in its 170-point column; its count and countries stand on the name's
 // first baseline.
 TEST(ReachCardLook, ALongLanguageWrapsAndTheRowKeepsItsFirstBaseline) {
