@@ -80,6 +80,15 @@ protected:
     }
 
     // A purchase draft as an agent stores it.
+    // A listing draft of app "a" in German and one in French, by "writer".
+    void addGermanAndFrenchDrafts() {
+        for (const char* locale : {"de-DE", "fr-FR"}) {
+            ListingText draft;
+            draft.locale = locale;
+            draft.subtitle = "Hunde";
+            server->addProposal("a", draft, "Local words.", {}, "writer");
+        }
+    }
     PurchaseDraft addPurchaseDraft(const std::string& purchaseID, const std::string& productID,
                                    const std::string& locale, const std::string& name) {
         PurchaseDraft draft;
@@ -989,12 +998,7 @@ TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
 // says what became of the draft; Tab goes on to the next card.
 TEST_F(LanguagesStep, AfterARejectTheFocusStaysAmongTheDraftsAndSaysWhatHappened) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr"});
-    for (const char* locale : {"de-DE", "fr-FR"}) {
-        ListingText draft;
-        draft.locale = locale;
-        draft.subtitle = "Hunde";
-        server->addProposal("a", draft, "Local words.", {}, "writer");
-    }
+    addGermanAndFrenchDrafts();
     showBoard(app);
     screen->activateWindow();
     settle();
@@ -1037,12 +1041,7 @@ TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
 // Every draft card has a "Reject": each is heard in its card, named by the draft's language and author.
 TEST_F(LanguagesStep, EachDraftsRejectIsHeardInItsCardsContext) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr"});
-    for (const char* locale : {"de-DE", "fr-FR"}) {
-        ListingText draft;
-        draft.locale = locale;
-        draft.subtitle = "Hunde";
-        server->addProposal("a", draft, "Local words.", {}, "writer");
-    }
+    addGermanAndFrenchDrafts();
     addPurchaseDraft("p1", "pro.lifetime", "de-DE", "Pro für immer");
     showBoard(app);
     QStringList contexts;
