@@ -87,6 +87,28 @@ TEST_F(MainLanguageStep, WithoutADraftTheAgentTaskShows) {
     }
 }
 
+// Approved from the footer, whose button turns into the next step's, the focus moves to the status
+// that now says "Approved".
+TEST_F(MainLanguageStep, ApprovingMovesTheFocusToWhatSaysItIsApproved) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    ListingText listing;
+    listing.locale = "en-US";
+    listing.name = "Alpha Dog";
+    const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+    show(app);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    ASSERT_NE(screen->editLink(), nullptr);
+    screen->editLink()->setFocus(Qt::TabFocusReason);
+    model().decideProposal(draft, true);
+    settle();
+    ASSERT_EQ(server->proposal(draft.id)->status, "approved");
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(screen->isAncestorOf(focused));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name), "Approved");
+}
+
 TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     addKeyword("a", "us", "dog trainer", {3});
