@@ -49,6 +49,16 @@ protected:
         settle();
         return *screen;
     }
+    // Shows app "a" with a draft of its English listing's subtitle.
+    Proposal showEnglishDraft() {
+        const TrackedApp app = addApp("a", "Alpha", {"us"});
+        ListingText listing;
+        listing.locale = "en-US";
+        listing.subtitle = "Train your dog";
+        const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+        show(app);
+        return draft;
+    }
     // Stores the app's main-language draft and opens it in the edit sheet.
     EditDraftSheet* editDraft(const TrackedApp& app, const ListingText& listing) {
         opened = server->addProposal(app.id, listing, "Dogs sell.", {}, "writer");
@@ -90,12 +100,7 @@ TEST_F(MainLanguageStep, WithoutADraftTheAgentTaskShows) {
 // Approved from the footer, whose button turns into the next step's, the focus moves to the status
 // that now says "Approved".
 TEST_F(MainLanguageStep, ApprovingMovesTheFocusToWhatSaysItIsApproved) {
-    const TrackedApp app = addApp("a", "Alpha", {"us"});
-    ListingText listing;
-    listing.locale = "en-US";
-    listing.name = "Alpha Dog";
-    const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
-    show(app);
+    const Proposal draft = showEnglishDraft();
     screen->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
     ASSERT_NE(screen->editLink(), nullptr);
@@ -364,12 +369,7 @@ TEST_F(MainLanguageStep, AWordRankChipIsHeardAsItsPhraseWithTheRankInWords) {
 }
 
 TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
-    const TrackedApp app = addApp("a", "Alpha", {"us"});
-    ListingText listing;
-    listing.locale = "en-US";
-    listing.subtitle = "Train your dog";
-    const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
-    show(app);
+    const Proposal draft = showEnglishDraft();
     EXPECT_EQ(screen->findChild<KeywordChips*>()->chipCount(), 1);
     ASSERT_NE(screen->rejectLink(), nullptr);
     screen->rejectLink()->click();
