@@ -15,8 +15,8 @@
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
-#include "app/ui/overview/LastReviewBanner.h"
-#include "app/ui/overview/WordPlanBoard.h"
+#include "app/ui/mainlanguage/LastReviewBanner.h"
+#include "app/ui/mainlanguage/WordPlanBoard.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -86,7 +86,7 @@ void MainLanguageScreen::holdDecisions() {
 }
 
 void MainLanguageScreen::makeBelowTheFold() {
-    plan_ = new WordPlanBoard(model_, model_.homeCountry(), below_);
+    plan_ = new WordPlanBoard(model_.keywords(), model_.homeCountry(), below_);
     belowColumn_->addWidget(plan_);
     for (QWidget** section : {&chips_, &task_}) {
         *section = new QWidget(below_);
@@ -170,7 +170,7 @@ void MainLanguageScreen::refreshBelowTheFold(const Proposal* proposal,
     const std::optional<ListingText> chipsListing =
         proposal ? std::optional(proposal->listing.overlaid(current)) : current;
     replaceSectionIn(*belowColumn_, chips_,
-                     new KeywordChips(model_, model_.homeCountry(), chipsListing, below_), chipsSection);
+                     new KeywordChips(model_.keywords(), model_.homeCountry(), chipsListing, below_), chipsSection);
 }
 
 QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {

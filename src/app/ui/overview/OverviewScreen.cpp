@@ -27,7 +27,7 @@
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
 #include "app/ui/overview/RivalsCard.h"
-#include "app/ui/review/ImpactHero.h"
+#include "app/ui/impact/ImpactHero.h"
 #include "app/ui/visibility/VisibilityCard.h"
 
 #include <QDesktopServices>
@@ -161,7 +161,7 @@ void OverviewScreen::makeImpactCard() {
 
 void OverviewScreen::makeAuditAndRivals() {
     auto* audit = new Card(this);
-    auditCard_ = new AuditCard(model_, audit);
+    auditCard_ = new AuditCard(model_.keywords(), audit);
     audit->content().addWidget(auditCard_);
     rivalsCard_ = new RivalsCard(model_, app_, this);
     auditAndRivals_ = new WideSplit(1300, std::nullopt, 16, audit, rivalsCard_, this);
@@ -244,7 +244,11 @@ void OverviewScreen::refreshImpactHero() {
     impactHero_ = nullptr;
     const auto cycle = model_.selectedCycle();
     if (!(cycle && cycle->lastRelease && app_.ascID)) return;
-    impactHero_ = new ImpactHero(model_, app_, *cycle->lastRelease, impactHeroPlace_);
+    auto* hero = new ImpactHero(model_.impact(), app_, *cycle->lastRelease, impactHeroPlace_);
+    impactHero_ = hero;
+    connect(hero, &ImpactHero::reviewRequested, this, [this] {
+        if (model_.step() != Step::review) model_.setStep(Step::review);
+    });
     impactHeroLayout_->addWidget(impactHero_);
 }
 

@@ -11,7 +11,7 @@
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/Spinner.h"
-#include "app/ui/overview/PriceChangesSection.h"
+#include "app/ui/pricing/PriceChangesSection.h"
 #include "app/ui/pricing/LoadingSkeleton.h"
 #include "app/ui/pricing/PriceOverview.h"
 #include "app/ui/pricing/PriceTable.h"

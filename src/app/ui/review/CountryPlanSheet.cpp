@@ -13,6 +13,7 @@
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/LanguageDraftCard.h"
+#include "app/ui/languages/LanguageDraftCards.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -182,7 +183,7 @@ void CountryPlanSheet::addLocalePart(QVBoxLayout& column) {
                                                                : "Awaiting independent review",
                                    ColorToken::text, Theme::font(TextStyle::headline)));
         if (*locale != app_.primaryLocale) {
-            column.addWidget(new LanguageDraftCard(model_, app_, *draft));
+            column.addWidget(LanguageDraftCards::make(model_, app_, *draft));
             return;
         }
         auto* open = new ActionButton(tr("Open main listing"), ActionButton::Style::bordered);

@@ -1,7 +1,7 @@
 // The update-impact summary's texts and tiles: from the release's analysis, from the daily sales
 // reports without one, the keyword-ranks tile and its sparkline.
 #include "app/model/review/ImpactSummary.h"
-#include "app/ui/review/ImpactSpark.h"
+#include "app/ui/impact/ImpactSpark.h"
 #include "store/KeywordStatus.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The keywords that moved most since a release: their rows, order and the sentence when nothing moved.
 #include "app/model/review/KeywordMovers.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/review/MoversBlock.h"
+#include "app/ui/impact/MoversBlock.h"
 #include "research/RankImpact.h"
 
 #include <gtest/gtest.h>

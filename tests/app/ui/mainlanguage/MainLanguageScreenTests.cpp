@@ -15,8 +15,8 @@
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
 #include "app/ui/mainlanguage/MarkedText.h"
-#include "app/ui/overview/LastReviewBanner.h"
-#include "app/ui/overview/WordPlanBoard.h"
+#include "app/ui/mainlanguage/LastReviewBanner.h"
+#include "app/ui/mainlanguage/WordPlanBoard.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "BelowProbe.h"
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/components/AdviceList.h"
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Motion.h"
@@ -62,7 +63,7 @@ protected:
 TEST_F(AuditCardTest, CutGridOpenedCountryAndShowAllOutliveModelChanges) {
     startModel();
     fillAudit(17);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1200);
     card.refresh();
     EXPECT_EQ(card.grid().tiles().size(), 12u);
@@ -107,7 +108,7 @@ TEST_F(AuditCardTest, CutGridOpenedCountryAndShowAllOutliveModelChanges) {
 TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
     startModel();
     fillAudit(3);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1200);
     card.refresh();
     card.show();
@@ -156,7 +157,7 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
 TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood) {
     startModel();
     fillAudit(3);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1200);
     card.refresh();
     card.show();
@@ -197,7 +198,7 @@ TEST_F(AuditCardTest, AnotherCountrysDetailMovesTheRoomToItsHeightWithTheSpring)
     ScoreCache& cache = stage().scoreCacheForFilling();
     cache.audit = audit;
     cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
-    auto* card = new AuditCard(model());
+    auto* card = new AuditCard(model().keywords());
     card->refresh();
     BelowProbe page(card, {800, 1600});
     page.runTo(1);
@@ -218,7 +219,7 @@ TEST_F(AuditCardTest, AnotherCountrysDetailMovesTheRoomToItsHeightWithTheSpring)
 TEST_F(AuditCardTest, ShowingEveryCountryGrowsTheGridWithTheToggleSpring) {
     startModel();
     fillAudit(17);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1600);
     card.refresh();
     card.show();
@@ -246,7 +247,7 @@ TEST_F(AuditCardTest, ShowingEveryCountryGrowsTheGridWithTheToggleSpring) {
 TEST_F(AuditCardTest, AClickedTileTakesTheSelectionFillWithTheExpandSpring) {
     startModel();
     fillAudit(3);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1200);
     card.refresh();
     card.show();

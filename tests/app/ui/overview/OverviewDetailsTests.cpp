@@ -2,6 +2,7 @@
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
@@ -11,8 +12,8 @@
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/EarlierUpdatesChart.h"
 #include "app/ui/overview/ImpactCard.h"
-#include "app/ui/overview/LastReviewBanner.h"
-#include "app/ui/overview/PriceChangesSection.h"
+#include "app/ui/mainlanguage/LastReviewBanner.h"
+#include "app/ui/pricing/PriceChangesSection.h"
 #include "app/ui/overview/RivalsCard.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
@@ -144,7 +145,7 @@ TEST_F(OverviewDetailsTest, TheGlobeOfAScoreTileExplainsItself) {
     cache.audit = audit;
     cache.draftAudit = std::optional<AuditSummary>();
     cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(600, 800);
     card.refresh();
     card.show();

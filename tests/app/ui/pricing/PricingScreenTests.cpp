@@ -13,7 +13,7 @@
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/overview/PriceChangesSection.h"
+#include "app/ui/pricing/PriceChangesSection.h"
 #include "app/ui/pricing/LoadingSkeleton.h"
 #include "app/ui/pricing/PriceChangeBar.h"
 #include "app/ui/pricing/PriceOverview.h"

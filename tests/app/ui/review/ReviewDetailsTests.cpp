@@ -2,6 +2,7 @@
 #include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
+#include "app/model/ImpactModel.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Motion.h"
@@ -12,10 +13,10 @@
 #include "app/ui/review/CountryDetailPane.h"
 #include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/CountrySummaryCard.h"
-#include "app/ui/review/ElsewhereBlock.h"
-#include "app/ui/review/ImpactHero.h"
-#include "app/ui/review/ImpactSpark.h"
-#include "app/ui/review/ImpactTileViews.h"
+#include "app/ui/impact/ElsewhereBlock.h"
+#include "app/ui/impact/ImpactHero.h"
+#include "app/ui/impact/ImpactSpark.h"
+#include "app/ui/impact/ImpactTileViews.h"
 #include "app/ui/visibility/VisibilityCard.h"
 #include "impact/VisibilityImpact.h"
 
@@ -44,7 +45,7 @@ TEST_F(ReviewDetailsTest, TheRanksTileRollsItsCountsWhenTheyChange) {
     settle();
     model().setSelectedAppID(app.id);
     settle();
-    ImpactHero hero(model(), app, release);
+    ImpactHero hero(model().impact(), app, release);
     hero.resize(1200, 500);
     hero.show();
     const auto counts = [&hero] {

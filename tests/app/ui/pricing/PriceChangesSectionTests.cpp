@@ -6,7 +6,7 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/components/TurningChevron.h"
-#include "app/ui/overview/PriceChangesSection.h"
+#include "app/ui/pricing/PriceChangesSection.h"
 
 #include <QAccessible>
 #include <QApplication>

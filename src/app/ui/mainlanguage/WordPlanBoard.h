@@ -8,7 +8,7 @@ class QBoxLayout;
 
 namespace lumo {
 
-class AppModel;
+class KeywordsModel;
 class ThemedLabel;
 
 // One country's keyword plan for the agents: the words to keep, those they may replace, those
@@ -17,7 +17,7 @@ class ThemedLabel;
 class WordPlanBoard : public Card {
     Q_OBJECT
 public:
-    WordPlanBoard(AppModel& model, std::string country, QWidget* parent = nullptr);
+    WordPlanBoard(const KeywordsModel& keywords, std::string country, QWidget* parent = nullptr);
 
     const std::string& country() const { return country_; }
     // Shows another country's plan, for a screen whose home country changed.
@@ -36,7 +36,7 @@ private:
     void refresh();
     void followWidth();
 
-    AppModel& model_;
+    const KeywordsModel& keywords_;
     std::string country_;
     ThemedLabel* title_;
     ThemedLabel* explanation_;

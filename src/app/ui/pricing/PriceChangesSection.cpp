@@ -1,7 +1,7 @@
-#include "app/ui/overview/PriceChangesSection.h"
+#include "app/ui/pricing/PriceChangesSection.h"
 
 #include "app/model/PlaceNames.h"
-#include "app/model/overview/PriceChangeTexts.h"
+#include "app/model/pricing/PriceChangeTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/FirstBaseline.h"

@@ -1,9 +1,9 @@
-#include "app/ui/overview/LastReviewBanner.h"
+#include "app/ui/mainlanguage/LastReviewBanner.h"
 
 #include "app/model/AppModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
-#include "app/model/overview/LastReviewTexts.h"
+#include "app/model/mainlanguage/LastReviewTexts.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Outline.h"

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace lumo {
 
-class AppModel;
+class ImpactModel;
 class ElsewhereBlock;
 class ImpactHeadlineView;
 class MetricTileView;
@@ -22,16 +22,19 @@ struct ImpactSummary;
 
 // Whether the latest update worked, on the overview: the title row with where the numbers come
 // from, the verdict, the number tiles, the changed countries against the rest and the keywords that
-// moved most. Refreshed in place from the model; its one action opens the review step.
+// moved most. Refreshed in place from the impact's fields; its one action asks for the review step.
 class ImpactHero : public CardSurface {
     Q_OBJECT
 public:
-    ImpactHero(AppModel& model, const TrackedApp& app, const Release& release, QWidget* parent = nullptr);
+    ImpactHero(const ImpactModel& impact, const TrackedApp& app, const Release& release, QWidget* parent = nullptr);
 
     ImpactHeadlineView& headline() { return *headline_; }
     QPushButton& openReviewButton() { return *openReview_; }
     // The labels of the number tiles, left to right.
     QStringList tileLabels() const { return tileLabels_; }
+
+Q_SIGNALS:
+    void reviewRequested();
 
 private:
     QWidget* titleRow();
@@ -41,7 +44,7 @@ private:
     void remakeNumbers(const ImpactSummary& summary);
     void showMovers(const ImpactSummary& summary, const ImpactSummary* before);
 
-    AppModel& model_;
+    const ImpactModel& impact_;
     TrackedApp app_;
     Release release_;
     ThemedLabel* title_ = nullptr;

@@ -1,4 +1,4 @@
-#include "app/ui/review/ElsewhereBlock.h"
+#include "app/ui/impact/ElsewhereBlock.h"
 
 #include "app/model/review/ReviewComparisons.h"
 #include "app/ui/components/InfoTip.h"

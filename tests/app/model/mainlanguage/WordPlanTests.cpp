@@ -1,5 +1,5 @@
-#include "app/model/overview/LastReviewTexts.h"
-#include "app/model/overview/WordPlan.h"
+#include "app/model/mainlanguage/LastReviewTexts.h"
+#include "app/model/mainlanguage/WordPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/model/MoneyText.h"
-#include "app/model/overview/PriceChangeTexts.h"
+#include "app/model/pricing/PriceChangeTexts.h"
 
 #include <gtest/gtest.h>
 

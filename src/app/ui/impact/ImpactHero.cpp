@@ -1,6 +1,5 @@
-#include "app/ui/review/ImpactHero.h"
+#include "app/ui/impact/ImpactHero.h"
 
-#include "app/model/AppModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/ModelRefresh.h"
 #include "app/model/review/ImpactSummary.h"
@@ -10,10 +9,10 @@
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Spinner.h"
-#include "app/ui/review/ElsewhereBlock.h"
-#include "app/ui/review/ImpactHeadlineView.h"
-#include "app/ui/review/ImpactTileViews.h"
-#include "app/ui/review/MoversBlock.h"
+#include "app/ui/impact/ElsewhereBlock.h"
+#include "app/ui/impact/ImpactHeadlineView.h"
+#include "app/ui/impact/ImpactTileViews.h"
+#include "app/ui/impact/MoversBlock.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -32,8 +31,8 @@ QWidget* heroPadded(QWidget* inner) {
 
 } // namespace
 
-ImpactHero::ImpactHero(AppModel& model, const TrackedApp& app, const Release& release, QWidget* parent)
-    : CardSurface(parent), model_(model), app_(app), release_(release) {
+ImpactHero::ImpactHero(const ImpactModel& impact, const TrackedApp& app, const Release& release, QWidget* parent)
+    : CardSurface(parent), impact_(impact), app_(app), release_(release) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -59,9 +58,8 @@ ImpactHero::ImpactHero(AppModel& model, const TrackedApp& app, const Release& re
     movers->setContentsMargins(14, 14, 14, 14);
     column->addWidget(new WideSplit(1150, std::nullopt, 16, heroPadded(elsewhere_), moversArea_, this));
 
-    using Field = AppModel::Field;
     auto* refresh = new ModelRefresh(
-        model_, {Field::visibilityLoading, Field::reviewValues}, [this] { this->refresh(); }, this);
+        impact_, {ModelField::visibilityLoading, ModelField::reviewValues}, [this] { this->refresh(); }, this);
     refresh->now();
 }
 
@@ -95,17 +93,15 @@ QWidget* ImpactHero::titleRow() {
     layout->addLayout(FirstBaseline::dropped(
         openReview_,
         titleBaseline - FirstBaseline::centredLine(openReview_->sizeHint().height(), openReview_->font())));
-    connect(openReview_, &QPushButton::clicked, this, [this] {
-        if (model_.step() != Step::review) model_.setStep(Step::review);
-    });
+    connect(openReview_, &QPushButton::clicked, this, &ImpactHero::reviewRequested);
     return row;
 }
 
 void ImpactHero::refresh() {
-    spinner_->setVisible(model_.impact().visibilityLoading());
+    spinner_->setVisible(impact_.visibilityLoading());
     // The model works the summary out on a worker; until it has, the card keeps what it shows,
     // and shows nothing before its first summary.
-    auto kept = model_.impact().impactSummary();
+    auto kept = impact_.impactSummary();
     if (kept && kept != shown_ && kept->version == release_.version) showSummary(std::move(kept));
     if (!shown_)
         hide();

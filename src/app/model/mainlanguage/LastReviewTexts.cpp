@@ -1,4 +1,4 @@
-#include "app/model/overview/LastReviewTexts.h"
+#include "app/model/mainlanguage/LastReviewTexts.h"
 
 #include "app/model/PlaceNames.h"
 #include "base/Text.h"

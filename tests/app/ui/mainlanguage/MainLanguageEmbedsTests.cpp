@@ -2,8 +2,8 @@
 #include "app/model/AppModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/overview/LastReviewBanner.h"
-#include "app/ui/overview/WordPlanBoard.h"
+#include "app/ui/mainlanguage/LastReviewBanner.h"
+#include "app/ui/mainlanguage/WordPlanBoard.h"
 #include "asc/ASCListing.h"
 
 #include <QPushButton>
@@ -13,7 +13,7 @@ namespace lumo::testing {
 namespace {
 
 // The plan board and the review banner, which the main-language step shows.
-class OverviewEmbedsTest : public ModelFixture {
+class MainLanguageEmbedsTest : public ModelFixture {
 protected:
     void selectApp(const TrackedApp& app) {
         TrackedApp live = app;
@@ -27,14 +27,14 @@ protected:
     }
 };
 
-TEST_F(OverviewEmbedsTest, PlanBoardShowsTheCountrysAdvisedWordsAndFollowsItsWidth) {
+TEST_F(MainLanguageEmbedsTest, PlanBoardShowsTheCountrysAdvisedWordsAndFollowsItsWidth) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
     addKeyword("a", "de", "stoppuhr", {4, 3, 3});
     addKeyword("a", "us", "stopwatch", {4, 3, 3});
     selectApp(app);
     ASSERT_FALSE(model().keywords().advice().empty()) << "advice is worked out on the workers";
 
-    WordPlanBoard board(model(), "de");
+    WordPlanBoard board(model().keywords(), "de");
     EXPECT_FALSE(board.isHidden());
     const auto columns = board.columns();
     ASSERT_EQ(columns.size(), 3) << "no column to try words without any";
@@ -56,10 +56,10 @@ TEST_F(OverviewEmbedsTest, PlanBoardShowsTheCountrysAdvisedWordsAndFollowsItsWid
     EXPECT_LT(columns[1]->height(), columns[0]->height())
         << "an empty column is as tall as its note, no more";
 
-    EXPECT_TRUE(WordPlanBoard(model(), "fr").isHidden()) << "no keyword there";
+    EXPECT_TRUE(WordPlanBoard(model().keywords(), "fr").isHidden()) << "no keyword there";
 }
 
-TEST_F(OverviewEmbedsTest, TheTryColumnTitlesItsWordsInTheAccentColour) {
+TEST_F(MainLanguageEmbedsTest, TheTryColumnTitlesItsWordsInTheAccentColour) {
     const TrackedApp app = addApp("a", "Alpha", {"de"});
     addKeyword("a", "de", "stoppuhr", {40, 40, 40}, 60);
     selectApp(app);
@@ -71,7 +71,7 @@ TEST_F(OverviewEmbedsTest, TheTryColumnTitlesItsWordsInTheAccentColour) {
     stage().setListing(listing);
     settle();
 
-    WordPlanBoard board(model(), "de");
+    WordPlanBoard board(model().keywords(), "de");
     const auto columns = board.columns();
     ASSERT_EQ(columns.size(), 4);
     EXPECT_EQ(columns[3]->accessibleName(), "Worth trying");
@@ -81,7 +81,7 @@ TEST_F(OverviewEmbedsTest, TheTryColumnTitlesItsWordsInTheAccentColour) {
     EXPECT_EQ(accented, (QStringList{"Worth trying", "#40"})) << "the title and the chip's rank";
 }
 
-TEST_F(OverviewEmbedsTest, ReviewBannerNeedsMeasuredMovesAndOpensTheReview) {
+TEST_F(MainLanguageEmbedsTest, ReviewBannerNeedsMeasuredMovesAndOpensTheReview) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     addKeyword("a", "us", "stopwatch", {20, 5, 4});
     selectApp(app);

@@ -1,4 +1,4 @@
-#include "app/ui/review/ImpactSpark.h"
+#include "app/ui/impact/ImpactSpark.h"
 
 #include "app/model/review/ReviewTexts.h"
 

@@ -1,4 +1,4 @@
-#include "app/model/overview/WordPlan.h"
+#include "app/model/mainlanguage/WordPlan.h"
 
 #include "app/model/overview/KeywordPopularityOrder.h"
 #include "app/model/PlaceNames.h"

@@ -1,4 +1,4 @@
-#include "app/ui/review/MoversBlock.h"
+#include "app/ui/impact/MoversBlock.h"
 
 #include "app/model/FigureExplanations.h"
 #include "app/model/review/KeywordMovers.h"

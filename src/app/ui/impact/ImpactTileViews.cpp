@@ -1,4 +1,4 @@
-#include "app/ui/review/ImpactTileViews.h"
+#include "app/ui/impact/ImpactTileViews.h"
 
 #include "app/model/FigureExplanations.h"
 #include "app/model/review/ImpactTiles.h"
@@ -10,8 +10,8 @@
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SplitBar.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/review/ImpactSpark.h"
-#include "app/ui/review/RankCountsLine.h"
+#include "app/ui/impact/ImpactSpark.h"
+#include "app/ui/impact/RankCountsLine.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,9 +1,8 @@
-#include "app/ui/overview/WordPlanBoard.h"
+#include "app/ui/mainlanguage/WordPlanBoard.h"
 
-#include "app/model/AppModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
-#include "app/model/overview/WordPlan.h"
+#include "app/model/mainlanguage/WordPlan.h"
 #include "app/ui/components/CardHeader.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/FlowLayout.h"
@@ -119,8 +118,8 @@ private:
     PlanColumnKind kind_;
 };
 
-WordPlanBoard::WordPlanBoard(AppModel& model, std::string country, QWidget* parent)
-    : Card(CardPadding::roomy, parent), model_(model), country_(std::move(country)) {
+WordPlanBoard::WordPlanBoard(const KeywordsModel& keywords, std::string country, QWidget* parent)
+    : Card(CardPadding::roomy, parent), keywords_(keywords), country_(std::move(country)) {
     QVBoxLayout* card = &content();
     auto* header = new CardHeader(QString::fromStdString(WordPlan::title(country_)), this);
     header->setTitleFont(Theme::font(TextStyle::title3, QFont::Bold));
@@ -143,10 +142,9 @@ WordPlanBoard::WordPlanBoard(AppModel& model, std::string country, QWidget* pare
     areaLayout_->setSpacing(12);
     card->addWidget(area_);
 
-    using Field = AppModel::Field;
+    // Another app's statuses arrive with its selection, so the board follows the selection too.
     auto* refresh = new ModelRefresh(
-        model_, {Field::statuses, Field::derivedValues, Field::selectedAppID}, [this] { this->refresh(); },
-        this);
+        keywords_, {ModelField::statuses, ModelField::derivedValues}, [this] { this->refresh(); }, this);
     refresh->now();
 }
 
@@ -167,7 +165,7 @@ bool WordPlanBoard::sideBySide() const {
 
 void WordPlanBoard::refresh() {
     // Advice comes from the model's workers; until it arrives the board has nothing to show.
-    const WordPlan plan(model_.keywords().statuses(), model_.keywords().advice(), country_);
+    const WordPlan plan(keywords_.statuses(), keywords_.advice(), country_);
     setVisible(!plan.empty());
     explanation_->setText(QString::fromStdString(WordPlan::explanation(!plan.replace.empty())));
     // Four columns of at most 16 chips: laid out afresh, the card itself stays.

@@ -1,4 +1,4 @@
-#include "app/model/overview/PriceChangeTexts.h"
+#include "app/model/pricing/PriceChangeTexts.h"
 
 #include "app/model/MoneyText.h"
 #include "app/model/ValueTexts.h"

@@ -1,4 +1,4 @@
-#include "app/ui/review/ImpactHeadlineView.h"
+#include "app/ui/impact/ImpactHeadlineView.h"
 
 #include "app/model/review/ImpactHeadline.h"
 #include "app/ui/components/Marks.h"

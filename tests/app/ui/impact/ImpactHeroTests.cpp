@@ -2,14 +2,17 @@
 // analysis, its headline while numbers are read, and the one action that opens the review.
 #include "FirstBaselines.h"
 #include "ModelFixture.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/review/KeywordMovers.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/review/ImpactHeadlineView.h"
-#include "app/ui/review/ImpactHero.h"
-#include "app/ui/review/ImpactTileViews.h"
-#include "app/ui/review/MoversBlock.h"
+#include "app/ui/impact/ImpactHeadlineView.h"
+#include "app/ui/impact/ImpactHero.h"
+#include "app/ui/impact/ImpactTileViews.h"
+#include "app/ui/impact/MoversBlock.h"
+#include "app/ui/overview/OverviewScreen.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -37,7 +40,7 @@ protected:
         settle();
         model().setSelectedAppID(app.id);
         settle();
-        auto hero = std::make_unique<ImpactHero>(model(), app, release);
+        auto hero = std::make_unique<ImpactHero>(model().impact(), app, release);
         hero->resize(1200, 500);
         hero->show();
         return hero;
@@ -222,7 +225,7 @@ TEST_F(ImpactHeroTest, TheRanksTileCountsItsDaysFromTheNewestCheckUpToTomorrow) 
     settle();
     model().setSelectedAppID(app.id);
     settle();
-    ImpactHero hero(model(), app, release);
+    ImpactHero hero(model().impact(), app, release);
     hero.resize(1200, 500);
     hero.show();
     const auto* ranks = hero.findChild<RanksTileView*>();
@@ -237,7 +240,7 @@ TEST_F(ImpactHeroTest, NothingShowsBeforeTheFirstSummary) {
     const TrackedApp app = addReleasedApp("b", "Beta");
     switchAppsBeforeResults("a", app.id);
     QWidget overview;
-    auto* hero = new ImpactHero(model(), app, release, &overview);
+    auto* hero = new ImpactHero(model().impact(), app, release, &overview);
     overview.resize(1200, 500);
     overview.show();
     QCoreApplication::processEvents();
@@ -297,8 +300,18 @@ TEST(RanksTile, TheSecondaryCountsStayOnTheCountsRowWhenTheyFit) {
         << "below the counts where the tile is narrow";
 }
 
+// On the overview, the hero's one action opens the review step.
 TEST_F(ImpactHeroTest, OpenTheReviewSwitchesTheStepOnce) {
-    auto hero = showHero();
+    const TrackedApp app = addReleasedApp("a", "Alpha: Budget");
+    makeModel();
+    model().start();
+    settle();
+    model().setSelectedAppID(app.id);
+    settle();
+    OverviewScreen overview(model(), model().portfolio().apps().front());
+    settle();
+    auto* hero = overview.findChild<ImpactHero*>();
+    ASSERT_NE(hero, nullptr);
     int changes = 0;
     QObject::connect(&model(), &AppModel::changed, [&changes](AppModel::Field field) {
         if (field == AppModel::Field::step) ++changes;

@@ -1,4 +1,4 @@
-#include "app/ui/review/RankCountsLine.h"
+#include "app/ui/impact/RankCountsLine.h"
 
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/ThemedLabel.h"
