@@ -132,10 +132,6 @@ void AppModel::setAppsFilter(std::optional<AppsFilter> value) {
     portfolio_->setAppsFilter(value);
 }
 
-void AppModel::setAccountApps(std::vector<ASCApp> value) {
-    portfolio_->setAccountApps(std::move(value));
-}
-
 void AppModel::noteStoreChanged() {
     portfolio_->setRevision(portfolio_->revision() + 1);
 }

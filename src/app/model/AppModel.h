@@ -171,8 +171,6 @@ public:
     // What the sidebar searches for, and which apps the all-apps view shows.
     void setSidebarQuery(std::string value);
     void setAppsFilter(std::optional<AppsFilter> value);
-    // The apps of the App Store Connect account, as the workspace-only app's detail read them.
-    void setAccountApps(std::vector<ASCApp> value);
     // The store changed beyond the model's own fields (an agent's write, an import): `revision`
     // rises, so the screens that read the store themselves read it again.
     void noteStoreChanged();
@@ -237,6 +235,11 @@ public:
 
     // --- App list (AppModelApps.cpp) ---
     QCoro::Task<> reloadApps();
+
+    // --- The App Store Connect account's apps (AppModelAccountApps.cpp) ---
+    // Reads them into `accountApps` for the workspace-only apps' details; a failed read leaves the
+    // list empty, so the next detail reads it again.
+    QCoro::Task<> loadAccountApps();
 
     // --- Apple Ads (AppModelAds.cpp) ---
     QCoro::Task<> connectAppleAds();
@@ -393,6 +396,17 @@ public:
     };
     // Read on a worker; a list that cannot be read is empty.
     QCoro::Task<KeywordHistory> keywordHistory(TrackedKeyword keyword);
+
+    // --- The review's country plan (AppModelCountryEvidence.cpp) ---
+    struct CountryEvidence {
+        std::optional<std::set<std::string>> flagged; // the folded terms that break the local-word rule
+        std::optional<std::string> error;             // why they could not be read
+    };
+    // Reads on a worker which of the app's terms in the country break the local-word rule of the
+    // listing language. A newer read makes this one stale: it answers none, so a quick change of
+    // language never shows the evidence of the one before.
+    QCoro::Task<std::optional<CountryEvidence>> readCountryEvidence(std::string appID, std::string country,
+                                                                    std::string locale);
     QCoro::Task<> loadPriceImpacts();
 
     QCoro::Task<> loadImpactCard();
@@ -534,6 +548,7 @@ private:
     uint64_t selectionGeneration_ = 0;
     uint64_t catalogLoad_ = 0; // the newest catalog load owns the app text area
     uint64_t countryWrites_ = 0;
+    uint64_t countryEvidenceRead_ = 0; // the newest country evidence read is the one shown
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
     uint64_t reviewVersion_ = 0;
     bool reviewQueued_ = false;

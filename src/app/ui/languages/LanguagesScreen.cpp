@@ -89,7 +89,9 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
-    presets_ = new CountryPresets(model_, this);
+    presets_ = new CountryPresets(this);
+    connect(presets_, &CountryPresets::countriesChosen, this,
+            [this](const std::vector<std::string>& countries) { model_.saveCountries(countries); });
     connect(presets_, &CountryPresets::chooseRequested, this, &LanguagesScreen::openPicker);
     layout->addWidget(new ScreenHeader(
         tr("Every language"),

@@ -1,14 +1,15 @@
 #include "app/ui/mainlanguage/LastReviewBanner.h"
 
-#include "app/model/AppModel.h"
+#include "app/model/HomeKeywords.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/mainlanguage/LastReviewTexts.h"
-#include "app/model/runtime/Schedule.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "base/Clock.h"
 #include "impact/CountryReview.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,9 @@
 
 namespace lumo {
 
-LastReviewBanner::LastReviewBanner(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+LastReviewBanner::LastReviewBanner(const KeywordsModel& keywords, const PortfolioModel& portfolio,
+                                   const Clock& clock, std::string appID, QWidget* parent)
+    : QWidget(parent), keywords_(keywords), portfolio_(portfolio), clock_(clock), appID_(std::move(appID)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 14, 18, 14);
     row->setSpacing(16);
@@ -38,28 +41,27 @@ LastReviewBanner::LastReviewBanner(AppModel& model, QWidget* parent) : QWidget(p
     row->addSpacing(12);
     seeReview_ = new LinkButton(tr("See the review"), Theme::font(TextStyle::callout, QFont::DemiBold), this);
     row->addWidget(seeReview_, 0, Qt::AlignVCenter);
-    connect(seeReview_, &QPushButton::clicked, this, [this] { model_.setStep(Step::review); });
+    connect(seeReview_, &QPushButton::clicked, this, &LastReviewBanner::reviewRequested);
 
-    using Field = AppModel::Field;
+    using Field = ModelField;
     auto* refresh = new ModelRefresh(
-        model_, {Field::cycles, Field::statuses, Field::apps, Field::selectedAppID},
-        [this] { this->refresh(); }, this);
+        {&keywords_, &portfolio_}, {Field::cycles, Field::statuses, Field::apps}, [this] { this->refresh(); }, this);
     refresh->now();
 }
 
 void LastReviewBanner::refresh() {
-    const auto cycle = model_.selectedCycle();
-    if (!cycle || !cycle->lastRelease) {
+    const auto cycle = portfolio_.cycles().find(appID_);
+    if (cycle == portfolio_.cycles().end() || !cycle->second.lastRelease) {
         hide();
         return;
     }
-    const RankImpact impact =
-        RankImpact::measure(*cycle->lastRelease, model_.keywords().statuses(), model_.schedule().now());
+    const Release& release = *cycle->second.lastRelease;
+    const RankImpact impact = RankImpact::measure(release, keywords_.statuses(), clock_.now());
     setVisible(!impact.moves.empty());
     if (impact.moves.empty()) return;
-    const std::string home = model_.homeCountry();
+    const std::string home = HomeKeywords::country(portfolio_.apps(), appID_);
     const auto fall = CountryReview::sharedFalls(impact);
-    caption_->setText(QString::fromStdString(LastReviewTexts::caption(cycle->lastRelease->version)));
+    caption_->setText(QString::fromStdString(LastReviewTexts::caption(release.version)));
     headline_->setText(QString::fromStdString(LastReviewTexts::headline(
         fall ? std::optional(fall->term) : std::nullopt, LastReviewTexts::keptCount(impact, home), home)));
     summary_->setText(QString::fromStdString(impact.summary()));

@@ -5,6 +5,7 @@
 #include "app/model/ModelRefresh.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ShipModel.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/mainlanguage/MainLanguageTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
@@ -47,7 +48,9 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
         mainLanguageText(MainLanguageTexts::subtitle(false, MainLanguageTexts::LiveListing::read)), nullptr,
         this);
     column_->addWidget(header_);
-    column_->addWidget(new LastReviewBanner(model_, this));
+    auto* banner = new LastReviewBanner(model_.keywords(), model_.portfolio(), model_.schedule(), app_.id, this);
+    connect(banner, &LastReviewBanner::reviewRequested, this, [this] { model_.setStep(Step::review); });
+    column_->addWidget(banner);
     for (QWidget** section : {&error_, &diff_, &why_}) {
         *section = new QWidget(this);
         (*section)->hide();

@@ -66,7 +66,10 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     page->setContentsMargins(24, 24, 24, 24);
     page->setSpacing(20);
     page->addWidget(makeHeader());
-    goLive_ = new GoLiveQuestion(model_, this);
+    goLive_ = new GoLiveQuestion(model_.schedule(), this);
+    // Both answers belong to the model: they finish when the question goes away.
+    connect(goLive_, &GoLiveQuestion::goLiveRecorded, &model_, [model = &model_](double day) { model->recordGoLive(day); });
+    connect(goLive_, &GoLiveQuestion::snoozeRequested, &model_, [model = &model_] { model->snoozeQuestion(); });
     page->addWidget(goLive_);
     page->addWidget(makeConnectRow());
     impactHeroPlace_ = makePlace(impactHeroLayout_);
@@ -146,7 +149,11 @@ void OverviewScreen::makeLowerCards(std::size_t next) {
 void OverviewScreen::makeVisibilityCard() {
     if (!app_.ascID) return;
     auto* visibility = new Card(this);
-    visibility->content().addWidget(new VisibilityCard(model_, app_, visibility));
+    auto* card = new VisibilityCard(model_.impact(), model_.portfolio(), model_.schedule(), app_, visibility);
+    // The operations report what they change through the model, which refreshes the card.
+    connect(card, &VisibilityCard::reportsRequested, &model_, [model = &model_] { model->requestVisibilityReports(); });
+    connect(card, &VisibilityCard::retryRequested, &model_, [model = &model_] { model->refreshVantorVisibility(true); });
+    visibility->content().addWidget(card);
     lowerCards_->addWidget(visibility);
 }
 

@@ -302,7 +302,9 @@ TEST(RanksTile, TheSecondaryCountsStayOnTheCountsRowWhenTheyFit) {
 
 // On the overview, the hero's one action opens the review step.
 TEST_F(ImpactHeroTest, OpenTheReviewSwitchesTheStepOnce) {
-    const TrackedApp app = addReleasedApp("a", "Alpha: Budget");
+    TrackedApp app = addReleasedApp("a", "Alpha: Budget");
+    app.ascID = "123"; // linked to App Store Connect, which the overview's summary needs
+    server->saveApp(app);
     makeModel();
     model().start();
     settle();

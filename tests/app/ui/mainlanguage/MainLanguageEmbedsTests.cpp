@@ -1,12 +1,15 @@
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/mainlanguage/LastReviewBanner.h"
 #include "app/ui/mainlanguage/WordPlanBoard.h"
 #include "asc/ASCListing.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <algorithm>
 
 namespace lumo::testing {
@@ -25,6 +28,13 @@ protected:
         model().setSelectedAppID(app.id);
         settle();
     }
+    // The banner of the selected app, made anew.
+    LastReviewBanner& banner() {
+        banner_ = std::make_unique<LastReviewBanner>(model().keywords(), model().portfolio(), model().schedule(),
+                                                     *model().selectedAppID());
+        return *banner_;
+    }
+    std::unique_ptr<LastReviewBanner> banner_;
 };
 
 TEST_F(MainLanguageEmbedsTest, PlanBoardShowsTheCountrysAdvisedWordsAndFollowsItsWidth) {
@@ -81,18 +91,18 @@ TEST_F(MainLanguageEmbedsTest, TheTryColumnTitlesItsWordsInTheAccentColour) {
     EXPECT_EQ(accented, (QStringList{"Worth trying", "#40"})) << "the title and the chip's rank";
 }
 
-TEST_F(MainLanguageEmbedsTest, ReviewBannerNeedsMeasuredMovesAndOpensTheReview) {
+TEST_F(MainLanguageEmbedsTest, ReviewBannerNeedsMeasuredMovesAndAsksForTheReview) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     addKeyword("a", "us", "stopwatch", {20, 5, 4});
     selectApp(app);
-    EXPECT_TRUE(LastReviewBanner(model()).isHidden()) << "no release yet";
+    EXPECT_TRUE(banner().isHidden()) << "no release yet";
 
     server->saveRelease("a", "2.1", schedule.now() - 10 * 86'400, "owner", std::nullopt);
     model().setSelectedAppID(std::nullopt);
     settle();
     model().setSelectedAppID("a");
     settle();
-    LastReviewBanner banner(model());
+    LastReviewBanner& banner = this->banner();
     ASSERT_FALSE(banner.isHidden());
     EXPECT_EQ(banner.headline().text(), "Keep the 1 keyword ranking in the top 50 in United States.");
     const auto labels = banner.findChildren<ThemedLabel*>();
@@ -101,8 +111,9 @@ TEST_F(MainLanguageEmbedsTest, ReviewBannerNeedsMeasuredMovesAndOpensTheReview) 
     });
     ASSERT_NE(caption, labels.end());
     EXPECT_EQ((*caption)->colorToken(), ColorToken::accentStrong);
+    QSignalSpy asked(&banner, &LastReviewBanner::reviewRequested);
     banner.seeReviewButton().click();
-    EXPECT_EQ(model().step(), Step::review);
+    EXPECT_EQ(asked.count(), 1);
 }
 
 } // namespace

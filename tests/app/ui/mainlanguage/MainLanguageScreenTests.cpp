@@ -437,6 +437,9 @@ TEST_F(MainLanguageStep, ReviewLessonLeadsAndWordPlanSitsAboveTheWordRanks) {
     EXPECT_EQ(screen->findChild<LastReviewBanner*>(), banner);
     ASSERT_NE(screen->findChild<AgentPrompt*>(), nullptr);
     EXPECT_LT(top(plan), top(screen->findChild<AgentPrompt*>())) << "the agent task stays last";
+
+    banner->seeReviewButton().click();
+    EXPECT_EQ(model().step(), Step::review) << "the lesson leads to its review";
 }
 
 TEST(ListingDiffWidgets, MarksFollowTheWordDiff) {

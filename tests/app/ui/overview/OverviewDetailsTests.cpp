@@ -3,6 +3,8 @@
 #include "PaintedTexts.h"
 #include "app/model/AppModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
@@ -74,7 +76,7 @@ TEST_F(OverviewDetailsTest, CardLinksAreSetInTheCalloutFont) {
     EXPECT_EQ(card.showAllButton().text(), "All 9 countries");
     EXPECT_EQ(card.showAllButton().font(), Theme::font(TextStyle::callout));
 
-    LastReviewBanner banner(model());
+    LastReviewBanner banner(model().keywords(), model().portfolio(), model().schedule(), "a");
     EXPECT_EQ(banner.seeReviewButton().font(), Theme::font(TextStyle::callout, QFont::DemiBold));
 }
 

@@ -2,6 +2,8 @@
 #include "FirstBaselines.h"
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/AppModel.h"
 #include "app/ui/components/BeforeAfterBars.h"
@@ -271,7 +273,7 @@ TEST(ElsewhereBlock, TheFiguresStandBesideTheirNames) {
 TEST_F(ReviewDetailsTest, TheVisibilityPlaceholderSpacesEachRowByItsKind) {
     const TrackedApp app = addApp("a", "Alpha");
     makeModel();
-    VisibilityCard card(model(), app);
+    VisibilityCard card(model().impact(), model().portfolio(), model().schedule(), app);
     stage().setVisibilityLoading(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(card.blockRow().spacing(), 8) << "reading";
