@@ -11,7 +11,7 @@
 #include "app/model/KeywordsModel.h"
 #include "app/model/ModelStaging.h"
 #include "app/model/PortfolioModel.h"
-#include "app/model/review/ImpactSummary.h"
+#include "app/model/impact/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"

@@ -1,6 +1,6 @@
 #include "app/model/mainlanguage/WordPlan.h"
 
-#include "app/model/overview/KeywordPopularityOrder.h"
+#include "app/model/mainlanguage/KeywordPopularityOrder.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/RankText.h"
 

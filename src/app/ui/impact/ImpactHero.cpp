@@ -2,7 +2,7 @@
 
 #include "app/model/ImpactModel.h"
 #include "app/model/ModelRefresh.h"
-#include "app/model/review/ImpactSummary.h"
+#include "app/model/impact/ImpactSummary.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FirstBaseline.h"

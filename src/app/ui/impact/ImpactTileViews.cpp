@@ -1,7 +1,7 @@
 #include "app/ui/impact/ImpactTileViews.h"
 
 #include "app/model/FigureExplanations.h"
-#include "app/model/review/ImpactTiles.h"
+#include "app/model/impact/ImpactTiles.h"
 #include "app/model/review/ReviewTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/BeforeAfterBars.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/review/ImpactTiles.h"
+#include "app/model/impact/ImpactTiles.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "ModelFixture.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/PortfolioModel.h"
-#include "app/model/review/KeywordMovers.h"
+#include "app/model/impact/KeywordMovers.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/ThemedLabel.h"

@@ -1,5 +1,5 @@
 // Keyword lists ordered by how many people search them.
-#include "app/model/overview/KeywordPopularityOrder.h"
+#include "app/model/mainlanguage/KeywordPopularityOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/model/review/ImpactSummary.h"
+#include "app/model/impact/ImpactSummary.h"
 
 #include "app/model/FigureExplanations.h"
 #include "app/model/review/ReviewData.h"

@@ -1,4 +1,4 @@
-#include "app/model/review/KeywordMovers.h"
+#include "app/model/impact/KeywordMovers.h"
 
 #include "app/model/RankText.h"
 #include "base/Text.h"

@@ -1,5 +1,5 @@
 // The keywords that moved most since a release: their rows, order and the sentence when nothing moved.
-#include "app/model/review/KeywordMovers.h"
+#include "app/model/impact/KeywordMovers.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/impact/MoversBlock.h"
 #include "research/RankImpact.h"

@@ -1,6 +1,6 @@
 // The update-impact summary's texts and tiles: from the release's analysis, from the daily sales
 // reports without one, the keyword-ranks tile and its sparkline.
-#include "app/model/review/ImpactSummary.h"
+#include "app/model/impact/ImpactSummary.h"
 #include "app/ui/impact/ImpactSpark.h"
 #include "store/KeywordStatus.h"
 

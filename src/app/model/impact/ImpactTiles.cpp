@@ -1,4 +1,4 @@
-#include "app/model/review/ImpactTiles.h"
+#include "app/model/impact/ImpactTiles.h"
 
 #include "base/UTCDays.h"
 #include "research/RankImpact.h"

@@ -1,4 +1,4 @@
-#include "app/model/overview/KeywordPopularityOrder.h"
+#include "app/model/mainlanguage/KeywordPopularityOrder.h"
 
 namespace lumo {
 
