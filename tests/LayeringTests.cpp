@@ -264,9 +264,9 @@ bool isKit(const std::string& place) {
 // are plain types and texts.
 bool isTheModel(const std::string& place) {
     static const std::set<std::string> model{
-        "model:AppModel",       "model:ConcernModel", "model:ConnectionsModel", "model:PortfolioModel",
-        "model:KeywordsModel",  "model:ImpactModel",  "model:PricingModel",     "model:AppTextModel",
-        "model:ShipModel",      "model:ModelRefresh", "model:ModelStaging",
+        "model:AppModel",      "model:ConcernModel", "model:ConnectionsModel", "model:PortfolioModel",
+        "model:KeywordsModel", "model:ImpactModel",  "model:PricingModel",     "model:AppTextModel",
+        "model:ShipModel",     "model:ModelRefresh", "model:ModelStaging",
     };
     return model.contains(place);
 }
@@ -298,7 +298,8 @@ TEST(Layering, TheKitStandsBelowEveryScreen) {
     for (const auto& [place, lower] : windowIncludes().places) {
         if (!isKit(place)) continue;
         for (const auto& below : lower)
-            EXPECT_TRUE(isKit(below) || below == "platform" || (below.starts_with("model:") && !isTheModel(below)))
+            EXPECT_TRUE(isKit(below) || below == "platform" ||
+                        (below.starts_with("model:") && !isTheModel(below)))
                 << "app/" << place << " includes " << below << ":" << filesIncluding(place, below);
     }
 }
@@ -334,7 +335,8 @@ std::set<std::string> screenFolders() {
     std::set<std::string> found;
     for (const auto& folder : std::filesystem::directory_iterator(sources / "app/ui"))
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-            if (entry.path().filename().string().ends_with("Screen.h")) found.insert(folder.path().filename().string());
+            if (entry.path().filename().string().ends_with("Screen.h"))
+                found.insert(folder.path().filename().string());
     return found;
 }
 
@@ -358,13 +360,15 @@ TEST(Layering, NoScreensFolderHoldsWhatOnlyAnotherScreenUses) {
             if (!std::regex_search(line, match, include)) continue;
             const std::string header = match[1].str();
             // A file's own header is no use of it.
-            if (std::filesystem::path(header).replace_extension() == std::filesystem::path(relative).replace_extension())
+            if (std::filesystem::path(header).replace_extension() ==
+                std::filesystem::path(relative).replace_extension())
                 continue;
             users[header].insert(place);
         }
     }
     const std::set<std::string> screens = screenFolders();
-    ASSERT_TRUE(screens.contains("overview") && screens.contains("languages")) << "the screens were not found";
+    ASSERT_TRUE(screens.contains("overview") && screens.contains("languages"))
+        << "the screens were not found";
     const auto screenOf = [](const std::string& place) {
         const auto slash = place.find('/');
         return slash == std::string::npos ? std::string() : place.substr(slash + 1);
@@ -373,7 +377,8 @@ TEST(Layering, NoScreensFolderHoldsWhatOnlyAnotherScreenUses) {
         const std::string home = screenOf(windowPlace(header));
         if (!screens.contains(home)) continue;
         std::set<std::string> usedBy;
-        for (const auto& place : places) usedBy.insert(screenOf(place));
+        for (const auto& place : places)
+            usedBy.insert(screenOf(place));
         if (usedBy.size() == 1 && !usedBy.contains(home))
             ADD_FAILURE() << "app/" << header << " is used only by " << *places.begin();
     }

@@ -548,7 +548,7 @@ private:
     uint64_t selectionGeneration_ = 0;
     uint64_t catalogLoad_ = 0; // the newest catalog load owns the app text area
     uint64_t countryWrites_ = 0;
-    uint64_t countryEvidenceRead_ = 0; // the newest country evidence read is the one shown
+    uint64_t countryEvidenceRead_ = 0;            // the newest country evidence read is the one shown
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
     uint64_t reviewVersion_ = 0;
     bool reviewQueued_ = false;

@@ -8,10 +8,12 @@ ModelRefresh::ModelRefresh(const ConcernModel& source, std::initializer_list<Mod
                            std::function<void()> refresh, QObject* owner)
     : ModelRefresh({&source}, fields, std::move(refresh), owner) {}
 
-ModelRefresh::ModelRefresh(std::initializer_list<const ConcernModel*> sources, std::initializer_list<ModelField> fields,
-                           std::function<void()> refresh, QObject* owner)
+ModelRefresh::ModelRefresh(std::initializer_list<const ConcernModel*> sources,
+                           std::initializer_list<ModelField> fields, std::function<void()> refresh,
+                           QObject* owner)
     : QObject(owner), fields_(fields), refresh_(std::move(refresh)) {
-    for (const ConcernModel* source : sources) connect(source, &ConcernModel::changed, this, &ModelRefresh::note);
+    for (const ConcernModel* source : sources)
+        connect(source, &ConcernModel::changed, this, &ModelRefresh::note);
 }
 
 void ModelRefresh::now() {

@@ -20,8 +20,8 @@ class ConcernModel;
 class ModelRefresh : public QObject {
     Q_OBJECT
 public:
-    ModelRefresh(const ConcernModel& source, std::initializer_list<ModelField> fields, std::function<void()> refresh,
-                 QObject* owner);
+    ModelRefresh(const ConcernModel& source, std::initializer_list<ModelField> fields,
+                 std::function<void()> refresh, QObject* owner);
     ModelRefresh(std::initializer_list<const ConcernModel*> sources, std::initializer_list<ModelField> fields,
                  std::function<void()> refresh, QObject* owner);
 

@@ -2,9 +2,9 @@
 // loop, and keeps its own state.
 #include "ModelFixture.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/ModelRefresh.h"
 #include "app/model/ModelStaging.h"
 #include "app/model/PortfolioModel.h"
-#include "app/model/ModelRefresh.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -90,8 +90,9 @@ TEST_F(ModelRefreshing, AViewOfTwoConcernsHearsOnlyTheirFields) {
     QObject view;
     int refreshes = 0;
     using F = ModelField;
-    new ModelRefresh({&model().keywords(), &model().portfolio()}, {F::statuses, F::apps, F::busy, F::context},
-                     [&refreshes] { ++refreshes; }, &view);
+    new ModelRefresh(
+        {&model().keywords(), &model().portfolio()}, {F::statuses, F::apps, F::busy, F::context},
+        [&refreshes] { ++refreshes; }, &view);
     KeywordStatus status;
     status.keyword.term = "budget";
     stage().setStatuses({status});
@@ -99,7 +100,7 @@ TEST_F(ModelRefreshing, AViewOfTwoConcernsHearsOnlyTheirFields) {
     turn();
     EXPECT_EQ(refreshes, 1) << "both concerns' changes, one refresh";
 
-    stage().setBusy("Uploading"); // the model's own field
+    stage().setBusy("Uploading");     // the model's own field
     stage().setContext(ASCContext{}); // the pricing concern's
     turn();
     EXPECT_EQ(refreshes, 1) << "named, but not of the concerns the view reads";

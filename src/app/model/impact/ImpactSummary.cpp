@@ -1,8 +1,8 @@
 #include "app/model/impact/ImpactSummary.h"
 
 #include "app/model/FigureExplanations.h"
-#include "app/model/review/ReviewData.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/review/ReviewData.h"
 #include "base/LocalCalendar.h"
 #include "store/KeywordStatus.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/model/review/ImpactHeadline.h"
 #include "app/model/impact/ImpactTiles.h"
 #include "app/model/impact/KeywordMovers.h"
+#include "app/model/review/ImpactHeadline.h"
 #include "impact/VisibilityImpact.h"
 #include "pricing/ReleaseImpact.h"
 #include "research/RankImpact.h"

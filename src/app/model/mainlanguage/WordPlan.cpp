@@ -1,8 +1,8 @@
 #include "app/model/mainlanguage/WordPlan.h"
 
-#include "app/model/mainlanguage/KeywordPopularityOrder.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/RankText.h"
+#include "app/model/mainlanguage/KeywordPopularityOrder.h"
 
 #include <algorithm>
 

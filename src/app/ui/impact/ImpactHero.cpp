@@ -31,7 +31,8 @@ QWidget* heroPadded(QWidget* inner) {
 
 } // namespace
 
-ImpactHero::ImpactHero(const ImpactModel& impact, const TrackedApp& app, const Release& release, QWidget* parent)
+ImpactHero::ImpactHero(const ImpactModel& impact, const TrackedApp& app, const Release& release,
+                       QWidget* parent)
     : CardSurface(parent), impact_(impact), app_(app), release_(release) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +60,8 @@ ImpactHero::ImpactHero(const ImpactModel& impact, const TrackedApp& app, const R
     column->addWidget(new WideSplit(1150, std::nullopt, 16, heroPadded(elsewhere_), moversArea_, this));
 
     auto* refresh = new ModelRefresh(
-        impact_, {ModelField::visibilityLoading, ModelField::reviewValues}, [this] { this->refresh(); }, this);
+        impact_, {ModelField::visibilityLoading, ModelField::reviewValues}, [this] { this->refresh(); },
+        this);
     refresh->now();
 }
 

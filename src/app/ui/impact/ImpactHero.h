@@ -26,7 +26,8 @@ struct ImpactSummary;
 class ImpactHero : public CardSurface {
     Q_OBJECT
 public:
-    ImpactHero(const ImpactModel& impact, const TrackedApp& app, const Release& release, QWidget* parent = nullptr);
+    ImpactHero(const ImpactModel& impact, const TrackedApp& app, const Release& release,
+               QWidget* parent = nullptr);
 
     ImpactHeadlineView& headline() { return *headline_; }
     QPushButton& openReviewButton() { return *openReview_; }

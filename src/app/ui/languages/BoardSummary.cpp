@@ -22,7 +22,8 @@ constexpr std::size_t summaryAdviceLimit = 5;
 
 } // namespace
 
-BoardSummary::BoardSummary(const KeywordsModel& keywords, QWidget* parent) : QWidget(parent), keywords_(keywords) {
+BoardSummary::BoardSummary(const KeywordsModel& keywords, QWidget* parent)
+    : QWidget(parent), keywords_(keywords) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(10);

@@ -70,7 +70,8 @@ void KeywordBoardView::refresh() {
     for (const CountryAudit& country : audit->countries)
         scene_.scores[country.country] = country.score;
     scene_.previousScores = keywords_.previousScores();
-    scene_.columns = KeywordBoard::columns(*scene_.rows, app_.countries, HomeKeywords::country(portfolio_.apps(), app_.id));
+    scene_.columns = KeywordBoard::columns(*scene_.rows, app_.countries,
+                                           HomeKeywords::country(portfolio_.apps(), app_.id));
     scene_.columnNames.clear();
     for (const std::string& column : scene_.columns)
         scene_.columnNames.push_back(QString::fromStdString(PlaceNames::countryName(column)));
@@ -293,8 +294,8 @@ QString KeywordBoardView::actionName(int action) const {
 }
 
 QString KeywordBoardView::actionDescription(int action) const {
-    return plainText(
-        BoardSpoken::tooltip(scene_, scene_.actions.at(static_cast<std::size_t>(action)).hit, keywords_.advice()));
+    return plainText(BoardSpoken::tooltip(scene_, scene_.actions.at(static_cast<std::size_t>(action)).hit,
+                                          keywords_.advice()));
 }
 
 std::optional<bool> KeywordBoardView::actionSelected(int action) const {
@@ -351,7 +352,8 @@ bool KeywordBoardView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const std::optional<BoardPlaced> placed = scene_.placedAt(help->pos());
-        const QString text = placed ? BoardSpoken::tooltip(scene_, placed->hit, keywords_.advice()) : QString();
+        const QString text =
+            placed ? BoardSpoken::tooltip(scene_, placed->hit, keywords_.advice()) : QString();
         // Tied to the area it names, so moving between a square and its badge changes the tooltip.
         if (text.isEmpty())
             QToolTip::hideText();

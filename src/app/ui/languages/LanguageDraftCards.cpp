@@ -21,7 +21,8 @@ LanguageDraftCard* LanguageDraftCards::make(AppModel& model, const TrackedApp& a
     using F = ModelField;
     (new ModelRefresh(
          model, {F::busy, F::uploadingAppID},
-         [card, &model, appID = draft.appID] { card->setHeldReason(model.ship().draftDecisionsHeld(appID)); }, card))
+         [card, &model, appID = draft.appID] { card->setHeldReason(model.ship().draftDecisionsHeld(appID)); },
+         card))
         ->now();
     return card;
 }

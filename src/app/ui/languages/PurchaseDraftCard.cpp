@@ -52,8 +52,8 @@ PurchaseDraftCard::PurchaseDraftCard(Draft draft, QWidget* parent)
     header->addWidget(purchaseCaption(tr("by %1").arg(purchaseText(draft_.createdBy)), this));
     header->addStretch(1);
     header->addWidget(new ReviewBadge(reviews, true, this));
-    const auto pill =
-        PurchaseTexts::statusPill(draft_, draft.purchasesRead ? std::optional(current.has_value()) : std::nullopt);
+    const auto pill = PurchaseTexts::statusPill(
+        draft_, draft.purchasesRead ? std::optional(current.has_value()) : std::nullopt);
     header->addWidget(new Pill(purchaseText(pill.text), pill.tone, this));
     column_->addLayout(header);
 

@@ -73,9 +73,8 @@ void PurchaseSection::refresh(const TrackedApp& app) {
     body->addWidget(cards);
     column_->addWidget(body_);
     CardsInTurns::make(*cards, model_.pricing().purchaseDrafts().size(),
-                       [this, cardColumn, cards, drafts = model_.pricing().purchaseDrafts()](std::size_t index) {
-                           cardColumn->addWidget(draftCard(drafts[index], cards));
-                       });
+                       [this, cardColumn, cards, drafts = model_.pricing().purchaseDrafts()](
+                           std::size_t index) { cardColumn->addWidget(draftCard(drafts[index], cards)); });
 }
 
 PurchaseDraftCard* PurchaseSection::draftCard(const PurchaseDraft& draft, QWidget* parent) {
@@ -94,7 +93,8 @@ PurchaseDraftCard* PurchaseSection::draftCard(const PurchaseDraft& draft, QWidge
     using F = ModelField;
     (new ModelRefresh(
          model_, {F::busy, F::uploadingAppID},
-         [this, card, appID = draft.appID] { card->setHeldReason(model_.ship().draftDecisionsHeld(appID)); }, card))
+         [this, card, appID = draft.appID] { card->setHeldReason(model_.ship().draftDecisionsHeld(appID)); },
+         card))
         ->now();
     return card;
 }

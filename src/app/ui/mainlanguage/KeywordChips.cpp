@@ -85,8 +85,8 @@ KeywordChips::KeywordChips(const KeywordsModel& keywords, const std::string& cou
     auto* flow = new FlowLayout(6, chips);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const std::string& word : words)
-        flow->addWidget(
-            new RankChip(MainLanguageTexts::chip(word, keywords.statuses(), country, keywords.advice()), chips));
+        flow->addWidget(new RankChip(
+            MainLanguageTexts::chip(word, keywords.statuses(), country, keywords.advice()), chips));
     chipCount_ = static_cast<int>(words.size());
     column->addWidget(chips);
 
@@ -105,7 +105,8 @@ KeywordChips::KeywordChips(const KeywordsModel& keywords, const std::string& cou
         if (status.keyword.country == country) inCountry.push_back(&status);
     column->addSpacing(6);
     auto* adviceCard = new Card(this);
-    adviceCard->content().addWidget(new AdviceList(inCountry, keywords.advice(), chipsAdviceLimit, adviceCard));
+    adviceCard->content().addWidget(
+        new AdviceList(inCountry, keywords.advice(), chipsAdviceLimit, adviceCard));
     column->addWidget(adviceCard);
 }
 

@@ -15,8 +15,8 @@ class KeywordsModel;
 class KeywordChips : public QWidget {
     Q_OBJECT
 public:
-    KeywordChips(const KeywordsModel& keywords, const std::string& country, const std::optional<ListingText>& listing,
-                 QWidget* parent = nullptr);
+    KeywordChips(const KeywordsModel& keywords, const std::string& country,
+                 const std::optional<ListingText>& listing, QWidget* parent = nullptr);
     int chipCount() const { return chipCount_; }
 
 private:

@@ -45,7 +45,8 @@ LastReviewBanner::LastReviewBanner(const KeywordsModel& keywords, const Portfoli
 
     using Field = ModelField;
     auto* refresh = new ModelRefresh(
-        {&keywords_, &portfolio_}, {Field::cycles, Field::statuses, Field::apps}, [this] { this->refresh(); }, this);
+        {&keywords_, &portfolio_}, {Field::cycles, Field::statuses, Field::apps}, [this] { this->refresh(); },
+        this);
     refresh->now();
 }
 

@@ -5,8 +5,8 @@
 #include "app/model/ModelRefresh.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ShipModel.h"
-#include "app/model/runtime/Schedule.h"
 #include "app/model/mainlanguage/MainLanguageTexts.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CardsInTurns.h"
@@ -15,8 +15,8 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
-#include "app/ui/mainlanguage/ListingFieldsDiff.h"
 #include "app/ui/mainlanguage/LastReviewBanner.h"
+#include "app/ui/mainlanguage/ListingFieldsDiff.h"
 #include "app/ui/mainlanguage/WordPlanBoard.h"
 
 #include <QHBoxLayout>
@@ -48,7 +48,8 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
         mainLanguageText(MainLanguageTexts::subtitle(false, MainLanguageTexts::LiveListing::read)), nullptr,
         this);
     column_->addWidget(header_);
-    auto* banner = new LastReviewBanner(model_.keywords(), model_.portfolio(), model_.schedule(), app_.id, this);
+    auto* banner =
+        new LastReviewBanner(model_.keywords(), model_.portfolio(), model_.schedule(), app_.id, this);
     connect(banner, &LastReviewBanner::reviewRequested, this, [this] { model_.setStep(Step::review); });
     column_->addWidget(banner);
     for (QWidget** section : {&error_, &diff_, &why_}) {
@@ -173,7 +174,8 @@ void MainLanguageScreen::refreshBelowTheFold(const Proposal* proposal,
     const std::optional<ListingText> chipsListing =
         proposal ? std::optional(proposal->listing.overlaid(current)) : current;
     replaceSectionIn(*belowColumn_, chips_,
-                     new KeywordChips(model_.keywords(), model_.homeCountry(), chipsListing, below_), chipsSection);
+                     new KeywordChips(model_.keywords(), model_.homeCountry(), chipsListing, below_),
+                     chipsSection);
 }
 
 QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {

@@ -125,14 +125,14 @@ WordPlanBoard::WordPlanBoard(const KeywordsModel& keywords, std::string country,
     header->setTitleFont(Theme::font(TextStyle::title3, QFont::Bold));
     title_ = &header->title();
     header->setInfo(tr("Lumo's suggestion for each keyword, from its weekly rank checks, how "
-                                       "many people search it and how "
-                                       "hard the top 10 are to pass. Keep: ranking and holding or rising. "
-                                       "Replace: not ranking or sliding for "
-                                       "3+ checks over 2+ weeks, with little demand or strong competition. "
-                                       "Try: searched words your listing "
-                                       "doesn't use yet. Watch: too early to tell. These are estimates to "
-                                       "help you decide; Lumo never changes "
-                                       "your listing on its own."));
+                       "many people search it and how "
+                       "hard the top 10 are to pass. Keep: ranking and holding or rising. "
+                       "Replace: not ranking or sliding for "
+                       "3+ checks over 2+ weeks, with little demand or strong competition. "
+                       "Try: searched words your listing "
+                       "doesn't use yet. Watch: too early to tell. These are estimates to "
+                       "help you decide; Lumo never changes "
+                       "your listing on its own."));
     explanation_ = &header->addLine();
     card->addWidget(header);
     area_ = new QWidget(this);

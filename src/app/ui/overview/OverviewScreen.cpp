@@ -20,6 +20,7 @@
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/impact/ImpactHero.h"
 #include "app/ui/overview/AuditCard.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/GoLiveQuestion.h"
@@ -27,7 +28,6 @@
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
 #include "app/ui/overview/RivalsCard.h"
-#include "app/ui/impact/ImpactHero.h"
 #include "app/ui/visibility/VisibilityCard.h"
 
 #include <QDesktopServices>
@@ -68,8 +68,10 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     page->addWidget(makeHeader());
     goLive_ = new GoLiveQuestion(model_.schedule(), this);
     // Both answers belong to the model: they finish when the question goes away.
-    connect(goLive_, &GoLiveQuestion::goLiveRecorded, &model_, [model = &model_](double day) { model->recordGoLive(day); });
-    connect(goLive_, &GoLiveQuestion::snoozeRequested, &model_, [model = &model_] { model->snoozeQuestion(); });
+    connect(goLive_, &GoLiveQuestion::goLiveRecorded, &model_,
+            [model = &model_](double day) { model->recordGoLive(day); });
+    connect(goLive_, &GoLiveQuestion::snoozeRequested, &model_,
+            [model = &model_] { model->snoozeQuestion(); });
     page->addWidget(goLive_);
     page->addWidget(makeConnectRow());
     impactHeroPlace_ = makePlace(impactHeroLayout_);
@@ -151,8 +153,10 @@ void OverviewScreen::makeVisibilityCard() {
     auto* visibility = new Card(this);
     auto* card = new VisibilityCard(model_.impact(), model_.portfolio(), model_.schedule(), app_, visibility);
     // The operations report what they change through the model, which refreshes the card.
-    connect(card, &VisibilityCard::reportsRequested, &model_, [model = &model_] { model->requestVisibilityReports(); });
-    connect(card, &VisibilityCard::retryRequested, &model_, [model = &model_] { model->refreshVantorVisibility(true); });
+    connect(card, &VisibilityCard::reportsRequested, &model_,
+            [model = &model_] { model->requestVisibilityReports(); });
+    connect(card, &VisibilityCard::retryRequested, &model_,
+            [model = &model_] { model->refreshVantorVisibility(true); });
     visibility->content().addWidget(card);
     lowerCards_->addWidget(visibility);
 }

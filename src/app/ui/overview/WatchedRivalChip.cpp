@@ -25,8 +25,7 @@ WatchedRivalChip::WatchedRivalChip(const Rival& rival, QWidget* parent) : QWidge
     auto* stop = new SymbolButton(QStringLiteral("xmark.circle.fill"), ColorToken::secondaryText, 13,
                                   tr("Stop watching %1").arg(name), this);
     stop->setToolTip(tr("Stop watching"));
-    connect(stop, &QAbstractButton::clicked, this,
-            [this, id = rival.id] { Q_EMIT unwatchRequested(id); });
+    connect(stop, &QAbstractButton::clicked, this, [this, id = rival.id] { Q_EMIT unwatchRequested(id); });
     row->addWidget(stop, 0, Qt::AlignVCenter);
 }
 

@@ -3,7 +3,6 @@
 #include "research/Rival.h"
 
 #include <QWidget>
-
 #include <cstdint>
 
 namespace lumo {

@@ -24,7 +24,8 @@ ShipReadinessList::ShipReadinessList(const std::vector<Proposal>& proposals, con
     for (const auto& row : ShipReadiness::rows(app.primaryLocale, proposals)) {
         if (position > 0) rows->addWidget(new Divider(Qt::Horizontal, box));
         auto* button = new ReadinessRow(++position, row, box);
-        connect(button, &ReadinessRow::clicked, this, [this, step = row.step] { Q_EMIT stepRequested(step); });
+        connect(button, &ReadinessRow::clicked, this,
+                [this, step = row.step] { Q_EMIT stepRequested(step); });
         rows->addWidget(button);
     }
     layout->addWidget(box);

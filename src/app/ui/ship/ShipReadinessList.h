@@ -16,7 +16,8 @@ struct TrackedApp;
 class ShipReadinessList : public QWidget {
     Q_OBJECT
 public:
-    ShipReadinessList(const std::vector<Proposal>& proposals, const TrackedApp& app, QWidget* parent = nullptr);
+    ShipReadinessList(const std::vector<Proposal>& proposals, const TrackedApp& app,
+                      QWidget* parent = nullptr);
 
 Q_SIGNALS:
     void stepRequested(lumo::Step step);

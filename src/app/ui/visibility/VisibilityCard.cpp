@@ -124,9 +124,9 @@ void VisibilityCard::refresh() {
 void VisibilityCard::showPlaceholder() {
     const auto cycle = portfolio_.cycles().find(appID_);
     const bool released = cycle != portfolio_.cycles().end() && cycle->second.lastRelease;
-    const auto placeholder = VisibilityCardTexts::placeholder(
-        appName_, impact_.visibilityStatus(), impact_.visibilityLoading(), impact_.visibilityError(),
-        impact_.visibilityVantorNote(), released);
+    const auto placeholder =
+        VisibilityCardTexts::placeholder(appName_, impact_.visibilityStatus(), impact_.visibilityLoading(),
+                                         impact_.visibilityError(), impact_.visibilityVantorNote(), released);
     question_->setText(QString::fromStdString(placeholder.question));
     note_->setText(QString::fromStdString(placeholder.note.value_or("")));
     noteRow_->setVisible(placeholder.note.has_value());

@@ -50,9 +50,11 @@ struct ShownCard {
 };
 
 TEST(LanguageDraftCard, LongTextsHoldToTheirLines) {
-    const std::string longReason = repeated("Germans type Hundetraining far more often than the English words. ", 900);
+    const std::string longReason =
+        repeated("Germans type Hundetraining far more often than the English words. ", 900);
     const std::string shortReason = QString("WWWWWWWWW ").repeated(28).toStdString(); // 280 characters
-    const std::string longValue = repeated("Hundetraining mit kurzen Übungen für jeden Tag und jede Rasse. ", 1500);
+    const std::string longValue =
+        repeated("Hundetraining mit kurzen Übungen für jeden Tag und jede Rasse. ", 1500);
     const struct {
         const char* name;
         std::string rationale;
@@ -94,7 +96,8 @@ TEST(LanguageDraftCard, LongTextsHoldToTheirLines) {
 }
 
 TEST(LanguageDraftCard, MoreOpensTheWholeRationaleWithTheQuickSpring) {
-    const std::string reason = repeated("Germans type Hundetraining far more often than the English words. ", 900);
+    const std::string reason =
+        repeated("Germans type Hundetraining far more often than the English words. ", 900);
     ShownCard shown(germanDraft(reason));
     QLabel* rationale = shown.labelReading(reason);
     ASSERT_TRUE(rationale && shown.card.moreButton());

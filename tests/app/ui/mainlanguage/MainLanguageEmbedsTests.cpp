@@ -30,8 +30,8 @@ protected:
     }
     // The banner of the selected app, made anew.
     LastReviewBanner& banner() {
-        banner_ = std::make_unique<LastReviewBanner>(model().keywords(), model().portfolio(), model().schedule(),
-                                                     *model().selectedAppID());
+        banner_ = std::make_unique<LastReviewBanner>(model().keywords(), model().portfolio(),
+                                                     model().schedule(), *model().selectedAppID());
         return *banner_;
     }
     std::unique_ptr<LastReviewBanner> banner_;

@@ -12,10 +12,10 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
+#include "app/ui/mainlanguage/LastReviewBanner.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
 #include "app/ui/mainlanguage/MarkedText.h"
-#include "app/ui/mainlanguage/LastReviewBanner.h"
 #include "app/ui/mainlanguage/WordPlanBoard.h"
 
 #include <QAccessible>
