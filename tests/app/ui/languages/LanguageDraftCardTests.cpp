@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
@@ -34,11 +35,16 @@ LanguageDraftCard::Draft germanDraft(std::string rationale, std::string descript
     return {proposal, {}, false};
 }
 
-// The card laid out as the languages step shows it at a width of 1000.
+// The card laid out as the languages step shows it at a width of 1000: the column's width, with
+// room below to grow.
 struct ShownCard {
-    explicit ShownCard(LanguageDraftCard::Draft draft) : card(std::move(draft)) {
-        card.resize(952, card.heightForWidth(952));
-        card.show();
+    explicit ShownCard(LanguageDraftCard::Draft draft) : card(*new LanguageDraftCard(std::move(draft), &window)) {
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(&card);
+        column->addStretch(1);
+        window.resize(952, 1600);
+        window.show();
         QCoreApplication::processEvents();
     }
     QLabel* labelReading(const std::string& text) {
@@ -46,7 +52,8 @@ struct ShownCard {
             if (label->text().toStdString() == text) return label;
         return nullptr;
     }
-    LanguageDraftCard card;
+    QWidget window;
+    LanguageDraftCard& card;
 };
 
 TEST(LanguageDraftCard, LongTextsHoldToTheirLines) {
@@ -111,7 +118,8 @@ TEST(LanguageDraftCard, MoreOpensTheWholeRationaleWithTheQuickSpring) {
     EXPECT_EQ(rationale->height(), threeLines) << "from where it was";
     spring->setCurrentTime(spring->duration());
     Motion::setHeld(false);
-    QCoreApplication::processEvents();
+    for (int turn = 0; turn < 3; ++turn) // the label's new height, then the card's layout
+        QCoreApplication::processEvents();
     EXPECT_EQ(shown.card.moreButton()->text(), "Less");
     EXPECT_GT(rationale->height(), threeLines);
     EXPECT_EQ(rationale->height(), rationale->heightForWidth(rationale->width())) << "whole after More";
