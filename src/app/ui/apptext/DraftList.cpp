@@ -1,7 +1,7 @@
 #include "app/ui/apptext/DraftList.h"
 
-#include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/apptext/AppTextDraftRows.h"
 #include "app/ui/apptext/DraftListDelegate.h"
 #include "app/ui/apptext/DraftListModel.h"
 #include "app/ui/components/ActionButton.h"
@@ -114,8 +114,8 @@ void DraftListView::copySelection() {
 }
 
 DraftList::DraftList(QWidget* parent)
-    : QWidget(parent), headings_(new DraftListHeadings(this)),
-      rows_(new DraftListModel(this)), view_(new DraftListView(*rows_, this)),
+    : QWidget(parent), headings_(new DraftListHeadings(this)), rows_(new DraftListModel(this)),
+      view_(new DraftListView(*rows_, this)),
       discard_(new LinkButton(tr("Discard these drafts"), Theme::font(TextStyle::callout), this)) {
     discard_->setDestructive(true);
     auto* stack = new QVBoxLayout(this);

@@ -38,7 +38,8 @@ LanguageDraftCard::Draft germanDraft(std::string rationale, std::string descript
 // The card laid out as the languages step shows it at a width of 1000: the column's width, with
 // room below to grow.
 struct ShownCard {
-    explicit ShownCard(LanguageDraftCard::Draft draft) : card(*new LanguageDraftCard(std::move(draft), &window)) {
+    explicit ShownCard(LanguageDraftCard::Draft draft)
+        : card(*new LanguageDraftCard(std::move(draft), &window)) {
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(&card);
