@@ -36,8 +36,10 @@ bench: build
 	@$(AS_CALLER) bash bench/run
 
 # Leaks kept by third-party libraries for the whole process; a finding in the project's own code
-# still fails its test.
-SANITIZER_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan-third-party.supp UBSAN_OPTIONS=print_stacktrace=1
+# still fails its test. The runtime's reading of a loaded module's thread-local blocks misreads this
+# C library's and makes the leak check crash at exit ("Tracer caught signal 11"), so it is left off.
+SANITIZER_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan-third-party.supp UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=intercept_tls_get_addr=0
 ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -Wno-dev -DLUMO_SANITIZE=ON -DLUMO_BUILD_BENCH=OFF >/dev/null
 # The tests of the parsers of outside input: catalogs, XLIFF, JSON, reports, URLs, MCP messages,
 # property lists.

@@ -6,9 +6,11 @@
 // a shared machine's load disturbs less), the peak memory of each and its ratio, and the load
 // average. The outputs must be identical bytes.
 //
-// Ours: the catalog is open (as the window or an agent holds it); the timed write reads the file
-// again under its lock, parses it, merges the translation and writes it back. "open+write" also
-// times the opening, as a program started only for this would.
+// Ours: the catalog is open (as the window or an agent holds it); the timed write takes its lock,
+// merges the translation and writes it back. "open+write" also times the opening, as a program
+// started only for this would; "process" is such a program timed as the peer is, from its start to
+// its exit (this program again, running only CatalogWriteOneProcess). Each side starts on a copy
+// already on the disk, so neither pays for writing out the copy.
 #include "apptext/CatalogDocument.h"
 #include "apptext/CatalogFile.h"
 #include "apptext/StringCatalog.h"
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -93,6 +96,17 @@ Run runPython(const std::vector<std::string>& arguments) {
     return run;
 }
 
+const char* const processCatalogVariable = "LUMO_BENCH_CATALOG_WRITE";
+const char* const processKeyVariable = "LUMO_BENCH_CATALOG_KEY";
+
+// A copy of the catalog, synced to the disk.
+void copySynced(const std::string& from, const std::string& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    const int descriptor = open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || fsync(descriptor) != 0) throw std::runtime_error("could not sync " + to);
+    close(descriptor);
+}
+
 // The first key of "strings" in file order: the one the python peer changes.
 std::string firstKey(const std::string& path) {
     const auto bytes = lumo::CatalogFile::read(path);
@@ -146,6 +160,48 @@ Run runOurs(const std::string& path, std::size_t count, bool timeOpening) {
     return run;
 }
 
+// The child process: opens the catalog named in the environment and writes the key's "de", as the
+// peer does, then ends.
+void CatalogWriteOneProcess(benchmark::State& state) {
+    const std::string path = std::getenv(processCatalogVariable);
+    const std::string key = std::getenv(processKeyVariable);
+    for (auto _ : state) {
+        auto open = lumo::StringCatalog::open(path);
+        benchmark::DoNotOptimize(open->writeTranslations({{"de", {{key, "x"}}}}));
+    }
+}
+
+// Only the child, started with a catalog to write, runs it.
+[[maybe_unused]] const bool childRegistered =
+    std::getenv(processCatalogVariable) &&
+    benchmark::RegisterBenchmark("CatalogWriteOneProcess", CatalogWriteOneProcess)->Iterations(1);
+
+// Ours as a program of its own, timed from its start to its exit as the peer is.
+Run runOursAsProcess(const std::string& path, const std::string& key) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string variable = std::string(processCatalogVariable) + "=" + path;
+    const std::string keyVariable = std::string(processKeyVariable) + "=" + key;
+    std::vector<char*> environment;
+    for (char** each = environ; *each != nullptr; ++each)
+        environment.push_back(*each);
+    environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(const_cast<char*>(keyVariable.c_str()));
+    environment.push_back(nullptr);
+    std::string filter = "--benchmark_filter=^CatalogWriteOneProcess/";
+    char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const double start = wallNow();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &quiet, nullptr, argv, environment.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) throw std::runtime_error("the benchmark could not start itself");
+    Run run = finished(child);
+    run.wall = wallNow() - start;
+    return run;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -180,21 +236,30 @@ void CatalogWriteAgainstPython(benchmark::State& state) {
     const std::string ours = folder.file("ours.xcstrings");
     const std::string theirs = folder.file("theirs.xcstrings");
     const int rounds = static_cast<int>(state.range(0));
-    std::vector<double> oursWall, oursCPU, oursUser, openWriteWall, openWriteCPU, openWriteUser, pythonWall,
-        pythonCPU, pythonUser;
+    const std::string key = firstKey(catalog);
+    std::vector<double> oursWall, oursCPU, oursUser, openWriteWall, openWriteCPU, openWriteUser, processWall,
+        processUser, pythonWall, pythonCPU, pythonUser;
     double oursPeak = 0, pythonPeak = 0;
     const double loadBefore = loadAverage();
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             const Run peer = runPython({"python3", sharedBench + "/catalog-roundtrip.py", catalog, theirs});
-            fs::copy_file(catalog, ours, fs::copy_options::overwrite_existing);
+            copySynced(catalog, ours);
             const Run run = runOurs(ours, 1, false);
             if (!sameBytes(ours, theirs)) {
                 state.SkipWithError("our catalog differs from the peer's");
                 return;
             }
-            fs::copy_file(catalog, ours, fs::copy_options::overwrite_existing);
+            copySynced(catalog, ours);
             const Run whole = runOurs(ours, 1, true);
+            copySynced(catalog, ours);
+            const Run process = runOursAsProcess(ours, key);
+            if (!sameBytes(ours, theirs)) {
+                state.SkipWithError("our program's catalog differs from the peer's");
+                return;
+            }
+            processWall.push_back(process.wall);
+            processUser.push_back(process.user);
             pythonWall.push_back(peer.wall);
             pythonCPU.push_back(peer.cpu);
             pythonUser.push_back(peer.user);
@@ -221,6 +286,9 @@ void CatalogWriteAgainstPython(benchmark::State& state) {
     state.counters["speedup_open+write_user"] = median(pythonUser) / median(openWriteUser);
     state.counters["speedup_write"] = median(pythonWall) / median(oursWall);
     state.counters["speedup_open+write"] = median(pythonWall) / median(openWriteWall);
+    state.counters["ours_process_s"] = median(processWall);
+    state.counters["ours_process_user_s"] = median(processUser);
+    state.counters["speedup_process"] = median(pythonWall) / median(processWall);
     state.counters["ours_peak_MiB"] = oursPeak;
     state.counters["python_peak_MiB"] = pythonPeak;
     state.counters["memory_ratio"] = oursPeak / pythonPeak;

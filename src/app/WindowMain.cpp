@@ -8,15 +8,16 @@
 // shows and LUMO_SNAPSHOT_SETTLE how long its work may take (SnapshotRequest).
 #include "app/model/AppModel.h"
 #include "app/model/runtime/WorkerPool.h"
-#include "app/ui/window/LumoApp.h"
-#include "app/ui/window/MainWindow.h"
-#include "app/ui/window/QuitOnEndSignals.h"
-#include "app/ui/snapshot/SnapshotRequest.h"
-#include "app/ui/snapshot/SnapshotStates.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/settings/SettingsWindow.h"
+#include "app/ui/snapshot/SnapshotRequest.h"
+#include "app/ui/snapshot/SnapshotStates.h"
+#include "app/ui/window/LumoApp.h"
+#include "app/ui/window/MainWindow.h"
+#include "app/ui/window/QuitOnEndSignals.h"
 #include "base/AppFolders.h"
+#include "base/SessionBus.h"
 #include "store/StoreError.h"
 
 #include <QAbstractButton>
@@ -191,9 +192,29 @@ int refuseToStart(const std::string& text, bool pictured) {
     return 1;
 }
 
+// A store found damaged once the window is open is said as one that can't be opened is: on the
+// terminal and in a dialog, over the window; a pictured window ends there with status 1, since what
+// it would show is no store's.
+void sayStoreDamage(lumo::AppModel& model, lumo::MainWindow& window, bool pictured) {
+    QObject::connect(&model, &lumo::AppModel::storeDamaged, &window,
+                     [&window, pictured](const std::string& text) {
+                         std::fprintf(stderr, "%s\n", text.c_str());
+                         if (pictured) {
+                             QApplication::exit(1);
+                             return;
+                         }
+                         auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Vantor Lumo"),
+                                                     QString::fromStdString(text), QMessageBox::Ok, &window);
+                         box->setAttribute(Qt::WA_DeleteOnClose);
+                         box->open();
+                     });
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc, char** argv) {
+    // Before the toolkit's theme or accessibility looks for a bus, as the window's own desktop calls do.
+    lumo::SessionBus::disableWhereAbsent();
     QApplication application(argc, argv);
     lumo::quitOnEndSignals(application);
     lumo::LumoApp::nameApplication();
@@ -220,6 +241,7 @@ extern "C" __attribute__((visibility("default"))) int lumo_window_main(int argc,
     } catch (const std::exception& error) {
         return refuseToStart(std::string("Can't open Lumo's database: ") + error.what(), pictured);
     }
+    sayStoreDamage(app.model(), *window, pictured);
     if (std::getenv("LUMO_REPORT_FIRST_FRAME")) reportFirstFrame(*window);
     if (const auto* request = std::get_if<lumo::SnapshotRequest>(&snapshot))
         snapshotWhenSettled(app, *window, *request);

@@ -205,6 +205,17 @@ TEST_F(StringCatalogFile, WritesAgainFromTheSnapshotAWriteReturned) {
     EXPECT_EQ(second->entries(), reopened->entries());
 }
 
+// A write starts from the file as it stands: the bytes a catalog was opened from serve only while
+// the file is still that one, so the next write on the snapshot returned keeps the one before it.
+TEST_F(StringCatalogFile, KeepsTheWriteBeforeWhenWritingFromTheSnapshotItReturned) {
+    const std::string path = write("Localizable.xcstrings", writingCatalog);
+    const auto first = StringCatalog::open(path)->writeTranslations({{"fr", {{"Save", "Enregistrer"}}}});
+    first->writeTranslations({{"it", {{"Hello %@", "Salve %@"}}}});
+    const auto reopened = StringCatalog::open(path);
+    EXPECT_EQ(reopened->translation("Save", "fr"), (AppStrings::Translation{"Enregistrer", "translated"}));
+    EXPECT_EQ(reopened->translation("Hello %@", "it"), (AppStrings::Translation{"Salve %@", "translated"}));
+}
+
 TEST_F(StringCatalogFile, ChecksEveryTextBeforeWritingAny) {
     const std::string path = write("Localizable.xcstrings", writingCatalog);
     const auto catalog = StringCatalog::open(path);

@@ -1,5 +1,6 @@
 #include "ads/AppleAdsVault.h"
 #include "fakes/ManualClock.h"
+#include "fakes/ScopedEnvironment.h"
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
 #include "mcp/ServerProcess.h"
@@ -9,6 +10,8 @@
 #include "signin/MemberAuthError.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -120,4 +123,31 @@ TEST(LibsecretStoreWithoutService, SavingFailsAndNothingIsWritten) {
         setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
     else
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// Without a session bus libsecret would run dbus-launch, whose bus (and the keyring's daemon on it)
+// outlive the program; the store says the service is unreachable instead, and starts nothing.
+TEST(LibsecretStoreWithoutBus, StartsNoBusOfItsOwn) {
+    lumo::testing::TempFolder folder;
+    std::filesystem::create_directories(folder.file("bin"));
+    const std::string launcher = folder.file("bin/dbus-launch");
+    std::ofstream(launcher) << "#!/bin/sh\ntouch '" << folder.file("launched") << "'\nexit 1\n";
+    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    lumo::testing::ScopedEnvironment searched("PATH", folder.file("bin") + ":" + (path ? path : "/usr/bin"));
+    lumo::testing::ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    lumo::testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.file("bin"));
+    // The libraries start a bus only for an X display.
+    lumo::testing::ScopedEnvironment display("DISPLAY", ":97");
+
+    lumo::SecretServiceStore store;
+    try {
+        store.read("lumo.test", "a");
+        ADD_FAILURE() << "read a secret without a session bus";
+    } catch (const lumo::SecretStoreError& error) {
+        EXPECT_EQ(error.status(), lumo::SecretStoreError::unavailable) << error.what();
+    }
+    EXPECT_THROW(store.write("lumo.test", "a", "Test item", "secret"), lumo::SecretStoreError);
+    EXPECT_THROW(store.remove("lumo.test", "a"), lumo::SecretStoreError);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("launched"))) << "dbus-launch was run";
 }

@@ -11,6 +11,7 @@
 #include "app/ui/window/LumoApp.h"
 #include "app/ui/window/MainWindow.h"
 #include "app/ui/window/QuitOnEndSignals.h"
+#include "base/SessionBus.h"
 #include "base/TestRun.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     unsetenv("LUMO_ASC_CONFIG");
     // The fakes answer in plain http on this machine, which the sign-in trusts only in a test run.
     setenv(lumo::TestRun::variable, "1", 1);
+    // scripts/demo gives it a bus of its own; run by hand without one, it starts none.
+    lumo::SessionBus::disableWhereAbsent();
     QApplication application(argc, argv);
     lumo::quitOnEndSignals(application);
     lumo::LumoApp::nameApplication();

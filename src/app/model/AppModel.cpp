@@ -104,7 +104,7 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     ship_->reset();
     impact_->reset();
     Q_EMIT changed(Field::selectedAppID);
-    loadSelectedApp();
+    mindingStoreDamage(loadSelectedApp());
 }
 
 bool AppModel::catalogReady() const {

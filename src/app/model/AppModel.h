@@ -413,9 +413,16 @@ public:
 
 Q_SIGNALS:
     void settingsRequested(lumo::SettingsTab tab);
+    // Said once, when a read finds the store damaged: the sentence names the file and what to do.
+    void storeDamaged(const std::string& sentence);
 
 private:
     friend class ModelStaging;
+
+    QCoro::Task<> startSteps();
+    // Runs a load whose reads may find the store damaged: the damage then reaches the owner (the
+    // storeDamaged signal and the message) and the load ends there, showing nothing as empty.
+    QCoro::Task<> mindingStoreDamage(QCoro::Task<> load);
 
     void setListing(std::optional<ASCListing> value);
     void setListingError(std::optional<std::string> value) {
@@ -519,8 +526,7 @@ private:
     std::optional<std::string> checking_;
     std::optional<double> checkProgress_;
     std::optional<std::string> message_;
-
-
+    bool storeDamageSaid_ = false;
 
     std::atomic<uint64_t> rivalListWrites_{0}; // counted inside the store's transactions
     uint64_t shownRivalListWrite_ = 0;

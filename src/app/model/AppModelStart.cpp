@@ -6,6 +6,7 @@
 #include "app/model/PortfolioModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/sync/VantorSync.h"
+#include "store/StoreError.h"
 
 #include <QGuiApplication>
 
@@ -20,6 +21,22 @@ constexpr double scheduleMinute = 60;
 } // namespace
 
 QCoro::Task<> AppModel::start() {
+    co_await mindingStoreDamage(startSteps());
+}
+
+QCoro::Task<> AppModel::mindingStoreDamage(QCoro::Task<> load) {
+    try {
+        co_await std::move(load);
+    } catch (const StoreError& error) {
+        if (!error.damage()) throw;
+        setMessage(error.description());
+        if (storeDamageSaid_) co_return;
+        storeDamageSaid_ = true;
+        Q_EMIT storeDamaged(error.description());
+    }
+}
+
+QCoro::Task<> AppModel::startSteps() {
     co_await reloadApps();
     if (!selectedAppID_) {
         if (portfolio_->apps().size() <= 1)

@@ -58,7 +58,7 @@ QCoro::Task<> AppModel::watchAgents(QPointer<AppModel> self) {
         const bool due = (changedTick || pending) && now - lastReload >= watchReloadGap && !self->busy_;
         if (due) {
             lastReload = now;
-            co_await self->reloadFromStore();
+            co_await self->mindingStoreDamage(self->reloadFromStore());
             if (!self) co_return;
             self->noteStoreChanged();
             pending = false;

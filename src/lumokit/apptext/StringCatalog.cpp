@@ -34,6 +34,7 @@ std::shared_ptr<const StringCatalog> StringCatalog::open(const std::string& path
     });
     if (!document.isObject()) throw LumoError::badData(path + " isn't a String Catalog");
     catalog->finish(document, entriesReadWith);
+    catalog->opened_ = std::make_shared<const FileBytes>(std::move(bytes));
     return catalog;
 }
 

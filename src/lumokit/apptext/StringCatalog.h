@@ -139,6 +139,9 @@ private:
 
     std::string path_;
     std::optional<CatalogFile::Stamp> stamp_; // of the file as it was read
+    // The file's bytes as opened, which a write takes in place of reading them again while the
+    // file still has stamp_; none for a snapshot a write returned.
+    std::shared_ptr<const FileBytes> opened_;
     std::string sourceLanguage_ = "en";
     std::vector<std::size_t> entryPositions_; // of each entry as added, until finish sorts them
     std::vector<std::string> languages_;

@@ -55,8 +55,15 @@ std::shared_ptr<const AppStrings> StringCatalog::writeTranslations(const Transla
                                                                    std::stop_token) const {
     const CatalogFile file = CatalogFile::forWriting(path_);
     const CatalogFile::Lock lock(file);
-    CatalogFile::Stamp stamp;
-    const FileBytes bytes = CatalogFile::read(path_, &stamp);
+    // The file unchanged since it was opened is written from the bytes read then.
+    std::optional<CatalogFile::Stamp> stamp = CatalogFile::stamp(path_);
+    std::shared_ptr<const FileBytes> held = opened_;
+    if (!held || !stamp || stamp != stamp_) {
+        CatalogFile::Stamp read;
+        held = std::make_shared<const FileBytes>(CatalogFile::read(path_, &read));
+        stamp = read;
+    }
+    const std::string_view bytes = held->view();
     const CatalogDocument current(bytes);
     if (!current.isObject()) throw LumoError::badData(path_ + " isn't a String Catalog");
     const std::string currentSource = current.sourceLanguage();
@@ -89,6 +96,7 @@ std::shared_ptr<const AppStrings> StringCatalog::writeTranslations(const Transla
     replacement.commit();
     if (written == nullptr) return open(path_);
     written->stamp_ = CatalogFile::stamp(path_);
+    written->opened_.reset();
     return written;
 }
 

@@ -32,6 +32,8 @@ std::exception_ptr StoreError::of(sqlite3* db) {
 
 std::exception_ptr StoreError::of(int resultCode, int systemError, const std::string& path,
                                   const std::string& message) {
+    const int primary = resultCode & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return std::make_exception_ptr(damaged(path));
     if (const auto text = sentence(resultCode, systemError, path))
         return std::make_exception_ptr(StoreError(*text));
     return std::make_exception_ptr(LumoError::badData(message));
@@ -39,7 +41,8 @@ std::exception_ptr StoreError::of(int resultCode, int systemError, const std::st
 
 StoreError StoreError::damaged(const std::string& path) {
     return StoreError(databaseAt(path) + " is damaged or isn't a Lumo database. Restore a backup of it, or "
-                                         "move it aside so Lumo starts a new one.");
+                                         "move it aside so Lumo starts a new one.",
+                      true);
 }
 
 std::optional<std::string> StoreError::sentence(int resultCode, int systemError, const std::string& path) {

@@ -15,7 +15,12 @@ namespace lumo {
 // to do, without the "Unexpected data: " of a data fault.
 class StoreError : public LumoError {
 public:
-    explicit StoreError(const std::string& sentence) : LumoError(Kind::badData, 0, sentence, sentence) {}
+    explicit StoreError(const std::string& sentence, bool damage = false)
+        : LumoError(Kind::badData, 0, sentence, sentence), damage_(damage) {}
+
+    // Whether the file is damaged or isn't Lumo's: what it holds can't be read, which is never the
+    // same as holding nothing.
+    bool damage() const noexcept { return damage_; }
 
     // The error of the connection's last failed call: a StoreError for what a person can mend, else
     // LumoError::badData with the engine's own message, as every other engine failure. Held as an
@@ -29,6 +34,9 @@ public:
     static StoreError damaged(const std::string& path);
     // The sentence for a failure a person can mend; none for the others.
     static std::optional<std::string> sentence(int resultCode, int systemError, const std::string& path);
+
+private:
+    bool damage_ = false;
 };
 
 } // namespace lumo

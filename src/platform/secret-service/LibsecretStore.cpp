@@ -1,5 +1,7 @@
 #include "platform/secret-service/LibsecretStore.h"
 
+#include "base/SessionBus.h"
+
 #include <libsecret/secret.h>
 
 namespace lumo {
@@ -44,9 +46,18 @@ std::int32_t statusOf(const GError* error) {
     throw SecretStoreError(status, detail);
 }
 
+// Asked without a session bus, libsecret would start one (and the keyring's daemon on it), which
+// outlive the program.
+void requireSessionBus() {
+    if (!SessionBus::present())
+        throw SecretStoreError(SecretStoreError::unavailable,
+                               "The Secret Service isn't reachable: this session has no D-Bus session bus.");
+}
+
 } // namespace
 
 std::optional<std::string> LibsecretStore::read(const std::string& service, const std::string& account) {
+    requireSessionBus();
     std::lock_guard lock(mutex_);
     GError* error = nullptr;
     SecretValue* value = secret_password_lookup_binary_sync(
@@ -62,6 +73,7 @@ std::optional<std::string> LibsecretStore::read(const std::string& service, cons
 
 void LibsecretStore::write(const std::string& service, const std::string& account, const std::string& label,
                            std::string_view secret) {
+    requireSessionBus();
     std::lock_guard lock(mutex_);
     SecretValue* value =
         secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "application/octet-stream");
@@ -74,6 +86,7 @@ void LibsecretStore::write(const std::string& service, const std::string& accoun
 }
 
 void LibsecretStore::remove(const std::string& service, const std::string& account) {
+    requireSessionBus();
     std::lock_guard lock(mutex_);
     GError* error = nullptr;
     secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(), "account",

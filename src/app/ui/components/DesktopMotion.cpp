@@ -1,12 +1,13 @@
 #include "app/ui/components/DesktopMotion.h"
 
+#include "base/SessionBus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QFileInfo>
 #include <cstdlib>
 #include <string_view>
 
@@ -22,20 +23,12 @@ const QString gnomeAnimationsKey = QStringLiteral("enable-animations");
 const QString kdeGlobalsGroup = QStringLiteral("org.kde.kdeglobals.KDE");
 const QString kdeAnimationSpeedKey = QStringLiteral("AnimationDurationFactor");
 
-// A session bus to ask: one named by the environment or at its usual place. Asking for one that
-// isn't there could start a bus of its own.
-bool desktopSessionBusThere() {
-    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && QFileInfo::exists(QString::fromLocal8Bit(runtime) + QStringLiteral("/bus"));
-}
-
 } // namespace
 
 DesktopMotion& DesktopMotion::shared() {
     static DesktopMotion* motion = [] {
         auto* made = new DesktopMotion(overrideFrom(std::getenv("LUMO_REDUCE_MOTION")));
-        if (!made->override_ && QCoreApplication::instance() && desktopSessionBusThere())
+        if (!made->override_ && QCoreApplication::instance() && SessionBus::present())
             made->follow(QDBusConnection::sessionBus());
         return made;
     }();

@@ -1,5 +1,7 @@
 #include "app/ui/desktop/DesktopActions.h"
 
+#include "base/SessionBus.h"
+
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -35,11 +37,12 @@ bool DesktopActions::openURL(const QUrl& url) {
 bool DesktopActions::revealFile(const QString& path) {
     if (!QDir::isAbsolutePath(path)) return false;
     const QString cleaned = QDir::cleanPath(path);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    // Without a session bus the file manager isn't asked: asking would start a bus.
+    if (!SessionBus::present() || !QDBusConnection::sessionBus().isConnected()) {
         openFolderOf(cleaned);
         return true;
     }
+    QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
