@@ -57,7 +57,7 @@ check-asan: deps
 check-asan-ci: deps
 	@$(ASAN_CONFIGURE)
 	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target lumo_window_tests lumo_parser_tests lumo_fuzz_replay
-	@cd $(ASAN_BUILD_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -R '^(lumo_window_tests|fuzz_replay)[.]'
+	@cd $(ASAN_BUILD_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -R '^(lumo_window_tests|fuzz_replay)[.]' -LE locale
 	@$(SANITIZER_ENV) $(ASAN_BUILD_DIR)/tests/lumo_parser_tests --gtest_brief=1 --gtest_filter='$(PARSER_TESTS)'
 
 # Every fuzz target of fuzz/, built with clang under the sanitizers, run FUZZ_SECONDS each. Inputs

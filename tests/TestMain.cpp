@@ -1,9 +1,11 @@
 // Test entry: pins the time zone and the ICU default locale so results never depend on the machine,
-// limits OpenMP's threads as the program does, and marks the process (and the programs it starts)
-// as a test run, which the loopback fakes need.
+// takes the C library's locale from the environment as the window's process does (so a run under a
+// comma-decimal locale finds numbers that follow it), limits OpenMP's threads as the program does,
+// and marks the process (and the programs it starts) as a test run, which the loopback fakes need.
 #include "base/OpenMPThreadLimit.h"
 #include "base/TestRun.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
     setenv(lumo::TestRun::variable, "1", 1);
     tzset();
+    std::setlocale(LC_ALL, "");
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
     ::testing::InitGoogleTest(&argc, argv);

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -350,10 +349,13 @@ TEST(CanonicalJSONText, KeepsOnlyShortestDecimalsAsTheyStand) {
         const std::string shortest(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
         std::string moved = shortest;
         if (moved.back() > '0' && moved.back() < '9') moved.back() += round % 3 ? 1 : -1;
-        std::snprintf(buffer, sizeof buffer, "%.17g", value);
-        const std::string digits17 = buffer;
-        std::snprintf(buffer, sizeof buffer, "%.16g", value);
-        for (const std::string& text : {shortest, moved, digits17, std::string(buffer)}) {
+        const auto digits = [&](int precision) {
+            return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                     std::chars_format::general, precision)
+                                           .ptr);
+        };
+        const std::string digits17 = digits(17), digits16 = digits(16);
+        for (const std::string& text : {shortest, moved, digits17, digits16}) {
             SCOPED_TRACE(text);
             const auto fast = fastCanonicalText(text);
             ASSERT_TRUE(fast);

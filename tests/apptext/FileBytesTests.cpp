@@ -2,11 +2,13 @@
 #include "fakes/TempFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace lumo {
@@ -36,6 +38,25 @@ TEST(AtomicFileWrites, AWriteRemovesWhatAKilledWriteLeftButNotAWriteInProgress) 
     std::ifstream written(temp.file("06.png"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "png");
     ::close(live);
+}
+
+// Another write's clean-up runs while this one is going: the live temporary file is locked, so it is
+// never taken for a killed write's leftover.
+TEST(AtomicFileWrites, ACleanUpDuringAWriteLeavesItsTemporaryFile) {
+    testing::TempFolder temp;
+    const std::string path = temp.file("big.png");
+    const std::string bytes(32u << 20, 'p');
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<bool> done = false;
+        std::thread sweeper([&] {
+            while (!done)
+                removeDeadTemporaries(path);
+        });
+        EXPECT_NO_THROW(writeFileAtomically(path, bytes)) << "round " << round;
+        done = true;
+        sweeper.join();
+        EXPECT_EQ(std::filesystem::file_size(path), bytes.size());
+    }
 }
 
 } // namespace

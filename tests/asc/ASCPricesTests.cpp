@@ -1,4 +1,5 @@
 #include "asc/ASCFixture.h"
+#include "base/NumberText.h"
 #include "base/UTCDays.h"
 #include "pricing/PriceSuggestion.h"
 #include "pricing/PurchasePricing.h"
@@ -150,7 +151,9 @@ TEST_F(ASCReadPricingTests, SuggestsOnePointPerTerritoryFromEachTierOnce) {
     EXPECT_EQ(progress, (std::vector<std::string>{"Reading current prices…", "Reading USA price points…",
                                                   "Reading price tier 1 of 2…", "Reading price tier 2 of 2…"}));
     ASSERT_EQ(rows.size(), 5u);
-    const auto row = [&](std::size_t i) { return rows[i].territory + " " + std::to_string(rows[i].target); };
+    const auto row = [&](std::size_t i) {
+        return rows[i].territory + " " + NumberText::fixed(rows[i].target, 6);
+    };
     EXPECT_EQ(row(0), "DEU 1.990000");
     EXPECT_EQ(rows[0].suggested->id, "e2");
     EXPECT_NEAR(*rows[0].level, 0.95, 1e-12);

@@ -96,3 +96,17 @@ TEST(ListingRules, WastedTermsAreWholeWordsOfNameOrSubtitle) {
     EXPECT_EQ(ListingRules::keywordAdvice(cases[0].text).back(),
               "Already in the name or subtitle, so wasted in keywords: habit, goals, habit.");
 }
+
+// A Turkish listing's words lower-case as Turkish writes them: "KIŞ" is "kış", "İzmir" is "izmir".
+TEST(ListingRules, WastedTermsCompareInTheListingsLanguage) {
+    ListingText turkish;
+    turkish.locale = "tr";
+    turkish.name = "KIŞ İzmir";
+    turkish.keywords = "kış,izmir,kis";
+    EXPECT_EQ(ListingRules::wastedKeywords(turkish), (std::vector<std::string>{"kış", "izmir"}));
+    ListingText english = turkish;
+    english.locale = "en-US";
+    english.name = "IRIS";
+    english.keywords = "iris,ırıs";
+    EXPECT_EQ(ListingRules::wastedKeywords(english), std::vector<std::string>{"iris"});
+}

@@ -52,6 +52,14 @@ TEST(Text, NormalizesAndMapsCaseWithoutLocale) {
     EXPECT_EQ(Text::lowercased("ABC def"), "abc def");
 }
 
+TEST(Text, LowerCasesAsTheLanguageWrites) {
+    EXPECT_EQ(Text::lowercasedIn("IĞDIR İstanbul", "tr"), "ığdır istanbul");
+    EXPECT_EQ(Text::lowercasedIn("IRMAK", "az-Latn-AZ"), "ırmak");
+    EXPECT_EQ(Text::lowercasedIn("IRIS", "tr_TR"), "ırıs");
+    EXPECT_EQ(Text::lowercasedIn("IRIS Été", "en-US"), "iris été");
+    EXPECT_EQ(Text::lowercasedIn("IRIS", ""), "iris");
+}
+
 TEST(Text, TrimsWhiteSpaceAndLineBreaksAtBothEnds) {
     EXPECT_EQ(Text::trimmed(" \t\r\n a  b \n"), "a  b");
     EXPECT_EQ(Text::trimmed("\xE3\x80\x80"

@@ -156,7 +156,7 @@ TEST_F(AppTextToolsTest, SetStringCatalogRefusesWhatIsNoSourceOfAppText) {
     const std::vector<std::pair<json, ToolAnswer>> cases = {
         {{{"app_id", "nope"}}, error(lumo::testing::unknownApp("nope"))},
         {json::object(), error("Unexpected data: Missing path")},
-        {{{"path", " \t"}}, error("Unexpected data: Missing path")},
+        {{{"path", " \t"}}, error("Unexpected data: path is empty. Give it a value.")},
         {{{"path", 7}}, error("Unexpected data: path must be a string, not 7.")},
         {{{"path", temp.file("App/Missing.xcstrings")}},
          error("No String Catalog at " + temp.file("App/Missing.xcstrings") + ". " + nextStep)},
@@ -428,6 +428,28 @@ TEST_F(AppTextToolsTest, GetAndSubmitStringsRefuseWhatIsNoLanguageCode) {
     EXPECT_FALSE(call("get_strings", {{"language", "es-419"}}).isError);
     EXPECT_EQ(call("submit_strings", {{"language", "zh-Hans"}, {"strings", one}}).text,
               "Saved 1 for the owner to review.");
+}
+
+// A well-formed code that names no language would reach the catalog as a language of its own.
+TEST_F(AppTextToolsTest, GetAndSubmitStringsRefuseALanguageNoOneKnowsAndSayWhatWasMeant) {
+    useCatalog();
+    const json one = {{{"key", "Done"}, {"value", "Fertig"}, {"back_translation", "Done"}}};
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"german", "\"german\" isn't a language the app's text or the locale data know. Did you mean de?"},
+        {"xx", "\"xx\" isn't a language the app's text or the locale data know."},
+        {"de-XX", "\"de-XX\" isn't a language the app's text or the locale data know."},
+        {"zh-Qqqq", "\"zh-Qqqq\" isn't a language the app's text or the locale data know."},
+    };
+    for (const auto& [language, start] : cases) {
+        for (const char* tool : {"get_strings", "submit_strings"}) {
+            const auto answer = call(tool, {{"language", language}, {"strings", one}});
+            EXPECT_TRUE(answer.isError) << tool << " " << language;
+            EXPECT_TRUE(answer.text.starts_with("Unexpected data: " + start)) << answer.text;
+        }
+    }
+    EXPECT_TRUE(store.stringDrafts("app").empty());
+    for (const char* language : {"de-CH", "sr-Latn-RS", "pt-BR", "fil"})
+        EXPECT_FALSE(call("get_strings", {{"language", language}}).isError) << language;
 }
 
 // Paging reuses a project's export, with the asked language exported too; a submission checks

@@ -69,7 +69,7 @@ TEST_F(AppToolsTests, TrackAppChecksItsArgumentsThenAccessThenTheBundle) {
     // A malformed call learns what to fix, not that the account is missing.
     const std::vector<std::pair<json, std::string>> malformed = {
         {json::object(), "Unexpected data: Missing bundle_id"},
-        {{{"bundle_id", ""}}, "Unexpected data: Missing bundle_id"},
+        {{{"bundle_id", ""}}, "Unexpected data: bundle_id is empty. Give it a value."},
         {{{"bundle_id", 123}}, "Unexpected data: bundle_id must be a string, not 123."},
         {{{"bundle_id", std::string(1 << 20, 'a')}},
          "Unexpected data: bundle_id has 1048576 characters; at most 10000 are accepted. Shorten it."},
@@ -149,7 +149,6 @@ TEST_F(AppToolsTests, SetCountriesChecksTheAppThenEveryCodeBeforeSaving) {
          "Unexpected data: Unknown or unsearchable countries: \"\", \" \"" + useCodes,
          {"jp", "us"}},
         {{"de", "DE", "at", "de"}, "Now tracking DE, AT.", {"de", "at"}},
-        {json::array(), "Now tracking .", {}},
     };
     for (const auto& [countries, answer, stored] : cases) {
         json arguments = {{"app_id", "a1"}};
@@ -165,6 +164,8 @@ TEST_F(AppToolsTests, AMalformedSetCountriesCallKeepsTheStoredCountries) {
     store.saveApp(app);
     const std::vector<std::pair<json, std::string>> cases = {
         {json(), "Missing countries"},
+        {json::array(),
+         "countries is empty; nothing changed. Pass at least one two-letter code that storefronts lists, such as us."},
         {"de", "countries must be an array of strings, not a string."},
         {{"de", 5}, "countries[1] must be a string, not 5."},
         {{"de", nullptr}, "countries[1] must be a string, not null."},
@@ -208,9 +209,14 @@ TEST_F(AppToolsTests, StorefrontsListsSearchableCountriesMatchingTheQuery) {
     for (const auto& line : french)
         EXPECT_EQ(line.find("United States"), std::string::npos) << "further locales are not searched";
 
-    const ToolAnswer noMatch{"", false};
-    EXPECT_EQ(call("storefronts", {{"query", "No Such Land"}}), noMatch);
-    EXPECT_EQ(call("storefronts", {{"query", " jp"}}), noMatch) << "the query is not trimmed";
+    const auto noMatch = [](const std::string& query) {
+        return ToolAnswer{"No storefront matches \"" + query +
+                              "\". Search by a country's name, its two-letter code or a listing locale, or "
+                              "leave query out for all.",
+                          false};
+    };
+    EXPECT_EQ(call("storefronts", {{"query", "No Such Land"}}), noMatch("No Such Land"));
+    EXPECT_EQ(call("storefronts", {{"query", " jp"}}), noMatch(" jp")) << "the query is not trimmed";
 }
 
 TEST(StorefrontLinesTests, OnlySearchableStorefrontsAreListedOrAccepted) {

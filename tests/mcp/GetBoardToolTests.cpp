@@ -48,10 +48,11 @@ TEST_F(GetBoardToolTests, NothingToShowIsAnOrdinaryAnswer) {
     EXPECT_EQ(answer.text, "No tracked keywords yet.");
 }
 
-TEST_F(GetBoardToolTests, MissingAppIDIsAnArgumentError) {
+TEST_F(GetBoardToolTests, ABlankAppIDIsAnArgumentError) {
     const auto answer = call("get_board", {{"app_id", " \t"}});
     EXPECT_TRUE(answer.isError);
-    EXPECT_EQ(answer.text, "Unexpected data: Missing app_id");
+    EXPECT_EQ(answer.text,
+              "Unexpected data: app_id is empty. Pass a tracked app's id; list_apps gives them.");
 }
 
 TEST_F(GetBoardToolTests, EachLineShowsRankMovementPopularityAndDifficulty) {

@@ -178,6 +178,17 @@ TEST_F(MCPServerTest, InitializeAnswersAProtocolVersionThisServerSpeaks) {
     EXPECT_TRUE(result["instructions"].get<std::string>().starts_with("Vantor Lumo localizes"));
 }
 
+// The tools tell agents that their oks approve drafts outside the main language; the instructions
+// must not say otherwise.
+TEST_F(MCPServerTest, TheInstructionsSayWhatAgentsOksApprove) {
+    const auto instructions =
+        reply(server(), R"({"id":1,"method":"initialize"})")["result"]["instructions"].get<std::string>();
+    EXPECT_EQ(instructions.find("You can't approve or upload"), std::string::npos);
+    EXPECT_NE(instructions.find("Outside the main language, other agents' oks in submit_review approve"),
+              std::string::npos);
+    EXPECT_NE(instructions.find("The owner approves the main language"), std::string::npos);
+}
+
 TEST_F(MCPServerTest, ReplyLinesAreCompactWithSlashesAndTextUnescaped) {
     auto& on = server();
     const auto line = on.handle(

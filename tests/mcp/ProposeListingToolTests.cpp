@@ -69,7 +69,7 @@ TEST_F(ProposeListingTool, RefusalsComeInStepOrderAndStoreNothing) {
                "limit is "
                "30.")},
         {draft("en-US", {{"name", "Habit"}, {"rationale", " "}}),
-         error("Unexpected data: Missing rationale")},
+         error("Unexpected data: rationale is empty. Give it a value.")},
     };
     for (const auto& [arguments, outcome] : cases)
         EXPECT_EQ(propose(arguments), outcome) << arguments.dump();
@@ -364,4 +364,35 @@ TEST_F(ProposeListingTool, ADraftNeverReplacesItsAuthorsOpenDraftWithLess) {
     approve(listing("en-GB", {{"name", "Habit"}, {"keywords", "streak"}}));
     ASSERT_FALSE(propose(draft("en-GB", {{"name", "Habit"}, {"subtitle", "Goals"}})).isError);
     EXPECT_FALSE(propose(draft("en-GB", {{"subtitle", "Daily goals"}})).isError);
+}
+
+TEST_F(ProposeListingTool, SendingADraftAgainKeepsItAndItsReviews) {
+    const auto review = [&](const std::string& reviewer, int64_t id) {
+        return call(serverFor(reviewer), "submit_review",
+                    {{"app_id", app.id},
+                     {"reviews", {{{"proposal_id", id}, {"verdict", "ok"}, {"back_translation", "Habit"}}}}});
+    };
+    ASSERT_FALSE(propose(draft("de-DE", allSix)).isError);
+    ASSERT_FALSE(review("opus", 1).isError);
+    ASSERT_EQ(store.proposal(1)->status, "draft") << "one ok of the writer's company approves nothing";
+    const auto reviewsBefore = store.reviews(app.id);
+    ASSERT_FALSE(reviewsBefore.empty());
+
+    EXPECT_EQ(propose(draft("de-DE", allSix)), ok("Nothing changed: draft #1 already holds these texts."));
+    const auto held = stored({"draft", "approved", "replaced"});
+    ASSERT_EQ(held.size(), 1u) << "no new draft";
+    EXPECT_EQ(held[0].status, "draft");
+    EXPECT_EQ(store.reviews(app.id), reviewsBefore);
+
+    auto changed = allSix;
+    changed["promotional_text"] = "Jetzt neu";
+    EXPECT_FALSE(propose(draft("de-DE", changed)).isError);
+    EXPECT_EQ(store.proposal(1)->status, "replaced") << "a changed draft still replaces the open one";
+
+    ASSERT_FALSE(review("codex", 2).isError);
+    ASSERT_EQ(store.proposal(2)->status, "approved");
+    EXPECT_EQ(propose(draft("de-DE", changed), "gemini"),
+              ok("Nothing changed: draft #2 already holds these texts."))
+        << "the approved draft waits for upload; the same texts need no review again";
+    EXPECT_EQ(stored({"draft"}).size(), 0u);
 }

@@ -87,6 +87,9 @@ TEST_F(ReleaseToolsTest, RecordReleaseStoresTheOwnersDayAtNoonUTCOverEveryOtherS
     EXPECT_EQ(
         call("record_release", {{"app_id", "a"}, {"version", " 3.0 "}, {"live_date", "2024-06-14"}}).text,
         "Recorded.");
+    EXPECT_EQ(call("record_release", {{"app_id", "a"}, {"version", "2.0"}, {"live_date", "2024-03-05"}}),
+              (ToolAnswer{"Nothing changed: 2.0 is already recorded as live on 2024-03-05.", false}))
+        << "a repeat is not recorded again";
     store.saveRelease("a", "2.0", noonOf("2024-04-01"), "store", std::nullopt);
 
     const auto releases = store.releases("a");
@@ -133,7 +136,7 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
     addApp("a");
     const std::vector<std::pair<json, std::string>> cases = {
         {{{"app_id", "a"}, {"version", "   "}, {"live_date", "2024-03-01"}},
-         "Unexpected data: Missing version"},
+         "Unexpected data: version is empty. Give it a value."},
         {{{"app_id", "a"}, {"version", "1"}, {"live_date", "01/03/2024"}},
          "Unexpected data: live_date must be YYYY-MM-DD"},
         {{{"app_id", "a"}, {"version", "1"}, {"live_date", "2024-06-15"}},
@@ -145,7 +148,7 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
          "Unexpected data: version must be a string, not 2."},
         // The day, then the app id, then the version; an unknown app only after all three read.
         {{{"app_id", "nope"}, {"version", "   "}, {"live_date", "2024-03-01"}},
-         "Unexpected data: Missing version"},
+         "Unexpected data: version is empty. Give it a value."},
         {{{"version", "1"}, {"live_date", "2024-13-01"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
         {{{"version", "1"}, {"live_date", "2024-03-01"}}, "Unexpected data: Missing app_id"},
     };
@@ -208,7 +211,9 @@ TEST_F(ReleaseToolsTest, ReleasePlanOfABareAppAndItsRefusals) {
     EXPECT_FALSE(plan.contains("project"));
     EXPECT_EQ(plan["screenshots"], ScreenshotPlanner::resolveFolder("a", std::nullopt, std::nullopt));
     EXPECT_EQ(call("release_plan", {{"app_id", "b"}}), (ToolAnswer{unknownApp("b"), true}));
-    EXPECT_EQ(call("release_plan", {{"app_id", " "}}), (ToolAnswer{"Unexpected data: Missing app_id", true}));
+    EXPECT_EQ(call("release_plan", {{"app_id", " "}}),
+              (ToolAnswer{"Unexpected data: app_id is empty. Pass a tracked app's id; list_apps gives them.",
+                          true}));
 }
 
 // --- store_visibility ---

@@ -163,7 +163,9 @@ TEST_F(ScreenshotBriefTools, TheAppMustBeTracked) {
     for (const char* tool : {"screenshot_brief", "check_screenshots", "get_screenshot_copy", "render_screenshots",
                              "propose_screenshot_copy", "screenshot_flow", "file_captures", "review_screenshots"}) {
         EXPECT_EQ(call(tool, {{"app_id", 42}}).text, "Unexpected data: app_id must be a string, not 42.") << tool;
-        EXPECT_EQ(call(tool, {{"app_id", "  "}}).text, "Unexpected data: Missing app_id") << tool;
+        EXPECT_EQ(call(tool, {{"app_id", "  "}}).text,
+                  "Unexpected data: app_id is empty. Pass a tracked app's id; list_apps gives them.")
+            << tool;
         EXPECT_EQ(call(tool, {{"app_id", " a"}}), (testing::ToolAnswer{testing::unknownApp(" a"), true}))
             << tool;
     }

@@ -28,7 +28,7 @@ template <typename Read> std::string argumentRefusal(Read read) {
 
 } // namespace
 
-TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndRefusesBlankOrMissing) {
+TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndTellsBlankFromMissing) {
     const json arguments = {{"locale", " de "},
                             {"newline", "\n"},
                             {"blank", " \t\u3000\u00a0"},
@@ -36,7 +36,14 @@ TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndRefusesBlankOrMissing) {
                             {"null", nullptr}};
     EXPECT_EQ(args::requiredString("locale", arguments), " de ");
     EXPECT_EQ(args::requiredString("newline", arguments), "\n");
-    for (const std::string key : {"blank", "empty", "absent", "null"})
+    for (const std::string key : {"blank", "empty"})
+        EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, arguments); }),
+                  key + " is empty. Give it a value.");
+    EXPECT_EQ(argumentRefusal([&] {
+                  args::requiredString("app_id", json{{"app_id", " "}});
+              }),
+              "app_id is empty. Pass a tracked app's id; list_apps gives them.");
+    for (const std::string key : {"absent", "null"})
         EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, arguments); }), "Missing " + key);
     EXPECT_EQ(argumentRefusal([&] { args::requiredString("x", json::array()); }), "Missing x");
 }

@@ -32,10 +32,21 @@ TEST(CompetitorWordsTokens, LowerCaseWordsWithoutShortOnesAndStopWords) {
         {"", {}},
     };
     for (const auto& test : cases)
-        EXPECT_EQ(CompetitorWords::tokens(test.text), test.tokens) << test.text;
+        EXPECT_EQ(CompetitorWords::tokens(test.text, "en"), test.tokens) << test.text;
     EXPECT_EQ(CompetitorWords::stopWords().size(), 45u);
     EXPECT_EQ(CompetitorWords::stopWords().front(), "a");
     EXPECT_EQ(CompetitorWords::stopWords().back(), "per");
+}
+
+// In Turkey the words are Turkish: "IŞIK" is "ışık" and "İzmir" the listing's "izmir".
+TEST(CompetitorWordsBuild, WordsLowerCaseInTheCountrysLanguage) {
+    const std::vector<CompetitorWords::App> apps = {{1, "IŞIK İzmir", std::nullopt, 10}};
+    const CompetitorWords words = CompetitorWords::build("tr", apps, {"izmir"});
+    ASSERT_EQ(words.words.size(), 2u);
+    EXPECT_EQ(words.words[0].word, "izmir");
+    EXPECT_TRUE(words.words[0].alreadyUsed);
+    EXPECT_EQ(words.words[1].word, "ışık");
+    EXPECT_EQ(CompetitorWords::tokens("IRIS", "en"), std::vector<std::string>{"iris"});
 }
 
 TEST(CompetitorWordsBuild, CountsEachWordOncePerAppAndOrdersByUse) {

@@ -7,13 +7,16 @@
 #include "screenshots/ScreenshotDevice.h"
 #include "screenshots/ScreenshotRenderer.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
 #include <stop_token>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace lumo {
@@ -138,6 +141,70 @@ TEST(ScreenshotRendererDrawing, PanoramasHaveTwoOrThreePages) {
     }
 }
 
+// A panorama's pages decoded side by side, as the strip they were cut from.
+class DecodedPanorama {
+public:
+    DecodedPanorama(const TempFolder& folder, const std::vector<RenderResult>& pages) {
+        for (size_t i = 0; i < pages.size(); ++i)
+            pages_.push_back(std::make_unique<lumo::testing::DecodedPNG>(
+                writtenPNG(folder, "page" + std::to_string(i) + ".png", pages[i].png)));
+    }
+    int pageWidth() const { return pages_.front()->width(); }
+    int height() const { return pages_.front()->height(); }
+    std::tuple<int, int, int> pixel(size_t page, int x, int y) const { return pages_[page]->pixel(x, y); }
+    // The mean strip column of the capture's red band on row `y`.
+    double redCentre(int y) const {
+        double sum = 0, count = 0;
+        for (size_t page = 0; page < pages_.size(); ++page)
+            for (int x = 0; x < pageWidth(); ++x)
+                if (const auto [r, g, b] = pixel(page, x, y); r > 180 && g < 80 && b < 80) {
+                    sum += static_cast<double>(page) * pageWidth() + x;
+                    ++count;
+                }
+        return count > 0 ? sum / count : -1;
+    }
+    // Pixels of the headline band of a page, above the device, that differ from its top-left
+    // background pixel.
+    int headlineInk(size_t page) const {
+        const auto background = pixel(page, 0, 0);
+        int ink = 0;
+        for (int y = height() * 3 / 100; y < height() * 13 / 100; y += 2)
+            for (int x = pageWidth() * 7 / 100; x < pageWidth() * 93 / 100; x += 2)
+                if (pixel(page, x, y) != background) ++ink;
+        return ink;
+    }
+
+private:
+    std::vector<std::unique_ptr<lumo::testing::DecodedPNG>> pages_;
+};
+
+// The device leans the other way in a right-to-left language, mirrored about the page seam it
+// stands on, and each page carries its own headline.
+TEST(ScreenshotRendererDrawing, PanoramasMirrorTheirTiltRightToLeftAndShowEachPagesText) {
+    TempFolder folder;
+    lumo::testing::writeCapturePNG(folder.file("capture.png"), 1206, 2622);
+    const auto& iphone = *ScreenshotDevice::find("iphone");
+    const std::vector<ScreenshotSetSpec::Text> words{
+        {"I", std::nullopt}, {"II II", std::nullopt}, {"III III III", std::nullopt}};
+    ScreenshotStyle flat; // so that only the words differ from the background above the device
+    flat.background = {"#336699"};
+    const auto drawn = [&](const std::string& locale) {
+        return DecodedPanorama(folder, ScreenshotRenderer::drawPanorama(folder.file("capture.png"), words,
+                                                                        iphone, flat, locale,
+                                                                        ScreenshotRenderer::panoramaTilt));
+    };
+    const DecodedPanorama leftToRight = drawn("en-US"), rightToLeft = drawn("ar-SA");
+    const double seam = leftToRight.pageWidth();
+    const int row = leftToRight.height() * 30 / 100; // through the top of the capture's red band
+    const double leftLean = leftToRight.redCentre(row) - seam, rightLean = rightToLeft.redCentre(row) - seam;
+    EXPECT_GT(std::abs(leftLean), 20) << "the device leans";
+    EXPECT_NEAR(leftLean, -rightLean, 3);
+    for (const auto* panorama : {&leftToRight, &rightToLeft}) {
+        EXPECT_LT(panorama->headlineInk(0), panorama->headlineInk(1));
+        EXPECT_LT(panorama->headlineInk(1), panorama->headlineInk(2));
+    }
+}
+
 // A screenshot set from JSON, with captures under the folder.
 ScreenshotSetSpec shotSetFrom(const std::string& text) {
     return ScreenshotSetSpec::fromJSON(nlohmann::json::parse(text));
@@ -226,6 +293,32 @@ TEST_F(ScreenshotRenderRun, ImagesLeftFromALongerRunAreNamed) {
     EXPECT_EQ(ScreenshotRenderer::render(set, output, std::nullopt),
               std::vector<std::string>{"en-US/iphone: 02.png and 03.png are left from an earlier, longer render and "
                                        "weren't redrawn; delete them so the set holds only this render's images."});
+}
+
+// A killed render leaves hidden temporary files; the next render of the set removes them from each of
+// its folders, whichever images it writes, but keeps a live write's and any other file.
+TEST_F(ScreenshotRenderRun, ARenderSweepsKilledWritesFromEveryFolderOfItsSet) {
+    const std::vector<std::string> leftovers = {"en-US/iphone/.04.png.lumo-a1B2c3",
+                                                "de-DE/iphone/.05.png.lumo-zZ9yX8"};
+    const std::vector<std::string> kept = {"de-DE/iphone/.06.png.lumo-live00", "de-DE/iphone/.notes",
+                                           "fr-FR/iphone/.04.png.lumo-a1B2c3"};
+    for (const auto* names : {&leftovers, &kept})
+        for (const auto& name : *names) {
+            fs::create_directories(fs::path(output + "/" + name).parent_path());
+            std::ofstream(output + "/" + name) << "part";
+        }
+    const int live = ::open((output + "/" + kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    const auto set =
+        shotSetFrom(R"({"devices": ["iphone"], "shots": [{"captures": {"iphone": ")" + capture +
+                    R"("}, "text": {"en-US": {"headline": "Hi"}, "de-DE": {"headline": "Hallo"}}}]})");
+    ScreenshotRenderer::render(set, output, std::vector<std::string>{"en-US", "de-DE"});
+    ::close(live);
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(output + "/" + name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(output + "/" + name)) << name;
 }
 
 TEST_F(ScreenshotRenderRun, UnknownDevicesStopTheRunBeforeAnythingIsWritten) {

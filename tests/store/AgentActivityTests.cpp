@@ -145,6 +145,44 @@ TEST(AgentActivityLabels, EveryToolOfTheCatalogHasALabelOfItsOwn) {
     EXPECT_EQ(toolOfLabel.size(), 47u);
 }
 
+// The labels the owner reads in the activity bar; a tool that lost its entry would read as its name.
+TEST(AgentActivityLabels, TheGivenToolsReadAsTheirOwnLabels) {
+    const std::pair<const char*, const char*> labels[] = {
+        {"release_plan", "Read the release plan"},
+        {"get_price_suggestions", "Read price suggestions"},
+        {"propose_listing", "Wrote a listing draft"},
+        {"get_proposals", "Read listing drafts"},
+        {"submit_review", "Reviewed"},
+        {"get_review_queue", "Read the review queue"},
+        {"research_keywords", "Researched keywords"},
+        {"suggest", "Read App Store suggestions"},
+        {"competitor_words", "Read competitors' words"},
+        {"get_audit", "Scored the listing"},
+        {"get_board", "Read keyword ranks"},
+        {"drop_keyword", "Stopped tracking a keyword"},
+        {"propose_purchase_text", "Wrote purchase text"},
+        {"get_strings", "Read app text"},
+        {"submit_strings", "Translated app text"},
+        {"app_text_status", "Checked app text"},
+        {"get_work_size", "Sized the work"},
+        {"get_code_fix_brief", "Read the code-change brief"},
+        {"set_string_catalog", "Linked the app's text"},
+        {"screenshot_flow", "Checked the screenshot steps"},
+        {"propose_screenshot_copy", "Wrote screenshot words"},
+        {"get_screenshot_copy", "Read screenshot words"},
+        {"file_captures", "Filed app captures"},
+        {"check_screenshots", "Checked screenshots"},
+        {"review_screenshots", "Reviewed screenshots"},
+        {"render_screenshots", "Rendered screenshots"},
+        {"screenshot_brief", "Read the screenshot brief"},
+        {"get_app_context", "Read the app's context"},
+        {"get_listing", "Read the live listing"},
+        {"track_app", "Started tracking an app"},
+    };
+    for (const auto& [tool, label] : labels)
+        EXPECT_EQ(AgentActivity::label(tool), label) << tool;
+}
+
 // A tool without a label of its own reads as its name: blanks for underscores, a capital first.
 TEST(AgentActivityLabels, AToolWithoutALabelReadsAsItsName) {
     const std::pair<const char*, const char*> labels[] = {

@@ -101,8 +101,10 @@ void SampleFakes::serveAppStoreConnect() {
 // the app's own are the sample folder's English ones, the competitors' are drawn.
 void SampleFakes::serveAppStore(const std::filesystem::path& storeFolder) {
     const std::vector<Rival> rivals = competitors();
-    json own = testing::FakeAppStore::app(busiestStoreID, "Chess Clock Pro", 1840, "Chess Clock Studio");
-    own["averageUserRating"] = 4.7;
+    const StoreStanding standing = ownStanding(busiestApp);
+    json own =
+        testing::FakeAppStore::app(busiestStoreID, "Chess Clock Pro", standing.ratings, standing.developer);
+    own["averageUserRating"] = standing.rating;
     appStore_.server().on("GET", "/own/icon.png", png(StoreImages::icon("Chess Clock Pro", rivals.size())));
     own["artworkUrl100"] = imageURL("/own/icon.png");
     own["screenshotUrls"] = json::array();
@@ -121,10 +123,10 @@ void SampleFakes::serveAppStore(const std::filesystem::path& storeFolder) {
 
     for (std::size_t index = 0; index < rivals.size(); ++index) {
         const Rival& rival = rivals[index];
+        const StoreStanding rivalStanding = competitorStanding(busiestApp, index);
         json entry =
-            testing::FakeAppStore::app(rival.id, rival.name, 200 + static_cast<int64_t>(index) * 1'370,
-                                       "Sample Studio " + std::to_string(index));
-        entry["averageUserRating"] = 3.6 + static_cast<double>(index % 6) / 5;
+            testing::FakeAppStore::app(rival.id, rival.name, rivalStanding.ratings, rivalStanding.developer);
+        entry["averageUserRating"] = rivalStanding.rating;
         const std::string icon = "/competitor/" + std::to_string(rival.id) + "/icon.png";
         appStore_.server().on("GET", icon, png(StoreImages::icon(rival.name, index)));
         entry["artworkUrl100"] = imageURL(icon);

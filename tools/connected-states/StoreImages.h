@@ -6,8 +6,8 @@
 namespace lumo::sample {
 
 // Drawn stand-ins for apps' App Store icons and phone screenshots, as PNG bytes: an icon with the
-// app's initial, and a timer app's screens named after it, each in the app's own colour (by its place
-// in a list). Drawing needs a QGuiApplication.
+// app's initial, and a timer app's screens named after it, each in the app's own colour, words and
+// design (by its place in a list). Drawing needs a QGuiApplication.
 struct StoreImages {
     StoreImages() = delete;
 

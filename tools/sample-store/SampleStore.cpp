@@ -14,6 +14,7 @@
 #include "screenshots/ScreenshotCopy.h"
 #include "screenshots/ScreenshotPlanner.h"
 #include "store/AgentActivity.h"
+#include "store/Catalog.h"
 #include "store/CurrentPrice.h"
 #include "store/KeywordCheck.h"
 #include "store/LumoStore.h"
@@ -99,10 +100,27 @@ const std::array<SampleField, 5> fields{{
       "Weeknight Meals", "Pantry Chef", "Grocery Plan", "Bake It", "Supper Club", "Spice Box"}},
 }};
 
-const SampleField& fieldOf(const std::string& appID) {
-    for (const SampleField& field : fields)
-        if (appID == field.appID) return field;
+std::size_t fieldIndexOf(const std::string& appID) {
+    for (std::size_t index = 0; index < fields.size(); ++index)
+        if (appID == fields[index].appID) return index;
     throw std::logic_error("The sample has no field for " + appID + ".");
+}
+
+const SampleField& fieldOf(const std::string& appID) {
+    return fields[fieldIndexOf(appID)];
+}
+
+// Developers' names, combined per field so that no two competitors of a field share one.
+const std::array<const char*, 15> developerNames{
+    "Hartley",   "Moreau",  "Lindqvist", "Okafor",   "Brennan", "Sato",      "Castellanos", "Novak",
+    "Whitfield", "Adeyemi", "Fischer",   "Kowalski", "Marsh",   "Delacroix", "Iversen"};
+const std::array<const char*, 5> developerKinds{"Apps", "Software", "Labs", "Studio", "Games"};
+
+// Where an app stands in a country's searches by its listing's language: an English listing
+// ranks in the English-speaking storefronts as it does at home.
+bool showsEnglishListing(const std::string& country) {
+    const auto storefront = Catalog::storefront(country);
+    return storefront && storefront->locale.starts_with("en");
 }
 
 std::string upper(std::string text) {
@@ -162,32 +180,36 @@ struct Writer {
     }
 
     // One of a search's top results; it names the term when its name holds the term's first word.
-    KeywordCheck::TopApp topApp(int64_t id, const std::string& name, const std::string& seller,
-                                const std::string& term) {
+    static KeywordCheck::TopApp topApp(int64_t id, const std::string& name, const StoreStanding& standing,
+                                       const std::string& term) {
         KeywordCheck::TopApp top;
         top.id = id;
         top.name = name;
-        top.ratings = uniform(20, 40'000);
+        top.ratings = standing.ratings;
         top.usesTerm = lower(name).find(term.substr(0, term.find(' '))) != std::string::npos;
-        top.rating = 3.5 + uniform(0, 15) / 10.0;
-        top.seller = seller;
+        top.rating = standing.rating;
+        top.seller = standing.developer;
         return top;
     }
 
-    // A search's first ten results: ten different apps, the app itself among them where it ranks.
+    // A search's first ten results: ten different apps in an order of the search's own, the app
+    // itself among them where it ranks.
     KeywordCheck::TopApps topApps(const std::string& term, const TrackedApp& app, std::optional<int64_t> rank) {
         std::vector<KeywordCheck::TopApp> apps;
         const SampleField& field = fieldOf(app.id);
-        int rival = uniform(0, 11);
+        std::array<size_t, 12> order{};
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        size_t next = 0;
         while (apps.size() < 10) {
             if (rank == static_cast<int64_t>(apps.size()) + 1) {
-                apps.push_back(topApp(*app.storeID, app.name, "Vantor Sample Apps", term));
+                apps.push_back(topApp(*app.storeID, app.name, ownStanding(app.id), term));
                 continue;
             }
-            const auto pick = static_cast<size_t>(rival++ % 12);
+            const size_t pick = order[next++];
             apps.push_back(topApp(competitorID(field, pick), field.rivals[pick],
-                                  "Sample Studio " + std::to_string(field.firstStoreID / 100 % 10) + std::to_string(pick),
-                                  term));
+                                  competitorStanding(app.id, pick), term));
         }
         return KeywordCheck::TopApps(std::move(apps));
     }
@@ -238,8 +260,11 @@ struct Writer {
 
     void chessKeywords(const TrackedApp& chess) {
         for (size_t c = 0; c < countries.size(); ++c) {
-            // Strongest at home and in the big European markets, weakest where it has no language.
-            const RankBand band = c < 6 ? strong : c < 20 ? middling : weak;
+            // Strongest where its English listing shows and in the big European markets, weakest
+            // where it has no language.
+            const RankBand band = c < 6 || showsEnglishListing(countries[c]) ? strong
+                                  : c < 20                                   ? middling
+                                                                             : weak;
             for (const char* first : firstWords)
                 for (const char* last : lastWords) {
                     const std::string term = std::string(first) + " " + last;
@@ -286,7 +311,8 @@ struct Writer {
                                                : std::nullopt);
         store.setSetting("vendorNumber", vendorNumber);
         store.setAppSetting(busiestApp, "sku", chessSKU, now);
-        store.setAppSetting(busiestApp, "uploadedVersion", "2.5", now);
+        // The listing drafts uploaded two days ago went into the version App Store Connect prepares.
+        store.setAppSetting(busiestApp, "uploadedVersion", preparedVersion, now);
         for (int ago = 365; ago >= 2; --ago) {
             std::vector<SalesRow> rows;
             const double weekday =
@@ -710,6 +736,20 @@ std::vector<Rival> competitors() {
     for (size_t i = 0; i < chess.rivals.size(); ++i)
         all.push_back(Rival{competitorID(chess, i), chess.rivals[i]});
     return all;
+}
+
+StoreStanding ownStanding(const std::string& appID) {
+    if (appID == busiestApp) return {"Chess Clock Studio", 4.7, 1'840};
+    const auto field = static_cast<int64_t>(fieldIndexOf(appID));
+    return {"Vantor Sample Apps", 4.0 + static_cast<double>(field) / 10, 120 + field * 310};
+}
+
+StoreStanding competitorStanding(const std::string& appID, std::size_t index) {
+    const std::size_t field = fieldIndexOf(appID);
+    return {std::string(developerNames[(index * 7 + field * 3) % developerNames.size()]) + " " +
+                developerKinds[(index + field) % developerKinds.size()],
+            3.6 + static_cast<double>((index * 3 + field) % 13) / 10,
+            200 + static_cast<int64_t>(index) * 1'370 + static_cast<int64_t>(field) * 97};
 }
 
 ListingText liveMainListing() {

@@ -36,6 +36,19 @@ std::vector<CurrentPrice> lifetimePrices();
 // The apps the busiest app's keyword checks list above it.
 std::vector<Rival> competitors();
 
+// How an app shows in the App Store, the same in every search, lookup and picture: its developer, its
+// average rating and how many ratings it has.
+struct StoreStanding {
+    std::string developer;
+    double rating = 0;
+    int64_t ratings = 0;
+};
+// A tracked app's own standing.
+StoreStanding ownStanding(const std::string& appID);
+// The standing of the competitor at `index` of a tracked app's field, as competitors() lists the
+// busiest app's.
+StoreStanding competitorStanding(const std::string& appID, std::size_t index);
+
 // The busiest app's main-language texts as App Store Connect holds them: what its main-language
 // draft was written against. They live in App Store Connect, not in the store, so the pictures that
 // set the draft against them serve them from a fake App Store Connect.

@@ -8,6 +8,7 @@
 #include "mcp/MCPServer.h"
 #include "publish/VersionNumber.h"
 #include "research/LocalWords.h"
+#include "research/Rivals.h"
 #include "screenshots/ScreenshotBrief.h"
 #include "screenshots/ScreenshotCopy.h"
 #include "screenshots/ScreenshotPlanner.h"
@@ -20,10 +21,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <set>
 #include <string>
@@ -322,15 +323,107 @@ TEST_F(SampleStoreCheck, AReviewersFlagFitsTheStringItFlags) {
     EXPECT_GT(flagged, 0);
 }
 
-// Releases, the version sent and the version in preparation tell one story: 2.5 went out and is
-// live, and App Store Connect prepares the next one.
-TEST_F(SampleStoreCheck, TheVersionInPreparationFollowsTheLiveOne) {
+// Releases, the version sent and the version in preparation tell one story: 2.5 is live, and the
+// drafts uploaded since went into the version App Store Connect prepares, which waits to go live.
+TEST_F(SampleStoreCheck, TheUploadedVersionIsTheOneInPreparationAfterTheLiveOne) {
     const std::vector<Release> releases = store.releases(busiestApp);
     ASSERT_FALSE(releases.empty());
-    const auto newest = std::max_element(releases.begin(), releases.end(),
-                                         [](const Release& a, const Release& b) { return a.liveAt < b.liveAt; });
-    EXPECT_EQ(store.appSetting(busiestApp, "uploadedVersion"), newest->version);
+    const auto newest =
+        std::max_element(releases.begin(), releases.end(),
+                         [](const Release& a, const Release& b) { return a.liveAt < b.liveAt; });
     EXPECT_TRUE(VersionNumber::isLower(newest->version, preparedVersion)) << newest->version;
+    EXPECT_EQ(store.appSetting(busiestApp, "uploadedVersion"), preparedVersion);
+    int uploadedSince = 0;
+    for (const Proposal& proposal : store.proposals(busiestApp, {"uploaded"}))
+        uploadedSince += proposal.decidedAt.value_or(0) > newest->liveAt;
+    EXPECT_GT(uploadedSince, 0) << "no draft was uploaded after " << newest->version << " went live";
+}
+
+// An app reads the same in every search and on its App Store page: one developer, one rating, one
+// count of ratings; the busiest app's are those its page in the pictures shows.
+TEST_F(SampleStoreCheck, EveryAppShowsOneStandingEverywhere) {
+    Offences offences;
+    std::map<int64_t, KeywordCheck::TopApp> first;
+    for (const TrackedApp& app : store.apps())
+        for (const std::vector<KeywordCheck>& checks : checkHistories(app.id))
+            for (const KeywordCheck& check : checks)
+                for (const KeywordCheck::TopApp& top : check.topApps) {
+                    const auto [seen, added] = first.emplace(top.id, top);
+                    if (!added && (seen->second.rating != top.rating || seen->second.ratings != top.ratings ||
+                                   seen->second.seller != top.seller))
+                        offences.note(top.name + " shows two standings");
+                }
+    EXPECT_TRUE(offences.none()) << offences;
+    ASSERT_TRUE(first.contains(busiestStoreID));
+    const StoreStanding own = ownStanding(busiestApp);
+    EXPECT_EQ(first[busiestStoreID].rating, own.rating);
+    EXPECT_EQ(first[busiestStoreID].ratings, own.ratings);
+    EXPECT_EQ(first[busiestStoreID].seller, own.developer);
+    const std::vector<Rival> rivals = competitors();
+    for (std::size_t index = 0; index < rivals.size(); ++index)
+        if (first.contains(rivals[index].id))
+            EXPECT_EQ(first[rivals[index].id].seller, competitorStanding(busiestApp, index).developer);
+}
+
+// Developers are named as people name their studios: no numbers, and no two competitors share one.
+TEST_F(SampleStoreCheck, DevelopersReadAsNames) {
+    std::map<std::string, int64_t> appOfDeveloper;
+    for (const TrackedApp& app : store.apps())
+        for (const std::vector<KeywordCheck>& checks : checkHistories(app.id))
+            for (const KeywordCheck& check : checks)
+                for (const KeywordCheck::TopApp& top : check.topApps) {
+                    const std::string seller = top.seller.value_or("");
+                    EXPECT_EQ(seller.find_first_of("0123456789"), std::string::npos) << seller;
+                    const auto [seen, added] = appOfDeveloper.emplace(seller, top.id);
+                    EXPECT_TRUE(added || seen->second == top.id || seller == ownStanding(app.id).developer)
+                        << seller << " makes two competitors";
+                }
+    EXPECT_GT(appOfDeveloper.size(), 10u);
+}
+
+// An English listing shows in the English-speaking storefronts as at home, so its words rank there as
+// they do in the US.
+TEST_F(SampleStoreCheck, EnglishStorefrontsRankAsTheUSDoes) {
+    std::map<std::string, std::map<std::string, int64_t>> newest; // term → country → rank
+    for (const TrackedKeyword& keyword : store.keywords(busiestApp, std::nullopt, false)) {
+        const auto checks = store.recentChecks(keyword.id, 1);
+        if (!checks.empty() && checks.front().rank)
+            newest[keyword.term][keyword.country] = *checks.front().rank;
+    }
+    Offences offences;
+    for (const auto& [term, ranks] : newest)
+        for (const char* country : {"gb", "ca", "au", "nz"}) {
+            const auto us = ranks.find("us");
+            const auto there = ranks.find(country);
+            if (us == ranks.end() || there == ranks.end() || std::abs(there->second - us->second) > 10)
+                offences.note(
+                    term + " in " + country + ": #" +
+                    (there == ranks.end() ? std::string("-") : std::to_string(there->second)) + " against #" +
+                    (us == ranks.end() ? std::string("-") : std::to_string(us->second)) + " in the US");
+        }
+    EXPECT_FALSE(newest.empty());
+    EXPECT_TRUE(offences.none()) << offences;
+}
+
+// Each search orders the apps its own way: the watched rivals seldom sit side by side in a row.
+TEST_F(SampleStoreCheck, WatchedRivalsSitApartInMostSearches) {
+    std::set<int64_t> watched;
+    for (const Rival& rival : Rivals::decode(store.appSetting(busiestApp, Rivals::settingKey)))
+        watched.insert(rival.id);
+    ASSERT_GE(watched.size(), 2u);
+    int rows = 0, together = 0;
+    for (const std::vector<KeywordCheck>& checks : checkHistories(busiestApp))
+        for (const KeywordCheck& check : checks) {
+            std::vector<std::size_t> places;
+            for (std::size_t place = 0; place < check.topApps.size(); ++place)
+                if (watched.contains(check.topApps[place].id)) places.push_back(place);
+            if (places.size() < 2) continue;
+            ++rows;
+            together += places.back() - places.front() + 1 == places.size();
+        }
+    ASSERT_GT(rows, 0);
+    EXPECT_LT(together * 4, rows) << together << " of " << rows
+                                  << " searches list the watched rivals in a block";
 }
 
 // The agents' activity reads as their servers log it: tools of the catalog, summaries and steps as

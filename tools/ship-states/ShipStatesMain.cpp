@@ -1,6 +1,7 @@
 // Writes pictures of the ship step to OUTDIR, in light and dark: ship-nothing-approved (a listing
 // with no approved draft), ship-reading (App Store Connect being read), ship-uploading (a run
-// halfway through the plan) and ship-saved-prices (two saved price plans above the drafts). They show
+// halfway through the plan) and ship-saved-prices (two saved price plans above the drafts, for
+// purchases App Store Connect lists, so the plan sends their prices). They show
 // the sample store's busiest app preparing the version after its live one, with the sample's texts.
 // The model is filled in process from a scratch store: no account, no network; the run is the
 // model's progress and uploading app set by hand.
@@ -12,6 +13,7 @@
 #include "app/model/ShipModel.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/ship/ShipScreen.h"
+#include "base/Base64.h"
 #include "pricing/SavedPricePlan.h"
 #include "publish/UploadProgress.h"
 #include "store/LumoStore.h"
@@ -33,6 +35,25 @@ lumo::ListingText shipStatesText(const std::string& locale) {
     text.appInfoLocalizationID = "ai-" + locale;
     text.versionLocalizationID = "vl-" + locale;
     return text;
+}
+
+// The busiest app's purchases as App Store Connect lists them: the lifetime purchase and the club
+// subscription.
+lumo::ASCContext shipStatesPurchases() {
+    lumo::ASCPurchase lifetime;
+    lifetime.id = sample::lifetimePurchase.id;
+    lifetime.productID = sample::lifetimePurchase.productID;
+    lifetime.referenceName = sample::lifetimePurchase.name;
+    lifetime.kind = sample::lifetimePurchase.kind;
+    lumo::ASCPurchase club;
+    club.id = "6450000102";
+    club.productID = "chesspro.club.yearly";
+    club.referenceName = "Club Yearly";
+    club.kind = "SUBSCRIPTION";
+    club.group = "Club";
+    lumo::ASCContext context;
+    context.purchases = {lifetime, club};
+    return context;
 }
 
 lumo::ASCListing shipStatesListing() {
@@ -119,13 +140,26 @@ int main(int argc, char** argv) {
     lumo::ModelStaging(model).setUploadProgress(std::nullopt);
     lumo::ModelStaging(model).setUploadingAppID(std::nullopt);
     lumo::ModelStaging(model).setBusy(std::nullopt);
-    lumo::SavedPricePlan lifetime;
-    lifetime.productID = sample::lifetimePurchase.productID;
-    lifetime.chosen = {{"DEU", "p-de"}, {"IND", "p-in"}, {"TUR", "p-tr"}};
-    lumo::SavedPricePlan club;
-    club.productID = "chesspro.club.yearly";
-    club.chosen = {{"BRA", "p-br"}};
-    club.subscription = true;
+    // Each plan read with the prices in force and chosen among its own points, so the plan holds its
+    // price steps.
+    const auto point = [](const std::string& product, const std::string& territory, const std::string& tier) {
+        return lumo::base64URLEncode(R"({"p":")" + tier + R"(","s":")" + product + R"(","t":")" + territory +
+                                     R"("})");
+    };
+    const std::string lifetimeID = sample::lifetimePurchase.id;
+    const lumo::SavedPricePlan lifetime = lumo::SavedPricePlan::make(
+        sample::lifetimePurchase.productID,
+        {{"DEU", point(lifetimeID, "DEU", "10004")},
+         {"IND", point(lifetimeID, "IND", "10003")},
+         {"TUR", point(lifetimeID, "TUR", "10003")}},
+        sample::lifetimePrices(), 0, false,
+        std::map<std::string, double>{{"DEU", 3.99}, {"IND", 249}, {"TUR", 89.99}});
+    const std::string clubPoint = point("6450000102", "BRA", "10002");
+    const lumo::SavedPricePlan club = lumo::SavedPricePlan::make(
+        "chesspro.club.yearly", {{"BRA", clubPoint}},
+        {{"BRA", "BRL", {point("6450000102", "BRA", "10001"), "BRA", 44.9, 31.4}, true}}, 0, true,
+        std::map<std::string, double>{{"BRA", 49.9}});
+    lumo::ModelStaging(model).setContext(shipStatesPurchases());
     lumo::ModelStaging(model).setSavedPrices({{sample::lifetimePurchase.id, lifetime}, {"6450000102", club}});
     lumo::statepictures::settle(model);
     picture("ship-saved-prices");

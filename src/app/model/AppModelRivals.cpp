@@ -115,6 +115,7 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
         std::optional<std::vector<Rival>> list; // none when the store failed
         bool full = false;
         uint64_t write = 0;
+        std::string error; // the store's reason when it failed
     };
     LumoStore* store = store_.get();
     const double now = schedule_.now();
@@ -136,8 +137,9 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
                 }
                 result.list = std::move(list);
             });
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             result = Written{};
+            result.error = error.what();
         }
         return result;
     });
@@ -147,14 +149,12 @@ QCoro::Task<bool> AppModel::watchRival(int64_t storeID) {
         keywords_->setRivalError(rivalLimitText());
         co_return false;
     }
-    if (written.list) {
-        showStoredRivals(*written.list, written.write);
-    } else {
-        // The store refused the write: the window keeps the rival until the next load.
-        std::vector<Rival> kept = keywords_->rivals();
-        kept.push_back(rival);
-        setRivals(std::move(kept));
+    if (!written.list) {
+        // Nothing is stored, so nothing is shown as watched: a retry must not read as done.
+        setMessage("Couldn't save " + rival.name + " as a watched rival; watch it again. " + written.error);
+        co_return false;
     }
+    showStoredRivals(*written.list, written.write);
     setMessage("Watching " + rival.name +
                ". Its ranks are recorded from the next check (Check now to start).");
     co_return true;
@@ -164,15 +164,17 @@ QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
     if (!selectedAppID_) co_return;
     const std::string appID = *selectedAppID_;
     const SelectionTicket ticket = selectionTicket();
-    std::vector<Rival> kept = keywords_->rivals();
+    const std::vector<Rival> shown = keywords_->rivals();
+    std::vector<Rival> kept = shown;
     std::erase_if(kept, [storeID](const Rival& rival) { return rival.id == storeID; });
     setRivals(kept);
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     std::atomic<uint64_t>* writes = &rivalListWrites_;
     uint64_t write = 0;
+    std::string error;
     const std::optional<std::vector<Rival>> stored = co_await workers_->run(
-        [store, &appID, storeID, now, writes, &write]() -> std::optional<std::vector<Rival>> {
+        [store, &appID, storeID, now, writes, &write, &error]() -> std::optional<std::vector<Rival>> {
             try {
                 return store->transaction([&] {
                     std::vector<Rival> list = storedRivals(*store, appID);
@@ -181,11 +183,22 @@ QCoro::Task<> AppModel::unwatchRival(int64_t storeID) {
                     write = ++*writes;
                     return list;
                 });
-            } catch (const std::exception&) {
+            } catch (const std::exception& failure) {
+                error = failure.what();
                 return std::nullopt;
             }
         });
-    if (stored && ticket.current()) showStoredRivals(*stored, write);
+    if (!ticket.current()) co_return;
+    if (stored) {
+        showStoredRivals(*stored, write);
+        co_return;
+    }
+    // The row stays, so the rival shows again.
+    setRivals(shown);
+    const auto named = std::find_if(shown.begin(), shown.end(),
+                                    [storeID](const Rival& rival) { return rival.id == storeID; });
+    const std::string name = named != shown.end() ? named->name : "the rival";
+    setMessage("Couldn't stop watching " + name + "; remove it again. " + error);
 }
 
 void AppModel::showStoredRivals(std::vector<Rival> list, uint64_t write) {

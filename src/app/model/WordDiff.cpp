@@ -60,19 +60,20 @@ std::vector<WordDiff::Token> WordDiff::tokens(std::string_view text) {
     return result;
 }
 
-std::set<std::string> WordDiff::wordSet(std::string_view text) {
+std::set<std::string> WordDiff::wordSet(std::string_view text, std::string_view language) {
     std::set<std::string> words;
     for (const Token& token : tokens(text)) {
-        if (token.isWord) words.insert(Text::lowercased(token.text));
+        if (token.isWord) words.insert(Text::lowercasedIn(token.text, language));
     }
     return words;
 }
 
-std::vector<WordDiff::Token> WordDiff::marked(std::string_view text, std::string_view other) {
-    const std::set<std::string> others = wordSet(other);
+std::vector<WordDiff::Token> WordDiff::marked(std::string_view text, std::string_view other,
+                                              std::string_view language) {
+    const std::set<std::string> others = wordSet(other, language);
     std::vector<Token> result = tokens(text);
     for (Token& token : result)
-        token.marked = token.isWord && !others.contains(Text::lowercased(token.text));
+        token.marked = token.isWord && !others.contains(Text::lowercasedIn(token.text, language));
     return result;
 }
 
@@ -85,13 +86,14 @@ std::vector<std::string> WordDiff::keywords(std::string_view field) {
     return result;
 }
 
-std::vector<bool> WordDiff::missingKeywords(std::string_view field, std::string_view other) {
+std::vector<bool> WordDiff::missingKeywords(std::string_view field, std::string_view other,
+                                            std::string_view language) {
     std::set<std::string> others;
     for (const std::string& keyword : keywords(other))
-        others.insert(Text::lowercased(keyword));
+        others.insert(Text::lowercasedIn(keyword, language));
     std::vector<bool> result;
     for (const std::string& keyword : keywords(field))
-        result.push_back(!others.contains(Text::lowercased(keyword)));
+        result.push_back(!others.contains(Text::lowercasedIn(keyword, language)));
     return result;
 }
 

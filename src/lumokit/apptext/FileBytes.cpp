@@ -64,26 +64,48 @@ std::optional<std::string> readFileText(const std::string& path, std::size_t lim
     return text;
 }
 
+namespace {
+
+// Removes the files of `folder` whose names `leftover` accepts, when they are unlocked regular files
+// of this user: a live write holds the lock on its temporary file.
+template <typename Predicate> void removeUnlockedTemporaries(const std::string& folder, Predicate leftover) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (!leftover(name)) continue;
+        const std::string path = folder + std::string(name);
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(descriptor);
+    }
+    ::closedir(listing);
+}
+
+} // namespace
+
 void removeDeadTemporaries(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
     const std::string prefix =
         "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(temporaryFileSuffix);
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + temporaryFileRandomLength || !name.starts_with(prefix)) continue;
-        const std::string leftover = folder + std::string(name);
-        const int descriptor = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0) continue;
-        struct stat status {};
-        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
-            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(leftover.c_str());
-        ::close(descriptor);
-    }
-    ::closedir(listing);
+    removeUnlockedTemporaries(folder, [&](std::string_view name) {
+        return name.size() == prefix.size() + temporaryFileRandomLength && name.starts_with(prefix);
+    });
+}
+
+void removeDeadTemporariesIn(const std::string& folder) {
+    removeUnlockedTemporaries(folder.ends_with('/') ? folder : folder + "/", [](std::string_view name) {
+        if (name.size() < 2 + temporaryFileSuffix.size() + temporaryFileRandomLength || name.front() != '.')
+            return false;
+        const auto suffix = name.substr(name.size() - temporaryFileRandomLength - temporaryFileSuffix.size(),
+                                        temporaryFileSuffix.size());
+        return suffix == temporaryFileSuffix;
+    });
 }
 
 namespace {

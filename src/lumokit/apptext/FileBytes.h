@@ -49,4 +49,7 @@ inline constexpr std::size_t temporaryFileRandomLength = 6;
 // this user, are removed.
 void removeDeadTemporaries(const std::string& path);
 
+// The same for every file of the folder: what killed writes of any of its files left behind.
+void removeDeadTemporariesIn(const std::string& folder);
+
 } // namespace lumo

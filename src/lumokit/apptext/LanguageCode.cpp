@@ -1,11 +1,62 @@
 #include "apptext/LanguageCode.h"
 
+#include "base/ICUText.h"
 #include "base/LumoError.h"
 #include "base/Regex.h"
+#include "base/Text.h"
 
-#include <string>
+#include <algorithm>
+#include <set>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 namespace lumo {
+
+namespace {
+
+constexpr std::size_t maximumSuggestions = 5;
+
+// ICU gives a subtag back as its own display name when its data have none for it.
+bool named(const icu::UnicodeString& name, const char* subtag) {
+    return !name.isEmpty() && Text::lowercased(toUTF8(name)) != Text::lowercased(subtag);
+}
+
+bool knownToLocaleData(std::string_view code) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::forLanguageTag(std::string(code), status);
+    if (U_FAILURE(status) || locale.isBogus() || *locale.getLanguage() == '\0') return false;
+    const icu::Locale& english = icu::Locale::getEnglish();
+    icu::UnicodeString name;
+    if (!named(locale.getDisplayLanguage(english, name), locale.getLanguage())) return false;
+    if (*locale.getScript() != '\0' && !named(locale.getDisplayScript(english, name), locale.getScript()))
+        return false;
+    return *locale.getCountry() == '\0' ||
+           named(locale.getDisplayCountry(english, name), locale.getCountry());
+}
+
+// Languages with locale data whose English name begins with what was sent ("german" → de).
+std::vector<std::string> languagesNamed(std::string_view sent) {
+    const std::string wanted = Text::lowercased(Text::trimmedSpaces(sent));
+    std::vector<std::string> codes;
+    if (wanted.size() < 3) return codes;
+    int32_t count = 0;
+    const icu::Locale* available = icu::Locale::getAvailableLocales(count);
+    std::set<std::string> seen;
+    for (int32_t i = 0; i < count && codes.size() < maximumSuggestions; ++i) {
+        const std::string language = available[i].getLanguage();
+        if (!seen.insert(language).second) continue;
+        icu::UnicodeString name;
+        icu::Locale(language.c_str()).getDisplayLanguage(icu::Locale::getEnglish(), name);
+        if (Text::lowercased(toUTF8(name)).starts_with(wanted)) codes.push_back(language);
+    }
+    return codes;
+}
+
+std::string shownCode(std::string_view code) {
+    return "\"" + std::string(code.substr(0, 40)) + "\"";
+}
+
+} // namespace
 
 bool isLanguageCode(std::string_view code) {
     // Short enough that no pattern work is spent on hostile lengths.
@@ -17,8 +68,19 @@ bool isLanguageCode(std::string_view code) {
 
 void requireLanguageCode(std::string_view code) {
     if (!isLanguageCode(code))
-        throw LumoError::badData("\"" + std::string(code.substr(0, 40)) +
-                                 "\" isn't a language code. Use a code such as de, es-419, zh-Hans or pt-BR.");
+        throw LumoError::badData(shownCode(code) +
+                                 " isn't a language code. Use a code such as de, es-419, zh-Hans or pt-BR.");
+}
+
+void requireKnownLanguage(std::string_view code, const std::vector<std::string>& projectLanguages) {
+    if (std::find(projectLanguages.begin(), projectLanguages.end(), code) != projectLanguages.end()) return;
+    if (isLanguageCode(code) && knownToLocaleData(code)) return;
+    const auto byName = languagesNamed(code);
+    std::string text = shownCode(code) + " isn't a language the app's text or the locale data know.";
+    if (!byName.empty()) text += " Did you mean " + Text::joined(byName, " or ") + "?";
+    if (!projectLanguages.empty())
+        text += " The app's text has " + Text::joined(projectLanguages, ", ") + ".";
+    throw LumoError::badData(text + " Use a code such as de, es-419, zh-Hans or pt-BR.");
 }
 
 } // namespace lumo

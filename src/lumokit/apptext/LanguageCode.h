@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumo {
 
@@ -11,5 +13,11 @@ bool isLanguageCode(std::string_view code);
 
 // Throws LumoError::badData naming the code and saying what a code looks like, unless it is one.
 void requireLanguageCode(std::string_view code);
+
+// A well-formed code can still name no language ("xx", "german"); a catalog would take it all the
+// same. A code passes when it is one of the project's languages, or when the locale data know its
+// language and any script and region it names. Otherwise throws LumoError::badData with the codes
+// the agent could have meant.
+void requireKnownLanguage(std::string_view code, const std::vector<std::string>& projectLanguages);
 
 } // namespace lumo

@@ -79,14 +79,15 @@ std::vector<std::string> ListingRules::wastedKeywords(const ListingText& listing
         if (!title.empty()) title += ' ';
         title += **part;
     }
-    const auto titleWords = words(Text::lowercased(title));
+    // Lower-cased as the listing's language writes: in Turkish "İ" is "i" and "I" is "ı".
+    const auto titleWords = words(Text::lowercasedIn(title, listing.locale));
     std::vector<std::string> wasted;
     if (titleWords.empty() || !listing.keywords) return wasted;
     const std::string& field = *listing.keywords;
     for (size_t start = 0; start < field.size();) {
         const size_t comma = std::min(field.find(',', start), field.size());
         if (comma > start) {
-            const auto term = Text::lowercased(field.substr(start, comma - start));
+            const auto term = Text::lowercasedIn(field.substr(start, comma - start), listing.locale);
             if (titleWords.contains(Text::nfc(term))) wasted.push_back(term);
         }
         start = comma + 1;

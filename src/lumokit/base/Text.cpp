@@ -65,12 +65,13 @@ const icu::Normalizer2& nfcNormalizer() {
 using CaseMapping = void (*)(const char*, uint32_t, icu::StringPiece, icu::ByteSink&, icu::Edits*,
                              UErrorCode&);
 
-std::string mapCase(std::string_view text, CaseMapping mapping) {
+std::string mapCase(std::string_view text, CaseMapping mapping, const char* locale = "") {
     std::string mapped;
     icu::StringByteSink<std::string> sink(&mapped, static_cast<int32_t>(text.size()));
     UErrorCode status = U_ZERO_ERROR;
     // "" is the root locale; a null locale would be the process default.
-    mapping("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+    mapping(locale, 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr,
+            status);
     check(status, "Case mapping");
     return mapped;
 }
@@ -181,6 +182,15 @@ std::string Text::lowercased(std::string_view text) {
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return lower;
+}
+
+std::string Text::lowercasedIn(std::string_view text, std::string_view language) {
+    const std::string code =
+        lowercased(language.substr(0, std::min(language.find_first_of("-_"), language.size())));
+    // Only the Turkic languages map ASCII letters otherwise: "I" to "ı".
+    const bool turkic = code == "tr" || code == "az";
+    if (!turkic && isASCII(text)) return lowercased(text);
+    return mapCase(text, &icu::CaseMap::utf8ToLower, code.c_str());
 }
 
 std::string Text::uppercased(std::string_view text) {

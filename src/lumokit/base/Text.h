@@ -29,6 +29,9 @@ struct Text {
     static std::string nfc(std::string_view text);
     // Full Unicode case mapping of the root locale ("ß" upper-cases to "SS", "İ" is no Turkish case).
     static std::string lowercased(std::string_view text);
+    // Lower case as the language (a code such as "tr" or "tr-TR") writes it: in Turkish and
+    // Azerbaijani "I" becomes "ı" and "İ" becomes "i"; elsewhere as lowercased.
+    static std::string lowercasedIn(std::string_view text, std::string_view language);
     static std::string uppercased(std::string_view text);
     // Without white space and line breaks (Unicode White_Space) at both ends.
     static std::string trimmed(std::string_view text);

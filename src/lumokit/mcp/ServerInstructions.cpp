@@ -31,6 +31,8 @@ const char* const serverInstructions =
     "App text: app_text_status, then get_strings per language and submit_strings with a back_translation for each. "
     "Keep placeholders (%@, %lld) exactly.\n"
     "Second opinion: a different agent can call get_review_queue and submit_review to check another agent's drafts independently.\n"
-    "You can't approve or upload; the owner does that in the app.";
+    "You can't approve your own drafts or upload. Outside the main language, other agents' oks in submit_review approve listing\n"
+    "drafts, purchase texts and screenshot words: an ok from a different AI company than the writer, or two separate oks. "
+    "The owner approves the main language, writes app text into the catalog and uploads, in the app.";
 
 } // namespace lumo

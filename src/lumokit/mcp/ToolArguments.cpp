@@ -28,6 +28,13 @@ constexpr std::size_t shownInputLength = 60;
     throw LumoError::badData("Missing " + name);
 }
 
+// Sent, but with nothing in it: saying "Missing" would send the agent looking for a typo in the name.
+[[noreturn]] void refuseBlank(const std::string& name) {
+    if (name == "app_id")
+        throw LumoError::badData("app_id is empty. Pass a tracked app's id; list_apps gives them.");
+    throw LumoError::badData(name + " is empty. Give it a value.");
+}
+
 // Line breaks and tabs are the only control characters a text may hold.
 bool isAllowedControl(uint8_t byte) {
     return byte == '\n' || byte == '\r' || byte == '\t';
@@ -144,7 +151,7 @@ std::string requiredString(std::string_view key, const Object& object, std::size
     const auto* value = object.member(key);
     if (value == nullptr) refuseMissing(name);
     const auto& text = checkedText(name, *value, maxLength);
-    if (empty == EmptyText::absent && Text::trimmedSpaces(text).empty()) refuseMissing(name);
+    if (empty == EmptyText::absent && Text::trimmedSpaces(text).empty()) refuseBlank(name);
     return text;
 }
 

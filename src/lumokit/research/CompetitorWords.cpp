@@ -1,5 +1,6 @@
 #include "research/CompetitorWords.h"
 
+#include "base/LocaleData.h"
 #include "base/Text.h"
 #include "research/PublicStore.h"
 
@@ -41,8 +42,13 @@ std::string decodeEntities(std::string_view text) {
     return decoded;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return Text::lowercased(a) == Text::lowercased(b);
+bool equalIgnoringCase(std::string_view a, std::string_view b, std::string_view language) {
+    return Text::lowercasedIn(a, language) == Text::lowercasedIn(b, language);
+}
+
+// The words of a country's listings are in its language: Turkish ones lower-case "I" to "ı".
+std::string languageOf(std::string_view country) {
+    return LocaleData::likelyLanguage(country).value_or("en");
 }
 
 CompetitorWords::Word makeWord(const std::string& word, std::vector<const CompetitorWords::App*> users,
@@ -71,8 +77,8 @@ bool CompetitorWords::isStopWord(std::string_view word) {
     return set.contains(word);
 }
 
-std::vector<std::string> CompetitorWords::tokens(std::string_view text) {
-    const std::string lowered = Text::nfc(Text::lowercased(text));
+std::vector<std::string> CompetitorWords::tokens(std::string_view text, std::string_view language) {
+    const std::string lowered = Text::nfc(Text::lowercasedIn(text, language));
     std::vector<std::string> words;
     for (const std::string_view piece : Text::runs(lowered, &Text::isAlphanumeric))
         if (Text::graphemeCount(piece) > 1 && !isStopWord(piece)) words.emplace_back(piece);
@@ -110,8 +116,9 @@ CompetitorWords CompetitorWords::collect(PublicStore& store, const std::vector<i
             if (stop.stop_requested()) throw;
         }
         if (subtitle && app.genres &&
-            std::any_of(app.genres->begin(), app.genres->end(),
-                        [&](const std::string& genre) { return equalIgnoringCase(genre, *subtitle); }))
+            std::any_of(app.genres->begin(), app.genres->end(), [&](const std::string& genre) {
+                return equalIgnoringCase(genre, *subtitle, languageOf(country));
+            }))
             subtitle.reset();
         apps.push_back(App{app.id, app.name, std::move(subtitle), app.ratings});
     }
@@ -120,17 +127,18 @@ CompetitorWords CompetitorWords::collect(PublicStore& store, const std::vector<i
 
 CompetitorWords CompetitorWords::build(std::string country, std::vector<App> apps,
                                        const std::vector<std::string>& ownTexts) {
+    const std::string language = languageOf(country);
     std::set<std::string> ownWords;
     for (std::string text : ownTexts) {
         std::replace(text.begin(), text.end(), ',', ' ');
-        for (std::string& word : tokens(text))
+        for (std::string& word : tokens(text, language))
             ownWords.insert(std::move(word));
     }
 
     std::map<std::string, std::vector<const App*>> users;
     for (const App& app : apps) {
         std::set<std::string> counted;
-        for (std::string& word : tokens(app.name + " " + app.subtitle.value_or("")))
+        for (std::string& word : tokens(app.name + " " + app.subtitle.value_or(""), language))
             if (counted.insert(word).second) users[std::move(word)].push_back(&app);
     }
 

@@ -26,7 +26,7 @@ struct CompetitorWords {
     };
 
     struct Word {
-        std::string word;              // lower case
+        std::string word;              // lower case, in the country's language
         std::vector<std::string> apps; // names of the apps using it, most ratings first
         bool alreadyUsed = false;      // among the words of the caller's own texts
 
@@ -56,9 +56,9 @@ struct CompetitorWords {
                                    std::stop_token stop = {});
     static CompetitorWords build(std::string country, std::vector<App> apps,
                                  const std::vector<std::string>& ownTexts);
-    // The words of a text in order (repeats kept): lower-cased, split at everything that is not a
-    // letter, mark or number, without one-character pieces and stop words.
-    static std::vector<std::string> tokens(std::string_view text);
+    // The words of a text in order (repeats kept): lower-cased as the language writes them, split at
+    // everything that is not a letter, mark or number, without one-character pieces and stop words.
+    static std::vector<std::string> tokens(std::string_view text, std::string_view language);
 };
 
 } // namespace lumo

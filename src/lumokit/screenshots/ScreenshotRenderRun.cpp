@@ -195,8 +195,11 @@ private:
     // wait in memory for their turn to be written.
     void perform() {
         std::vector<const RenderStep*> drawings;
-        for (const auto& step : steps_)
+        for (const auto& step : steps_) {
             if (step.kind == RenderStep::Kind::drawing) drawings.push_back(&step);
+            // A killed render's temporary files would otherwise stay until the same image is written again.
+            if (step.kind == RenderStep::Kind::folder) removeDeadTemporariesIn(step.text);
+        }
         const size_t threads = std::min(workers_, drawings.size());
         const size_t ahead = 2 * threads;
         std::deque<std::future<std::vector<RenderResult>>> drawn;

@@ -4,6 +4,7 @@
 #include "app/model/PortfolioModel.h"
 #include "app/model/PricingModel.h"
 #include "app/model/ValueTexts.h"
+#include "base/NumberText.h"
 
 namespace lumo::testing {
 namespace {
@@ -188,7 +189,7 @@ TEST_F(Decisions, SnoozesTheQuestionForThreeDays) {
     settle();
     const auto until = server->appSetting("a", "askSnoozedUntil");
     ASSERT_TRUE(until);
-    EXPECT_DOUBLE_EQ(std::stod(*until), schedule.now() + 259'200);
+    EXPECT_EQ(NumberText::parseDecimal(*until), schedule.now() + 259'200);
     EXPECT_TRUE(model().portfolio().cycles().contains("a"));
 }
 

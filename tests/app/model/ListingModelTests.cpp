@@ -252,5 +252,28 @@ TEST_F(ListingModel, PendingVersionsAreReadForLinkedAppsOnceTheyAreOldEnough) {
     EXPECT_EQ(versionReads("9001"), 1);
 }
 
+// An app added while its listing can't be read is tracked all the same; the notice says why it
+// starts without keywords.
+TEST_F(ListingModel, AnAppWhoseListingCantBeReadIsAddedWithoutKeywords) {
+    connect();
+    ASCApp gamma;
+    gamma.id = "9003";
+    gamma.name = "Gamma";
+    gamma.bundleID = "com.example.gamma";
+    gamma.primaryLocale = "en-US";
+    model().addApp(gamma);
+    settle();
+    ASSERT_TRUE(server->app("9003"));
+    EXPECT_EQ(model().selectedAppID(), "9003");
+    const std::string notice = model().message().value_or("");
+    EXPECT_TRUE(
+        notice.starts_with("Added Gamma, but its listing couldn't be read, so it has no keywords yet. "))
+        << notice;
+    EXPECT_GT(
+        notice.size(),
+        std::string("Added Gamma, but its listing couldn't be read, so it has no keywords yet. ").size())
+        << "the reason follows";
+}
+
 } // namespace
 } // namespace lumo::testing

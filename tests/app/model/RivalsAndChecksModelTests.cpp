@@ -82,6 +82,34 @@ TEST_F(PublicStoreModel, RefusedWatchesSayWhy) {
     EXPECT_EQ(lookups(), before);
 }
 
+// A write the store refuses shows nothing as changed and says so; a retry writes again.
+TEST_F(PublicStoreModel, AFailedWatchOrUnwatchSaysSoAndShowsWhatIsStored) {
+    selectAlpha();
+    appStore.addApp(FakeAppStore::app(42, "Rival One", 100));
+    appStore.addApp(FakeAppStore::app(7, "Agent's Pick", 100));
+    ASSERT_TRUE(watch(7));
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+        exec(std::string("CREATE TRIGGER full_") + event + " BEFORE " + event + " ON app_settings WHEN " +
+             (std::string(event) == "DELETE" ? "old" : "new") +
+             ".key = 'rivals' BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+
+    EXPECT_FALSE(watch(42));
+    EXPECT_EQ(
+        model().message(),
+        "Couldn't save Rival One as a watched rival; watch it again. Unexpected data: the disk is full");
+    EXPECT_EQ(model().keywords().rivals(), (std::vector<Rival>{{7, "Agent's Pick"}}));
+    const size_t before = lookups();
+    EXPECT_FALSE(watch(42)) << "a retry is not taken for a rival already watched";
+    EXPECT_GT(lookups(), before);
+
+    model().unwatchRival(7);
+    settle();
+    EXPECT_EQ(model().message(),
+              "Couldn't stop watching Agent's Pick; remove it again. Unexpected data: the disk is full");
+    EXPECT_EQ(model().keywords().rivals(), (std::vector<Rival>{{7, "Agent's Pick"}}));
+    EXPECT_EQ(Rivals::decode(server->appSetting("a", Rivals::settingKey)), model().keywords().rivals());
+}
+
 TEST_F(PublicStoreModel, AWatchAnsweredAfterTheOwnerMovedOnLeavesTheNewAppAlone) {
     selectAlpha();
     appStore.addApp(FakeAppStore::app(42, "Rival One", 100));

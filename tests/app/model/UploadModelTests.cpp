@@ -5,6 +5,7 @@
 #include "app/model/ship/UploadRun.h"
 #include "base/Base64.h"
 #include "base/ISO8601.h"
+#include "base/NumberText.h"
 #include "publish/UploadRunLock.h"
 
 #include <atomic>
@@ -46,7 +47,7 @@ json schedulePage(const std::vector<CurrentPrice>& prices) {
                                   {"territory", {{"data", {{"type", "territories"}, {"id", price.territory}}}}}}}});
         page["included"].push_back(FakeAppStoreConnect::resource(
             "inAppPurchasePricePoints", price.point.id,
-            {{"customerPrice", std::to_string(price.point.customerPrice)}, {"proceeds", "0.7"}}));
+            {{"customerPrice", NumberText::decimal(price.point.customerPrice)}, {"proceeds", "0.7"}}));
         page["included"].push_back(FakeAppStoreConnect::resource("territories", price.territory, {{"currency", "USD"}}));
     }
     return page;
@@ -581,6 +582,24 @@ TEST_F(UploadModel, AStoppedRunShowsAndMarksWhatAppleAlreadyHas) {
     EXPECT_EQ(status(french), "uploaded");
     EXPECT_EQ(model().message(),
               "The last upload stopped part-way, but App Store Connect already has everything it was sending.");
+}
+
+// A record that can't be cleared once Apple holds everything stays, and the notice says it shows again.
+TEST_F(UploadModel, AStoppedRunsRecordThatCantBeClearedShowsAgain) {
+    english = approve("en-US", [](ListingText& text) { text.keywords = "plan,budget"; });
+    server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
+    exec("CREATE TRIGGER stuck BEFORE DELETE ON app_settings WHEN old.key = 'uploadRun' "
+         "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+    loadAlpha(false);
+    EXPECT_EQ(status(english), "uploaded");
+    EXPECT_TRUE(setting("uploadRun"));
+    EXPECT_TRUE(model().ship().stoppedUpload());
+    const std::string notice = model().message().value_or("");
+    EXPECT_TRUE(notice.starts_with(
+        "The last upload stopped part-way, but App Store Connect already has everything it "
+        "was sending. Couldn't clear its record, so it shows again. "))
+        << notice;
+    EXPECT_NE(notice.find("disk trouble"), std::string::npos) << notice;
 }
 
 // Another window's run under way holds its marker: its record is no stopped run until it lets go.

@@ -10,7 +10,7 @@ namespace {
 // The words of `text` missing from `other`, in order.
 std::vector<std::string> markedWords(const std::string& text, const std::string& other) {
     std::vector<std::string> result;
-    for (const WordDiff::Token& token : WordDiff::marked(text, other)) {
+    for (const WordDiff::Token& token : WordDiff::marked(text, other, "en")) {
         if (token.marked) result.push_back(token.text);
     }
     return result;
@@ -50,7 +50,18 @@ TEST(WordDiff, MarksWordsMissingFromTheOtherText) {
 TEST(WordDiff, KeywordsSplitOnlyAtCommasAndCompareIgnoringCase) {
     EXPECT_EQ(WordDiff::keywords(" white noise,,sleep , \t,Rain"),
               (std::vector<std::string>{"white noise", "sleep", "Rain"}));
-    EXPECT_EQ(WordDiff::missingKeywords("Sleep,rain,rain,fan", "sleep, RAIN"),
+    EXPECT_EQ(WordDiff::missingKeywords("Sleep,rain,rain,fan", "sleep, RAIN", "en"),
               (std::vector<bool>{false, false, false, true}));
-    EXPECT_EQ(WordDiff::missingKeywords("a,b", ""), (std::vector<bool>{true, true}));
+    EXPECT_EQ(WordDiff::missingKeywords("a,b", "", "en"), (std::vector<bool>{true, true}));
+}
+
+// In Turkish "I" lower-cases to "ı" and "İ" to "i", so "IŞIK" keeps "ışık" and "İzmir" keeps "izmir".
+TEST(WordDiff, WordsCompareInTheListingsLanguage) {
+    std::vector<std::string> marked;
+    for (const WordDiff::Token& token : WordDiff::marked("IŞIK İzmir saat", "ışık izmir", "tr"))
+        if (token.marked) marked.push_back(token.text);
+    EXPECT_EQ(marked, std::vector<std::string>{"saat"});
+    EXPECT_EQ(WordDiff::missingKeywords("İzmir,KIŞ", "izmir,kış", "tr-TR"),
+              (std::vector<bool>{false, false}));
+    EXPECT_EQ(WordDiff::missingKeywords("IRIS", "iris", "en"), std::vector<bool>{false});
 }

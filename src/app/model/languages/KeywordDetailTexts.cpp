@@ -3,6 +3,7 @@
 #include "app/model/BoardCellLook.h"
 #include "app/model/RankText.h"
 #include "base/Text.h"
+#include "store/LocalWordsBasics.h"
 
 #include <algorithm>
 
@@ -42,7 +43,9 @@ std::string KeywordDetailTexts::adviceTooltip(const KeywordAdvice& advice, bool 
 
 std::string KeywordDetailTexts::meaningText(const TrackedKeyword& keyword) {
     if (keyword.meaning) return *keyword.meaning;
-    if (Text::lowercased(keyword.term) == Text::lowercased(keyword.idea)) return "same as written";
+    const std::string language = LocalWords::countryLanguage(keyword.country);
+    if (Text::lowercasedIn(keyword.term, language) == Text::lowercasedIn(keyword.idea, language))
+        return "same as written";
     return keyword.idea;
 }
 

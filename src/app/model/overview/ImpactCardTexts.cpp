@@ -1,10 +1,10 @@
 #include "app/model/overview/ImpactCardTexts.h"
 
 #include "app/model/ValueTexts.h"
+#include "base/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace lumo {
 
@@ -17,9 +17,7 @@ constexpr size_t impactCardNamedCountries = 6;
 constexpr int64_t impactCardSettleDays = 28;
 
 std::string impactCardPercent(double fraction) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f%%", fraction * 100);
-    return text;
+    return NumberText::fixed(fraction * 100, 0) + "%";
 }
 
 double impactCardAverage(const std::vector<ImpactLists::DayDownloads>& days, bool after) {
@@ -145,10 +143,8 @@ ImpactCardTexts::Change ImpactCardTexts::changeText(const CountryImpact& row) {
 
 std::string ImpactCardTexts::salesLine(const CountryImpact& row) {
     if (!(row.salesBefore > 0) && !(row.salesAfter > 0)) return "No sales in either window";
-    char text[160];
-    std::snprintf(text, sizeof text, "Sales %.0f → %.0f %s", row.salesBefore, row.salesAfter,
-                  row.currency.value_or("").c_str());
-    std::string line = text;
+    std::string line = "Sales " + NumberText::fixed(row.salesBefore, 0) + " → " +
+                       NumberText::fixed(row.salesAfter, 0) + " " + row.currency.value_or("");
     if (row.salesBefore > 0) {
         const double change = (row.salesAfter - row.salesBefore) / row.salesBefore;
         line += " (" + std::string(change >= 0 ? "+" : "") + impactCardPercent(change) + ")";

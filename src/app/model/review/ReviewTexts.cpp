@@ -3,13 +3,13 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/TimeTexts.h"
 #include "app/model/ValueTexts.h"
+#include "base/NumberText.h"
 #include "base/Text.h"
 #include "impact/VisibilityImpact.h"
 #include "store/Release.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace lumo {
 namespace {
@@ -47,9 +47,7 @@ std::string ReviewTexts::perDayText(double value) {
     if (value > 0 && value < 0.05) return "<0.1";
     if (value >= 10) return std::to_string(roundedWhole(value));
     if (!std::isfinite(value)) return "—";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return removingPointZero(buffer);
+    return removingPointZero(NumberText::fixed(value, 1));
 }
 
 std::string ReviewTexts::wholeNumberText(double value) {

@@ -1,12 +1,12 @@
 #include "app/model/visibility/VisibilityHeaderTexts.h"
 
 #include "app/model/FigureExplanations.h"
-#include "app/model/review/ReviewTexts.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/review/ReviewTexts.h"
+#include "base/NumberText.h"
 #include "impact/VisibilityImpact.h"
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 namespace lumo {
@@ -128,9 +128,7 @@ std::string FunnelTexts::rateText(std::optional<double> share) {
     if (!share) return "—";
     const double percent = *share * 100;
     if (percent >= 10 || percent == 0) return ReviewTexts::wholeNumberText(percent) + "%";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f%%", percent);
-    return buffer;
+    return NumberText::fixed(percent, 1) + "%";
 }
 
 FunnelTexts FunnelTexts::of(const VisibilityImpact& analysis) {

@@ -12,21 +12,26 @@ CheckDot::CheckDot(QWidget* parent) : QWidget(parent) {
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
-void CheckDot::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void CheckDot::paint(QPainter& painter, const QPointF& origin) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::color(ColorToken::good));
-    painter.drawEllipse(QRectF(rect()));
+    painter.drawEllipse(QRectF(origin, QSizeF(20, 20)));
     QPainterPath check;
-    check.moveTo(6.2, 10.4);
-    check.lineTo(8.8, 13.0);
-    check.lineTo(14.0, 7.4);
+    check.moveTo(origin + QPointF(6.2, 10.4));
+    check.lineTo(origin + QPointF(8.8, 13.0));
+    check.lineTo(origin + QPointF(14.0, 7.4));
     // The surface colour is white in light and reads on the bright green of dark.
-    QPen pen(Theme::color(ColorToken::surface), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
+    painter.setPen(QPen(Theme::color(ColorToken::surface), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(check);
+    painter.restore();
+}
+
+void CheckDot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, QPointF(0, 0));
 }
 
 } // namespace lumo

@@ -49,10 +49,10 @@ void ExpandBox::setOpen(bool open, bool animated) {
     if (open) {
         content_->show();
         show();
-        if (fading && contentMotion_ == ContentMotion::rises) Motion::reveal(*content_);
+        if (fading && contentMotion_ == ContentMotion::rises) Motion::reveal(*content_, curve_);
         if (fading && contentMotion_ == ContentMotion::fades) Motion::fadeIn(*content_, curve_);
     } else if (fading) {
-        Motion::fadeOut(*content_);
+        Motion::fadeOut(*content_, curve_);
     }
     moveFrom(shown, moving);
 }

@@ -2,6 +2,7 @@
 
 #include "app/model/WordDiff.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 
 #include <QLabel>
@@ -31,13 +32,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         if (markTone_) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), 6, 6);
             painter.fillPath(shape, Theme::markFill(*markTone_));
         } else {
-            painter.setPen(QPen(Theme::color(ColorToken::border), 1));
-            painter.drawPath(shape);
+            paintOutline(painter, QRectF(rect()), 6);
         }
         painter.setPen(Theme::color(color_));
         painter.setFont(font());
@@ -52,10 +52,11 @@ private:
 } // namespace
 
 KeywordDiffChips::KeywordDiffChips(const std::string& text, const std::optional<std::string>& other,
-                                   Mark mark, QWidget* parent)
+                                   Mark mark, const std::string& language, QWidget* parent)
     : QWidget(parent) {
     const std::vector<std::string> keywords = WordDiff::keywords(text);
-    marks_ = other ? WordDiff::missingKeywords(text, *other) : std::vector<bool>(keywords.size(), false);
+    marks_ =
+        other ? WordDiff::missingKeywords(text, *other, language) : std::vector<bool>(keywords.size(), false);
     auto* flow = new FlowLayout(4, this);
     flow->setContentsMargins(0, 0, 0, 0);
     for (std::size_t index = 0; index < keywords.size(); ++index) {

@@ -8,14 +8,14 @@
 namespace lumo {
 
 // A keyword field as one chip per keyword; with a field to compare with, the keywords missing from
-// it are marked as added (green) or removed (red, struck through).
+// it (compared in the listing's language) are marked as added (green) or removed (red, struck through).
 class KeywordDiffChips : public QWidget {
     Q_OBJECT
 public:
     enum class Mark { added, removed };
 
     KeywordDiffChips(const std::string& text, const std::optional<std::string>& other, Mark mark,
-                     QWidget* parent = nullptr);
+                     const std::string& language, QWidget* parent = nullptr);
     // Per chip, whether it is marked.
     const std::vector<bool>& marks() const { return marks_; }
 

@@ -85,6 +85,10 @@ Pill::Pill(const QString& text, Tone tone, QWidget* parent)
     Accessibility::makeOneElement(*this);
 }
 
+QFont Pill::textFont() const {
+    return label_->font();
+}
+
 void Pill::set(const QString& text, Tone tone) {
     tone_ = tone;
     dot_->setTone(tone);

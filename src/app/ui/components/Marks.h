@@ -34,6 +34,8 @@ public:
     void set(const QString& text, Tone tone);
     QString text() const { return label_->text(); }
     Tone tone() const { return tone_; }
+    // Its text's font, for rows that stand on a text baseline.
+    QFont textFont() const;
 
 private:
     Tone tone_;

@@ -113,6 +113,17 @@ bool motionReduced() {
     return DesktopMotion::shared().reduced();
 }
 
+// Each half of a pulse (down, then back) eases in and out on its own.
+qreal motionPulseEasing(qreal progress) {
+    static const QEasingCurve inOut = [] {
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return curve;
+    }();
+    return progress < 0.5 ? inOut.valueForProgress(2 * progress) / 2
+                          : 0.5 + inOut.valueForProgress(2 * progress - 1) / 2;
+}
+
 MotionCurve motionSpringCurve(double seconds, QEasingCurve::EasingFunction function) {
     QEasingCurve easing;
     easing.setCustomType(function);
@@ -167,7 +178,7 @@ QVariantAnimation* Motion::fadeIn(QWidget& widget, const MotionCurve& curve) {
         [](MotionFade& moved, double opacity) { moved.set(opacity, 0); }, [](QWidget&) {});
 }
 
-QVariantAnimation* Motion::fadeOut(QWidget& widget) {
+QVariantAnimation* Motion::fadeOut(QWidget& widget, const MotionCurve& curve) {
     if (motionReduced() || !widget.isVisible()) {
         if (auto* fade = dynamic_cast<MotionFade*>(widget.graphicsEffect())) {
             fade->takeOver(nullptr);
@@ -180,9 +191,30 @@ QVariantAnimation* Motion::fadeOut(QWidget& widget) {
     MotionFade& fade = motionFadeOf(widget);
     if (fresh) fade.set(1, 0);
     return motionMoveFade(
-        widget, fade, springy(), fade.opacity(), 0.0,
+        widget, fade, curve, fade.opacity(), 0.0,
         [](MotionFade& moved, double opacity) { moved.set(opacity, 0); },
         [](QWidget& faded) { faded.hide(); });
+}
+
+QVariantAnimation* Motion::pulse(QObject* owner, int period, double low,
+                                 std::function<void(const QVariant&)> step) {
+    if (motionReduced()) {
+        step(low);
+        return nullptr;
+    }
+    auto* animation = new QVariantAnimation(owner);
+    animation->setDuration(period);
+    animation->setKeyValueAt(0, 1.0);
+    animation->setKeyValueAt(0.5, low);
+    animation->setKeyValueAt(1, 1.0);
+    QEasingCurve easing;
+    easing.setCustomType(motionPulseEasing);
+    animation->setEasingCurve(easing);
+    animation->setLoopCount(-1);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner, std::move(step));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    if (motionHeld()) animation->pause();
+    return animation;
 }
 
 void Motion::setHeld(bool held) {

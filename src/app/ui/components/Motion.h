@@ -43,9 +43,17 @@ struct Motion {
     // Fades `widget` in where it stands with `curve`; called while it fades out, it carries on from
     // where it is.
     static QVariantAnimation* fadeIn(QWidget& widget, const MotionCurve& curve);
-    // Fades `widget` out where it stands with the expand spring and hides it at the end; a reveal
-    // meanwhile takes it back. With motion reduced, or when it isn't shown, it hides at once (none).
-    static QVariantAnimation* fadeOut(QWidget& widget);
+    // Fades `widget` out where it stands along `curve` (the expand spring unless told) and hides it
+    // at the end; a reveal meanwhile takes it back. With motion reduced, or when it isn't shown, it
+    // hides at once (none).
+    static QVariantAnimation* fadeOut(QWidget& widget, const MotionCurve& curve = springy());
+
+    // A repeating pulse owned by `owner`: from 1 down to `low` and back over `period` ms, each half
+    // easing in and out, calling `step` with each value until it is stopped (then it is deleted).
+    // With motion reduced it stands at `low` and none runs; while motion is held it starts paused
+    // at its first frame.
+    static QVariantAnimation* pulse(QObject* owner, int period, double low,
+                                    std::function<void(const QVariant&)> step);
 
     static void setHeld(bool held);
     static bool held();

@@ -1,15 +1,18 @@
 #include "app/ui/components/MovementStat.h"
 
 #include "app/ui/components/Accessibility.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -50,7 +53,12 @@ private:
     int64_t down_;
 };
 
-// The arrow is drawn, so the group is read by its count and direction: "4 up".
+QFont movementNumberFont() {
+    return Theme::tabularFont(TextStyle::largeTitle, QFont::Bold);
+}
+
+// The arrow is drawn, so the group is read by its count and direction: "4 up". The arrow stands
+// on the number's baseline, centred on its capitals.
 QWidget* movementGroup(const QString& symbol, const QString& spoken, RollingNumber*& number, int64_t count,
                        ColorToken color, QWidget* parent) {
     auto* group = new QWidget(parent);
@@ -58,9 +66,12 @@ QWidget* movementGroup(const QString& symbol, const QString& spoken, RollingNumb
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
-    row->addWidget(new SymbolView(symbol, color, 15, QFont::Bold, group), 0, Qt::AlignVCenter);
-    number = new RollingNumber(QString::number(count), color, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), group);
-    row->addWidget(number, 0, Qt::AlignVCenter);
+    constexpr int arrowSize = 15;
+    const QFont numberFont = movementNumberFont();
+    row->addLayout(FirstBaseline::dropped(new SymbolView(symbol, color, arrowSize, QFont::Bold, group),
+                                          FirstBaseline::markDrop(arrowSize, numberFont, numberFont)));
+    number = new RollingNumber(QString::number(count), color, numberFont, group);
+    row->addWidget(number, 0, Qt::AlignTop);
     return group;
 }
 
@@ -78,15 +89,22 @@ MovementStat::MovementStat(int64_t up, int64_t down, bool firstCheck, QWidget* p
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(2);
+    // The first row stands on the numbers' first baseline; the bar, which has no text, stands on it
+    // with its bottom edge.
     auto* top = new QHBoxLayout();
     top->setSpacing(12);
     if (up >= 1)
         top->addWidget(
-            movementGroup(QStringLiteral("arrow.up"), tr("%1 up"), up_, up, ColorToken::good, this));
+            movementGroup(QStringLiteral("arrow.up"), tr("%1 up"), up_, up, ColorToken::good, this), 0,
+            Qt::AlignTop);
     if (down >= 1)
         top->addWidget(
-            movementGroup(QStringLiteral("arrow.down"), tr("%1 down"), down_, down, ColorToken::bad, this));
-    top->addWidget(new MovementBar(up, down, this), 1, Qt::AlignVCenter);
+            movementGroup(QStringLiteral("arrow.down"), tr("%1 down"), down_, down, ColorToken::bad, this), 0,
+            Qt::AlignTop);
+    auto* bar = new MovementBar(up, down, this);
+    const int barDrop =
+        static_cast<int>(std::lround(QFontMetricsF(movementNumberFont()).ascent())) - bar->height();
+    top->addLayout(FirstBaseline::dropped(bar, barDrop), 1);
     top->addStretch(1);
     column->addLayout(top);
     column->addWidget(new ThemedLabel(tr("moved since the last check"), ColorToken::secondaryText,

@@ -2,6 +2,7 @@
 
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Motion.h"
+#include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
 
 #include <QPainter>
@@ -60,17 +61,13 @@ QSize PresetPill::sizeHint() const {
 void PresetPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = capsule.height() / 2;
     // Between off and on (while the spring moves) the fill comes in as the outline goes.
     const double shade = std::clamp(shade_, 0.0, 1.0);
     QColor fill = Theme::color(ColorToken::text);
     fill.setAlphaF(static_cast<float>(shade));
     QColor outline = Theme::color(ColorToken::border);
     outline.setAlphaF(static_cast<float>(outline.alphaF() * (1 - shade)));
-    painter.setPen(shade >= 1 ? QPen(Qt::NoPen) : QPen(outline, 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(capsule, radius, radius);
+    paintOutline(painter, QRectF(rect()), height() / 2.0, {.fill = fill, .edge = outline});
     const QColor offText = Theme::color(underMouse() ? ColorToken::text : ColorToken::secondaryText);
     painter.setPen(presetPillBlend(offText, Theme::color(ColorToken::surface), shade));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());

@@ -1,6 +1,7 @@
 #include "app/ui/components/Sheet.h"
 
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -70,6 +71,11 @@ void Sheet::addBelowTitle(QWidget* widget) {
 
 void Sheet::addAtTitleEnd(QWidget* widget) {
     titleRow_->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
+void Sheet::addTextAtTitleEnd(QLabel* label) {
+    titleRow_->setAlignment(titleStack_, Qt::AlignTop);
+    titleRow_->addLayout(FirstBaseline::dropped(label, FirstBaseline::drop(label->font(), title_->font())));
 }
 
 ActionButton& Sheet::addCancelButton(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 namespace lumo {
@@ -30,6 +31,9 @@ public:
     void addBelowTitle(QWidget* widget);
     // A widget at the trailing end of the title's line, vertically centred.
     void addAtTitleEnd(QWidget* widget);
+    // A text at the trailing end of the title's line, standing on the title's first baseline
+    // however many lines stand under the title.
+    void addTextAtTitleEnd(QLabel* label);
     // A bordered button that cancels.
     ActionButton& addCancelButton(const QString& text);
     // The prominent default button: Return presses it; it accepts the sheet.

@@ -126,7 +126,7 @@ AgentCard::AgentCard(const QString& title, const QString& symbol, QWidget* paren
     auto* row = new QHBoxLayout(label);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(new SymbolView(symbol, ColorToken::accent, 13, label));
+    row->addWidget(new SymbolView(symbol, ColorToken::accent, 13, QFont::DemiBold, label));
     row->addWidget(new ThemedLabel(title, ColorToken::text, Theme::font(TextStyle::callout, QFont::DemiBold), label));
     row->addStretch(1);
     content().addWidget(label);

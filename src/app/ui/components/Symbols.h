@@ -47,6 +47,7 @@ public:
     SymbolView(QString name, ColorToken color, int size, QWidget* parent = nullptr);
     SymbolView(QString name, ColorToken color, int size, QFont::Weight weight, QWidget* parent = nullptr);
     const QString& name() const { return name_; }
+    QFont::Weight weight() const { return weight_; }
     void setName(const QString& name);
     void setColorToken(ColorToken color);
 

@@ -27,6 +27,7 @@ public:
     void setOpen(bool open, bool animated = true);
     bool isOpen() const { return open_; }
     double angle() const { return angle_; }
+    QFont::Weight weight() const { return weight_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

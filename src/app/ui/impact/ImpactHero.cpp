@@ -5,9 +5,11 @@
 #include "app/model/impact/ImpactSummary.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/impact/ElsewhereBlock.h"
 #include "app/ui/impact/ImpactHeadlineView.h"
@@ -99,6 +101,10 @@ QWidget* ImpactHero::titleRow() {
     return row;
 }
 
+QWidget& ImpactHero::numbersRow() {
+    return *numbers_->parentWidget();
+}
+
 void ImpactHero::refresh() {
     spinner_->setVisible(impact_.visibilityLoading());
     // The model works the summary out on a worker; until it has, the card keeps what it shows,
@@ -126,13 +132,14 @@ void ImpactHero::showSummary(std::shared_ptr<const ImpactSummary> kept) {
 }
 
 // Newer numbers mostly keep the same tiles: those update in place, and only a different set of
-// tiles is made afresh. Numbers that reach a newer day roll and slide into place; other changes
-// (the sales reports' figures while there is no analysis) just show.
+// tiles is made afresh, fading in over the old ones with the smooth spring (the analysis arriving or
+// going). Numbers that reach a newer day roll and slide into place; other changes (the sales
+// reports' figures while there is no analysis) just show, their bars sliding.
 void ImpactHero::showNumbers(const ImpactSummary& summary, const ImpactSummary* before) {
     bool sameTiles = before && tiles_.size() == summary.tiles.size();
     for (std::size_t i = 0; sameTiles && i < tiles_.size(); ++i)
         sameTiles = tiles_[i]->takes(summary.tiles[i]);
-    if (!sameTiles) return remakeNumbers(summary);
+    if (!sameTiles) return switchNumbers(summary, before != nullptr && isVisible());
     const auto reportedThrough = [](const ImpactSummary& shown) {
         return shown.visibility ? std::optional(shown.visibility->reportedThrough) : std::nullopt;
     };
@@ -145,6 +152,16 @@ void ImpactHero::showNumbers(const ImpactSummary& summary, const ImpactSummary* 
     ranks->rollFrom(*ranks_);
     delete numbers_->replaceWidget(ranks_, ranks);
     delete std::exchange(ranks_, ranks);
+}
+
+void ImpactHero::switchNumbers(const ImpactSummary& summary, bool animated) {
+    QWidget& row = *numbers_->parentWidget();
+    const QPixmap before = animated ? CrossFade::snapshot(row) : QPixmap();
+    const QRect beforeRect = row.geometry();
+    remakeNumbers(summary);
+    if (animated)
+        CrossFade::start(row, before, beforeRect, themedColorBehind(row).value_or(ColorToken::surface),
+                         Motion::settle());
 }
 
 void ImpactHero::remakeNumbers(const ImpactSummary& summary) {

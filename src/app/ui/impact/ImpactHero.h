@@ -33,6 +33,8 @@ public:
     QPushButton& openReviewButton() { return *openReview_; }
     // The labels of the number tiles, left to right.
     QStringList tileLabels() const { return tileLabels_; }
+    // The row of number tiles, which a new set of tiles fades in over.
+    QWidget& numbersRow();
 
 Q_SIGNALS:
     void reviewRequested();
@@ -42,6 +44,7 @@ private:
     void refresh();
     void showSummary(std::shared_ptr<const ImpactSummary> kept);
     void showNumbers(const ImpactSummary& summary, const ImpactSummary* before);
+    void switchNumbers(const ImpactSummary& summary, bool animated);
     void remakeNumbers(const ImpactSummary& summary);
     void showMovers(const ImpactSummary& summary, const ImpactSummary* before);
 

@@ -123,7 +123,8 @@ void MetricTileView::set(const MetricTileFace& face, bool animated) {
     else
         value_->setText(tileText(face.value));
     showFace(face);
-    if (barsMoved) bars_->set(face.bars->before, face.bars->after, face.barsTone(), animated);
+    // Revised numbers of the same day roll no digits, but their bars still slide.
+    if (barsMoved) bars_->set(face.bars->before, face.bars->after, face.barsTone(), isVisible());
 }
 
 void MetricTileView::showFace(const MetricTileFace& face) {

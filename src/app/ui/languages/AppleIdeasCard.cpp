@@ -39,7 +39,8 @@ AppleIdeasCard::AppleIdeasCard(AppModel& model, const TrackedApp& app, QWidget* 
     titles->setSpacing(2);
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
-    title->addWidget(new SymbolView(QStringLiteral("sparkle.magnifyingglass"), ColorToken::text, 15, this));
+    title->addWidget(new SymbolView(QStringLiteral("sparkle.magnifyingglass"), ColorToken::text, 15,
+                                    Theme::font(TextStyle::headline).weight(), this));
     title->addWidget(new ThemedLabel(tr("More words from Apple Ads"), ColorToken::text,
                                      Theme::font(TextStyle::headline), this));
     title->addStretch(1);

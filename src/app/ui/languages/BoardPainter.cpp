@@ -187,7 +187,8 @@ void BoardPainter::paintCountryHeader(QPainter& painter, const BoardScene& scene
         const int left = line1.center().x() - (codeWidth + 3 + 7) / 2;
         painter.drawText(QRect(left, line1.top(), codeWidth, line1.height()), Qt::AlignCenter, code);
         Symbols::paint(painter, scene.sort.ascending ? "arrow.up" : "arrow.down",
-                       QRectF(left + codeWidth + 3, line1.center().y() - 3.5, 7, 7), Theme::color(ColorToken::text));
+                       QRectF(left + codeWidth + 3, line1.center().y() - 3.5, 7, 7),
+                       Theme::color(ColorToken::text), QFont::Bold);
     } else {
         painter.drawText(line1, Qt::AlignCenter, code);
     }
@@ -199,7 +200,7 @@ void BoardPainter::paintCountryHeader(QPainter& painter, const BoardScene& scene
     const QFontMetrics metrics(font);
     const QString value = QString::number(score->second);
     const QString moved = change ? boardPaintedText(change->text) : QString();
-    const int dot = 6;
+    const int dot = 7;
     const int total =
         dot + 3 + metrics.horizontalAdvance(value) + (moved.isEmpty() ? 0 : 3 + metrics.horizontalAdvance(moved));
     int x = r.center().x() - total / 2;
@@ -243,7 +244,6 @@ void BoardPainter::paintLabel(QPainter& painter, const BoardScene& scene, const 
 void BoardPainter::paintCell(QPainter& painter, const BoardScene& scene, const BoardMarks& marks,
                              const BoardPlaced& item) {
     const BoardCellLook& look = scene.looks[item.hit.row][item.hit.column];
-    const QRectF r = QRectF(item.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     const double hovered = look.enabled ? marks.hoverStrength(item.hit) : 0;
     const auto fill = [&](const QColor& color) {
         painter.drawPixmap(item.rect.topLeft(),
@@ -256,17 +256,12 @@ void BoardPainter::paintCell(QPainter& painter, const BoardScene& scene, const B
     }
     if (look.fill == BoardCellLook::Fill::surface) fill(Theme::color(ColorToken::surface));
     if (look.fill == BoardCellLook::Fill::tone) fill(Theme::strongFill(look.tone));
-    if (look.badEdge) {
-        painter.setPen(QPen(Theme::color(ColorToken::bad), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(boardRounded(r, 6));
-    }
+    if (look.badEdge) paintOutline(painter, QRectF(item.rect), 6, {.edge = Theme::color(ColorToken::bad)});
     const KeywordStatus* status = look.enabled ? scene.statusAt(item.hit.row, item.hit.column) : nullptr;
     if (const double ring = status != nullptr ? marks.ringStrength(status->keyword.id) : 0; ring > 0) {
         painter.setOpacity(ring);
-        painter.setPen(QPen(Theme::color(ColorToken::text), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(boardRounded(r.adjusted(-2, -2, 2, 2), 8));
+        paintOutline(painter, QRectF(item.rect).adjusted(-3, -3, 3, 3), 8,
+                     {.edge = Theme::color(ColorToken::text), .width = 2});
         painter.setOpacity(1);
     }
     const auto [rankLine, badgeLine] = cellLines(item.rect, !look.badge.empty());

@@ -124,9 +124,9 @@ void LanguageDraftCard::addFields() {
                             Qt::AlignTop);
         } else {
             if (field.keywords) {
-                grid->addWidget(
-                    new KeywordDiffChips(field.value, std::nullopt, KeywordDiffChips::Mark::added, this), row,
-                    1, Qt::AlignTop);
+                grid->addWidget(new KeywordDiffChips(field.value, std::nullopt, KeywordDiffChips::Mark::added,
+                                                     proposal_.locale, this),
+                                row, 1, Qt::AlignTop);
             } else {
                 // At most four lines, the last ending in "…" when the value goes on; still
                 // selectable, and a copy carries the whole value.

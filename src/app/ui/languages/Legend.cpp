@@ -20,11 +20,11 @@ protected:
         QPainter painter(this);
         const QRectF box(rect());
         if (soft_) {
-            paintOutline(painter, box, 3.5,
+            paintOutline(painter, box, 3,
                          {.fill = Theme::color(ColorToken::surface),
                           .edge = Theme::color(toneColor(tone_, ColorToken::faintText))});
         } else if (tone_ == Tone::none) {
-            paintOutline(painter, box, 3.5, {.fill = Theme::strongFill(tone_)});
+            paintOutline(painter, box, 3, {.fill = Theme::strongFill(tone_)});
         } else {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);

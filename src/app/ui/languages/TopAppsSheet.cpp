@@ -148,7 +148,7 @@ TopAppsSheet::TopAppsSheet(const KeywordStatus& status, std::optional<int64_t> o
         checked_ =
             new ThemedLabel(tr("Checked %1").arg(topAppsText(ValueTexts::dateWithYear(latest->checkedAt))),
                             ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
-        addAtTitleEnd(checked_);
+        addTextAtTitleEnd(checked_);
     }
 
     auto* rows = new TopAppsModel(ownID, this);

@@ -45,22 +45,23 @@ QWidget* diffUnreadLine(LiveListing live, QWidget* parent) {
     return line;
 }
 
-QWidget* nowContent(const DiffRow& row, bool proposal, LiveListing live, QWidget* parent) {
+QWidget* nowContent(const DiffRow& row, bool proposal, LiveListing live, const std::string& language,
+                    QWidget* parent) {
     if (live != LiveListing::read) return diffUnreadLine(live, parent);
     const bool compare = proposal && !row.unchanged;
     if (row.keywords && row.current)
         return new KeywordDiffChips(*row.current,
                                     compare ? std::optional(row.next.value_or("")) : std::nullopt,
-                                    KeywordDiffChips::Mark::removed, parent);
+                                    KeywordDiffChips::Mark::removed, language, parent);
     if (!compare) {
         std::vector<WordDiff::Token> plain = {{row.current.value_or("—"), true, false}};
         return new MarkedText(plain, std::nullopt, false, ColorToken::text, parent);
     }
-    return new MarkedText(WordDiff::marked(row.current.value_or(""), row.next.value_or("")), Tone::bad, true,
-                          ColorToken::secondaryText, parent);
+    return new MarkedText(WordDiff::marked(row.current.value_or(""), row.next.value_or(""), language),
+                          Tone::bad, true, ColorToken::secondaryText, parent);
 }
 
-QWidget* proposedContent(const DiffRow& row, LiveListing live, QWidget* parent) {
+QWidget* proposedContent(const DiffRow& row, LiveListing live, const std::string& language, QWidget* parent) {
     const bool unmarked = live != LiveListing::read;
     if (row.unchanged) {
         auto* same = new QWidget(parent);
@@ -76,9 +77,9 @@ QWidget* proposedContent(const DiffRow& row, LiveListing live, QWidget* parent) 
     const std::string next = row.next.value_or("");
     if (row.keywords)
         return new KeywordDiffChips(next, unmarked ? std::nullopt : std::optional(row.current.value_or("")),
-                                    KeywordDiffChips::Mark::added, parent);
+                                    KeywordDiffChips::Mark::added, language, parent);
     if (unmarked) return new MarkedText({{next, true, false}}, std::nullopt, false, ColorToken::text, parent);
-    return new MarkedText(WordDiff::marked(next, row.current.value_or("")), Tone::good, false,
+    return new MarkedText(WordDiff::marked(next, row.current.value_or(""), language), Tone::good, false,
                           ColorToken::text, parent);
 }
 
@@ -92,6 +93,7 @@ ListingFieldsDiff::ListingFieldsDiff(const std::optional<ListingText>& now,
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     bool first = true;
+    const std::string language = proposed ? proposed->locale : now ? now->locale : std::string();
     for (const DiffRow& row : MainLanguageTexts::diffRows(now, proposed)) {
         if (!first) rows->addWidget(new Divider(Qt::Horizontal, this));
         first = false;
@@ -116,11 +118,13 @@ ListingFieldsDiff::ListingFieldsDiff(const std::optional<ListingText>& now,
             return content;
         };
         QWidget* nowColumn = diffHeadedColumn(tr("Now"), this);
-        nowColumn->layout()->addWidget(named(nowContent(row, proposed.has_value(), live, nowColumn), tr("now")));
+        nowColumn->layout()->addWidget(
+            named(nowContent(row, proposed.has_value(), live, language, nowColumn), tr("now")));
         line->addWidget(nowColumn, 1, Qt::AlignTop);
         if (proposed) {
             QWidget* proposedColumn = diffHeadedColumn(tr("Proposed"), this);
-            proposedColumn->layout()->addWidget(named(proposedContent(row, live, proposedColumn), tr("proposed")));
+            proposedColumn->layout()->addWidget(
+                named(proposedContent(row, live, language, proposedColumn), tr("proposed")));
             line->addWidget(proposedColumn, 1, Qt::AlignTop);
         }
         rows->addLayout(line);

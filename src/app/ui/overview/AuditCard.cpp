@@ -143,7 +143,7 @@ void AuditCard::refreshDetail() {
     detail_ = new AuditDetail(*shown, &detailBox_->content());
     detailPlace_->addWidget(detail_);
     if (!another) return;
-    Motion::reveal(*detail_);
+    Motion::reveal(*detail_, Motion::springy());
     detailBox_->animateToContent();
 }
 

@@ -6,7 +6,6 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
-#include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -21,18 +20,7 @@ namespace {
 constexpr int skeletonTilesHeight = 64;
 constexpr int skeletonCardsHeight = 230;
 constexpr double skeletonDimmed = 0.55;
-constexpr int skeletonPulseHalf = 900;
-
-// Each half of the pulse (down to dimmed, then back) eases in and out on its own.
-qreal skeletonPulseEasing(qreal progress) {
-    static const QEasingCurve inOut = [] {
-        QEasingCurve curve(QEasingCurve::BezierSpline);
-        curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-        return curve;
-    }();
-    return progress < 0.5 ? inOut.valueForProgress(2 * progress) / 2
-                          : 0.5 + inOut.valueForProgress(2 * progress - 1) / 2;
-}
+constexpr int skeletonPulsePeriod = 1800;
 
 void paintSkeletonRow(QPainter& painter, int top, int width, int count, int gap, int height) {
     const double blockWidth = (width - gap * (count - 1)) / static_cast<double>(count);
@@ -64,22 +52,11 @@ LoadingSkeleton::LoadingSkeleton(const std::optional<QString>& status, QWidget* 
     fade_ = new QGraphicsOpacityEffect(this);
     fade_->setOpacity(1.0);
     setGraphicsEffect(fade_);
-    pulse_ = new QVariantAnimation(this);
-    pulse_->setDuration(2 * skeletonPulseHalf);
-    pulse_->setKeyValueAt(0, 1.0);
-    pulse_->setKeyValueAt(0.5, skeletonDimmed);
-    pulse_->setKeyValueAt(1, 1.0);
-    QEasingCurve easing;
-    easing.setCustomType(skeletonPulseEasing);
-    pulse_->setEasingCurve(easing);
-    pulse_->setLoopCount(-1);
-    connect(pulse_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { fade_->setOpacity(value.toDouble()); });
     connect(&DesktopMotion::shared(), &DesktopMotion::changed, this, &LoadingSkeleton::followMotion);
 }
 
 bool LoadingSkeleton::pulses() const {
-    return pulse_->state() != QAbstractAnimation::Stopped;
+    return pulse_ && pulse_->state() != QAbstractAnimation::Stopped;
 }
 
 double LoadingSkeleton::opacity() const {
@@ -91,14 +68,14 @@ double LoadingSkeleton::opacity() const {
 void LoadingSkeleton::followMotion() {
     const bool still = Motion::reduced();
     if (!isVisible() || still) {
-        pulse_->stop();
+        if (pulse_) pulse_->stop();
         fade_->setOpacity(still ? skeletonDimmed : 1.0);
         return;
     }
     if (pulses()) return;
     fade_->setOpacity(1.0);
-    pulse_->start();
-    if (Motion::held()) pulse_->pause();
+    pulse_ = Motion::pulse(this, skeletonPulsePeriod, skeletonDimmed,
+                           [this](const QVariant& value) { fade_->setOpacity(value.toDouble()); });
 }
 
 int LoadingSkeleton::blocksTop() const {
@@ -119,7 +96,7 @@ void LoadingSkeleton::showEvent(QShowEvent* event) {
 }
 
 void LoadingSkeleton::hideEvent(QHideEvent* event) {
-    pulse_->stop();
+    if (pulse_) pulse_->stop();
     QWidget::hideEvent(event);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <optional>
 
 class QGraphicsOpacityEffect;
-class QVariantAnimation;
 
 namespace lumo {
 
@@ -18,7 +19,7 @@ public:
 
     bool pulses() const;
     double opacity() const;
-    // The pulse, there and back over 1.8 s, for pictures of a moment and held clocks.
+    // The pulse while it pulses, there and back over 1.8 s, for pictures of a moment and held clocks.
     QVariantAnimation& pulse() { return *pulse_; }
 
 protected:
@@ -32,7 +33,7 @@ private:
 
     QWidget* statusRow_ = nullptr;
     QGraphicsOpacityEffect* fade_;
-    QVariantAnimation* pulse_;
+    QPointer<QVariantAnimation> pulse_;
 };
 
 } // namespace lumo

@@ -66,7 +66,7 @@ CompareShotsSection::CompareShotsSection(CompareShotsView::Device device, ImageL
     line->addStretch(1);
     // A down chevron turned a quarter back while the section is closed; it turns with the smooth
     // spring, as the section opens and closes.
-    chevron_ = new TurningChevron(12, ColorToken::faintText, header_);
+    chevron_ = new TurningChevron(12, ColorToken::faintText, QFont::Bold, header_);
     chevron_->setSymbol(QStringLiteral("chevron.down"));
     chevron_->setAngles(-90, 0);
     chevron_->setCurve(Motion::settle());

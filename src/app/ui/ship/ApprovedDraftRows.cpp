@@ -2,6 +2,7 @@
 
 #include "app/model/PlaceNames.h"
 #include "app/model/Tone.h"
+#include "app/ui/components/CheckDot.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
 
@@ -9,7 +10,6 @@
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 #include <algorithm>
 #include <climits>
@@ -91,19 +91,6 @@ int draftFieldHeight(const UploadPreview::ChangedField& field, int innerWidth) {
     if (field.live && !field.live->empty())
         values += draftWrappedHeight(QString::fromStdString(*field.live), valuesWidth) + draftValueGap;
     return std::max(values, QFontMetrics(draftCalloutFont()).height());
-}
-
-void paintDraftCheck(QPainter& painter, const QPointF& origin) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::color(ColorToken::good));
-    painter.drawEllipse(QRectF(origin, QSizeF(draftCheckSize, draftCheckSize)));
-    QPainterPath check;
-    check.moveTo(origin + QPointF(6.2, 10.4));
-    check.lineTo(origin + QPointF(8.8, 13.0));
-    check.lineTo(origin + QPointF(14.0, 7.4));
-    painter.setPen(QPen(Theme::color(ColorToken::surface), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(check);
 }
 
 } // namespace
@@ -267,7 +254,7 @@ void ApprovedDraftRows::paintCard(QPainter& painter, const Row& row, const QRect
 }
 
 void ApprovedDraftRows::paintHeader(QPainter& painter, const Row& row, const QRect& line) const {
-    paintDraftCheck(painter, QPointF(line.left(), line.top() + (line.height() - draftCheckSize) / 2.0));
+    CheckDot::paint(painter, QPointF(line.left(), line.top() + (line.height() - draftCheckSize) / 2.0));
     // The pill at the end: a dot and its text.
     const QFontMetrics pillMetrics(draftPillFont());
     const int pillTextWidth = pillMetrics.horizontalAdvance(row.pill);

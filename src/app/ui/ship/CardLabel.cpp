@@ -11,7 +11,7 @@ CardLabel::CardLabel(const QString& text, const QString& symbol, ColorToken colo
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    symbol_ = new SymbolView(symbol, color, 14, this);
+    symbol_ = new SymbolView(symbol, color, 14, QFont::DemiBold, this);
     layout->addWidget(symbol_);
     text_ = new ThemedLabel(text, color, Theme::font(TextStyle::headline, QFont::DemiBold), this);
     layout->addWidget(text_, 1);

@@ -149,7 +149,7 @@ void RequestRows::paintEvent(QPaintEvent* event) {
         painter.setFont(monoFont);
         painter.setPen(Theme::color(ColorToken::faintText));
         painter.drawText(request, Qt::AlignRight | Qt::AlignVCenter,
-                         RowText::cut(row.request, monoFont, request.width(), Qt::ElideMiddle));
+                         RowText::cut(row.request, monoFont, request.width(), Qt::ElideRight));
         // While a run sends the plan, each request says where it stands before its path.
         if (sent_)
             paintProgress(painter, progress(index),

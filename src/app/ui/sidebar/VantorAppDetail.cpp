@@ -9,11 +9,11 @@
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/ProgramIcon.h"
+#include "app/ui/components/Spinner.h"
 #include "app/ui/components/Surfaces.h"
 #include "base/LocaleData.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,30 +36,6 @@ QWidget* detailFigure(const QString& value, Tone tone, const QString& caption, Q
     tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return tile;
 }
-
-// A spinning arc, for work without a known length.
-class DetailSpinner : public QWidget {
-public:
-    explicit DetailSpinner(QWidget* parent) : QWidget(parent) {
-        setFixedSize(16, 16);
-        startTimer(80);
-    }
-
-protected:
-    void timerEvent(QTimerEvent*) override {
-        angle_ = (angle_ + 30) % 360;
-        update();
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::color(ColorToken::secondaryText), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
-    }
-
-private:
-    int angle_ = 0;
-};
 
 } // namespace
 
@@ -204,7 +180,7 @@ void VantorAppDetail::refreshAction() {
         action_->addStretch(1);
         start_ = button;
     } else if (looking_) {
-        action_->addWidget(new DetailSpinner(owner));
+        action_->addWidget(new Spinner(16, owner));
         text(tr("Looking in App Store Connect…"));
     } else if (entry_.trackID) {
         text(tr("This app isn't in the App Store Connect account Lumo uses."));
@@ -260,7 +236,7 @@ VantorGate::VantorGate(AppModel& model, QWidget* parent) : QWidget(parent), mode
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
     row->addStretch(1);
-    spinner_ = new DetailSpinner(page);
+    spinner_ = new Spinner(16, page);
     row->addWidget(spinner_);
     auto* signIn = new ActionButton(tr("Sign in with Vantor"), ActionButton::Style::prominent, page);
     signIn->setDefault(true);

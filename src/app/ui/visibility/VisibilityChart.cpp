@@ -3,6 +3,7 @@
 #include "app/model/ValueTexts.h"
 #include "app/ui/charts/ChartDescription.h"
 #include "app/ui/charts/ChartLegendEntry.h"
+#include "app/ui/charts/ChartMotion.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/ExpandBox.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace lumo {
@@ -29,6 +31,16 @@ using DayKind = VisibilityChartData::DayKind;
 constexpr double secondsInDay = 86'400;
 constexpr int visibilityChartHeight = 190;
 const Measure allMeasures[] = {Measure::impressions, Measure::pageViews, Measure::downloads};
+
+// Two measures draw the same bars, a day's one bar "All", when neither splits impressions by part;
+// a change between them moves the bars rather than fading.
+bool visibilitySameBars(const VisibilityImpact& analysis, Measure from, Measure to) {
+    const auto content = VisibilityChartData(analysis, from).content();
+    const bool drawn =
+        content == VisibilityChartData::Content::comparison || content == VisibilityChartData::Content::daily;
+    return drawn && from != Measure::impressions && to != Measure::impressions &&
+           content == VisibilityChartData(analysis, to).content();
+}
 
 ColorToken afterColorOf(const VisibilityChartData& data) {
     return toneColor(data.change.tone, ColorToken::accent);
@@ -276,16 +288,21 @@ void VisibilityChart::show(const VisibilityImpact& analysis) {
     redraw();
 }
 
-// The chart, its figure and its legend turn to the new measure with the quick spring, the old
-// measure fading out over the new.
+// The chart, its figure and its legend turn to the new measure with the quick spring: the bars move
+// to their new heights when both measures draw the same bars, and otherwise the old measure fades
+// out over the new.
 void VisibilityChart::setMeasure(VisibilityChartData::Measure measure) {
-    const bool fade = measure != measure_ && analysis_ && isVisible();
+    const bool animated = measure != measure_ && analysis_ && isVisible();
+    const bool moves = animated && visibilitySameBars(*analysis_, measure_, measure);
+    const bool fade = animated && !moves;
     const QPixmap before = fade ? CrossFade::snapshot(*body_) : QPixmap();
     const QRect beforeRect = body_->geometry();
+    const ChartDescription drawn = drawn_;
     measure_ = measure;
     if (picker_->chosen() != static_cast<int>(measure))
         picker_->segment(static_cast<int>(measure)).setChecked(true);
     redraw();
+    if (moves) moveBarsFrom(drawn);
     if (!fade) return;
     CrossFade::start(*body_, before, beforeRect, themedColorBehind(*this).value_or(ColorToken::background),
                      Motion::springy());
@@ -309,14 +326,30 @@ void VisibilityChart::redraw() {
         changeFigure_->setText(QString::fromStdString(data.change.text));
         changeFigure_->setColorToken(toneTextColor(data.change.tone, ColorToken::secondaryText));
         bars_->set(data.averageBefore, data.averageAfter, data.change.tone);
-        chart_->setChart(comparisonSpec(data));
+        drawChart(comparisonSpec(data));
         showLegend(data);
     } else if (content == Content::daily) {
-        chart_->setChart(dailySpec(data));
+        drawChart(dailySpec(data));
     }
     const auto note = data.settleNote();
     settleNote_->setText(QString::fromStdString(note.value_or("")));
     settleNote_->setVisible(note.has_value());
+}
+
+void VisibilityChart::drawChart(ChartDescription chart) {
+    if (barsMove_) barsMove_->stop();
+    drawn_ = std::move(chart);
+    chart_->setChart(drawn_);
+}
+
+void VisibilityChart::moveBarsFrom(const ChartDescription& drawn) {
+    const ChartDescription target = drawn_;
+    drawn_ = drawn;
+    chart_->setChart(drawn_);
+    barsMove_ = Motion::run(this, Motion::springy(), 0.0, 1.0, [this, drawn, target](const QVariant& value) {
+        drawn_ = ChartMotion::between(drawn, target, value.toDouble());
+        chart_->setChart(drawn_);
+    });
 }
 
 void VisibilityChart::showLegend(const VisibilityChartData& data) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "app/model/visibility/VisibilityChartData.h"
+#include "app/ui/charts/ChartDescription.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class QHBoxLayout;
+class QVariantAnimation;
 
 namespace lumo {
 
@@ -29,10 +32,14 @@ public:
     const ChartView& chartView() const { return *chart_; }
     // The chart, its figures and its legend, which a measure change fades.
     QWidget& measureBody() { return *body_; }
+    // The bars' move to a measure drawn with the same bars, while it runs.
+    QVariantAnimation* barsMove() const { return barsMove_; }
 
 private:
     QWidget* averagesRow();
     void redraw();
+    void drawChart(ChartDescription chart);
+    void moveBarsFrom(const ChartDescription& drawn);
     void showLegend(const VisibilityChartData& data);
 
     std::optional<VisibilityImpact> analysis_;
@@ -46,6 +53,8 @@ private:
     ThemedLabel* changeFigure_ = nullptr;
     BeforeAfterBars* bars_ = nullptr;
     ChartView* chart_;
+    ChartDescription drawn_;
+    QPointer<QVariantAnimation> barsMove_;
     QWidget* legend_;
     QHBoxLayout* legendRow_;
     ThemedLabel* settleNote_;

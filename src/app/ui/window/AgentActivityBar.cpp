@@ -7,6 +7,7 @@
 #include "app/model/window/AgentBarState.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/Fades.h"
+#include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
@@ -223,14 +224,17 @@ AgentHistory::AgentHistory(AppModel& model, QWidget* parent) : QWidget(parent), 
     headerRow->setContentsMargins(14, 14, 14, 14);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
-    titles->addWidget(
-        new ThemedLabel(tr("Agent activity"), ColorToken::text, Theme::font(TextStyle::headline), header));
+    auto* headline =
+        new ThemedLabel(tr("Agent activity"), ColorToken::text, Theme::font(TextStyle::headline), header);
+    titles->addWidget(headline);
     subtitle_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
     subtitle_->setElided(true);
     titles->addWidget(subtitle_);
     headerRow->addLayout(titles, 1);
     failures_ = new Pill({}, Tone::bad, header);
-    headerRow->addWidget(failures_, 0, Qt::AlignTop);
+    // The pill's text stands on the headline's baseline.
+    headerRow->addLayout(
+        FirstBaseline::dropped(failures_, FirstBaseline::drop(failures_->textFont(), headline->font())));
     column->addWidget(header);
     column->addWidget(new Divider(Qt::Horizontal, this));
     scroll_ = new QScrollArea(this);

@@ -202,6 +202,19 @@ void refuseShrinkingReplacement(LumoStore& store, const std::string& appID, cons
     }
 }
 
+// Saving the author's open draft again would retire it, and with it the reviews it already has; the
+// locale's approved draft again would only wait for review once more.
+std::optional<int64_t> identicalDraft(LumoStore& store, const std::string& appID, const std::string& author,
+                                      const ListingText& listing,
+                                      const std::vector<Proposal::ProposedKeyword>& notes) {
+    for (const auto& held : store.proposals(appID, {"draft", "approved"})) {
+        const bool comparable = held.status == "approved" || held.createdBy == author;
+        if (comparable && held.locale == listing.locale && held.listing == listing && held.keywords == notes)
+            return held.id;
+    }
+    return std::nullopt;
+}
+
 std::string reply(const Proposal& saved, const TrackedApp& app, const std::string& note,
                   const std::vector<std::string>& advice) {
     std::string text = "Draft #" + std::to_string(saved.id) + " saved for " + saved.locale + ". " +
@@ -237,6 +250,8 @@ std::string proposeListingTool(MCPServer& server, const json& arguments) {
     auto draft = completed(store, app.id, submitted);
     recordMainSource(server, app, draft);
     refuseShrinkingReplacement(store, app.id, server.clientName(), draft.listing);
+    if (const auto same = identicalDraft(store, app.id, server.clientName(), draft.listing, notes))
+        return "Nothing changed: draft #" + std::to_string(*same) + " already holds these texts.";
     const Proposal saved = store.addProposal(app.id, draft.listing, rationale, notes, server.clientName());
     return reply(saved, app, draft.note, ListingRules::keywordAdvice(submitted));
 }

@@ -14,6 +14,14 @@ namespace {
 
 constexpr double oneDay = 86'400;
 
+bool alreadyRecorded(LumoStore& store, const std::string& appID, const std::string& version, double liveAt) {
+    for (const Release& release : store.releases(appID))
+        if (release.version == version && release.liveAt == liveAt && release.source == "owner" &&
+            !release.note)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string recordReleaseTool(MCPServer& server, const nlohmann::json& arguments) {
@@ -30,7 +38,10 @@ std::string recordReleaseTool(MCPServer& server, const nlohmann::json& arguments
         throw LumoError::badData("live_date " + liveDate +
                                  " lies in the future. Give the day the version went live.");
     if (!server.store().app(appID)) args::refuseUnknownApp(appID);
-    server.store().saveRelease(appID, version, Release::namedDay(*day), "owner", std::nullopt);
+    const double liveAt = Release::namedDay(*day);
+    if (alreadyRecorded(server.store(), appID, version, liveAt))
+        return "Nothing changed: " + version + " is already recorded as live on " + liveDate + ".";
+    server.store().saveRelease(appID, version, liveAt, "owner", std::nullopt);
     return "Recorded.";
 }
 

@@ -1,17 +1,21 @@
+#include "base/LumoError.h"
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AppTools.h"
-#include "mcp/tools/StorefrontLines.h"
 #include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/StorefrontLines.h"
 #include "store/LumoStore.h"
 
 namespace lumo {
 
 std::string setCountriesTool(MCPServer& server, const nlohmann::json& arguments) {
     TrackedApp app = requireKnownApp(server, arguments);
-    // The list replaces the stored one, so it must be sent: an empty list clears, a missing or
-    // malformed one is refused.
+    // The list replaces the stored one, so it must be sent and hold a country: an empty list would
+    // drop every tracked country at once.
     const auto countries = uniqueLowercasedCodes(args::requiredStringArray("countries", arguments));
+    if (countries.empty())
+        throw LumoError::badData(
+            "countries is empty; nothing changed. Pass at least one two-letter code that storefronts lists, such as us.");
     // The whole list is checked before anything is saved, so one bad code changes nothing.
     requireSearchableCountries(countries);
     app.countries = countries;

@@ -12,6 +12,9 @@ std::string storefrontsTool(MCPServer&, const nlohmann::json& arguments) {
     std::vector<std::string> lines;
     for (const Storefront& storefront : matchingStorefronts(Catalog::storefronts(), query))
         lines.push_back(storefrontLine(storefront));
+    if (lines.empty())
+        return "No storefront matches \"" + args::shownInput(asked.value_or("")) + "\". " +
+               "Search by a country's name, its two-letter code or a listing locale, or leave query out for all.";
     return Text::joined(lines, "\n");
 }
 

@@ -125,6 +125,9 @@ std::string submitStringsTool(MCPServer& server, const nlohmann::json& arguments
     const std::string requested = args::requiredString("language", arguments, args::termLength);
     // A catalog takes any text as a language, and the owner's write would add it to the catalog.
     requireLanguageCode(requested);
+    auto known = source.strings->languages();
+    known.push_back(source.strings->sourceLanguage());
+    requireKnownLanguage(requested, known);
     const std::string language =
         matchCatalogLanguage(requested, source.strings->languages(), source.strings->sourceLanguage());
 

@@ -104,6 +104,11 @@ TEST(KeywordDetailTexts, MeaningAndMovementColour) {
     EXPECT_EQ(KeywordDetailTexts::meaningText(keyword), "dog");
     keyword.meaning = "a dog";
     EXPECT_EQ(KeywordDetailTexts::meaningText(keyword), "a dog");
+    TrackedKeyword turkish;
+    turkish.country = "tr";
+    turkish.term = "IŞIK";
+    turkish.idea = "ışık";
+    EXPECT_EQ(KeywordDetailTexts::meaningText(turkish), "same as written") << "Turkish lower-cases I to ı";
 
     using Movement = KeywordStatus::Movement;
     EXPECT_EQ(KeywordDetailTexts::movementColor(Movement::moved(1)), ColorToken::secondaryText);

@@ -4,6 +4,7 @@
 #include "app/model/review/ReviewFilter.h"
 #include "app/model/review/ReviewMetric.h"
 #include "app/model/review/ReviewTexts.h"
+#include "base/NumberText.h"
 #include "impact/VisibilityImpact.h"
 #include "research/RankImpact.h"
 #include "store/Release.h"
@@ -37,7 +38,7 @@ TEST(ReviewTexts, ChangeLabelTonesFollowTheExactChange) {
         {std::nan(""), 0, "—", Tone::none},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.before) + " → " + std::to_string(c.after));
+        SCOPED_TRACE(NumberText::decimal(c.before) + " → " + NumberText::decimal(c.after));
         EXPECT_EQ(ReviewTexts::changeLabel(c.before, c.after), (ReviewTexts::ChangeLabel{c.text, c.tone}));
     }
 }

@@ -1,6 +1,7 @@
 // The shared kit's components as widgets, offscreen: line breaking, columns, popovers kept on
 // screen, sheets' keys, the spinner held still, stat tiles, and a gallery of every component in
 // light and dark (written as PNG files when LUMO_GALLERY_DIR names a folder).
+#include "FirstBaselines.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/BeforeAfterBars.h"
@@ -17,6 +18,7 @@
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Popover.h"
 #include "app/ui/components/PresetPill.h"
+#include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/Sheet.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/SplitBar.h"
@@ -24,6 +26,7 @@
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Switch.h"
+#include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 
@@ -619,6 +622,32 @@ TEST(StatTiles, HideZerosAndShowTheChange) {
     EXPECT_EQ(SplitBar::widths(1, 0, 99, 204), (std::vector<double>{3, 198}));
     EXPECT_EQ(SplitBar::widths(5, 0, 0, 100), (std::vector<double>{96}));
     EXPECT_TRUE(SplitBar::widths(0, 0, 0, 100).empty());
+}
+
+// The movement tile's first row stands on its numbers' baseline: each arrow centred on the
+// numbers' capitals, the bar's bottom edge on the baseline.
+TEST(MovementStat, TheFirstRowStandsOnTheNumbersBaseline) {
+    QWidget page;
+    auto* stat = new MovementStat(6, 2, false, &page);
+    page.resize(400, 120);
+    stat->resize(400, 120);
+    page.show();
+    QCoreApplication::processEvents();
+    const auto numbers = stat->findChildren<RollingNumber*>();
+    const auto arrows = stat->findChildren<SymbolView*>();
+    ASSERT_EQ(numbers.size(), 2);
+    ASSERT_EQ(arrows.size(), 2);
+    const int baseline = firstBaseline(page, *numbers[0]);
+    EXPECT_EQ(firstBaseline(page, *numbers[1]), baseline);
+    const double capitals = baseline - QFontMetricsF(numbers[0]->font()).capHeight() / 2;
+    for (const SymbolView* arrow : arrows)
+        EXPECT_NEAR(arrow->mapTo(&page, QPointF(0, arrow->height() / 2.0)).y(), capitals, 1)
+            << arrow->name().toStdString();
+    const QWidget* bar = nullptr;
+    for (const QWidget* child : stat->findChildren<QWidget*>())
+        if (child->maximumWidth() == 80 && child->height() == 6) bar = child;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->mapTo(&page, QPoint(0, bar->height())).y(), baseline);
 }
 
 TEST(Theme, TabularFiguresHaveOneWidth) {

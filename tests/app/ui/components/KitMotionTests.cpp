@@ -129,6 +129,45 @@ TEST(ExpandBox, ContentThatRisesFadesInAndOutWithIt) {
     EXPECT_TRUE(shown.box->isHidden());
 }
 
+// The content rises or fades along the box's own curve, opening and closing, so it arrives as the
+// room does: a third of the way through the box's time it stands a third of the way along the curve.
+TEST(ExpandBox, ContentMovesAlongTheBoxsCurve) {
+    const HeldClock held;
+    const struct {
+        bool rises;
+        const MotionCurve& curve;
+        const char* name;
+    } cases[] = {{true, Motion::springy(), "rises, quick"},
+                 {true, Motion::settle(), "rises, smooth"},
+                 {false, Motion::springy(), "fades, quick"},
+                 {false, Motion::settle(), "fades, smooth"}};
+    for (const auto& c : cases) {
+        for (const bool opening : {true, false}) {
+            BoxPage shown;
+            shown.box->setCurve(c.curve);
+            if (c.rises)
+                shown.box->setContentRises(true);
+            else
+                shown.box->setContentFades(true);
+            if (!opening) {
+                shown.box->setOpen(true, false);
+                QCoreApplication::processEvents();
+            }
+            shown.box->setOpen(opening);
+            auto* content = shown.block->findChild<QVariantAnimation*>();
+            ASSERT_NE(content, nullptr) << c.name << (opening ? ", opening" : ", closing");
+            const int third = c.curve.duration / 3;
+            content->setCurrentTime(third);
+            const double along =
+                c.curve.easing.valueForProgress(static_cast<double>(third) / c.curve.duration);
+            EXPECT_EQ(content->duration(), c.curve.duration)
+                << c.name << (opening ? ", opening" : ", closing");
+            EXPECT_NEAR(content->currentValue().toDouble(), opening ? along : 1 - along, 1e-6)
+                << c.name << (opening ? ", opening" : ", closing");
+        }
+    }
+}
+
 TEST(ExpandBox, WithMotionReducedItJumps) {
     Motion::setReduced(true);
     BoxPage shown;

@@ -5,6 +5,8 @@
 #include "app/model/ImpactModel.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/impact/KeywordMovers.h"
+#include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -17,6 +19,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QVariantAnimation>
 
 namespace lumo::testing {
 namespace {
@@ -84,6 +87,24 @@ TEST_F(ImpactHeroTest, TilesFollowWhetherTheModelHoldsThisReleaseAnalysis) {
     EXPECT_NE(hero->headline().tag(), "Checking");
 }
 
+// The analysis arriving brings other tiles: they fade in over the old ones with the smooth spring.
+TEST_F(ImpactHeroTest, ANewSetOfTilesFadesInWithTheSmoothSpring) {
+    auto hero = showHero();
+    settle();
+    EXPECT_EQ(CrossFade::over(hero->numbersRow()), nullptr) << "the first tiles just show";
+    Motion::setHeld(true);
+    stage().setVisibility(analysisOf("2.4"));
+    settle();
+    ASSERT_EQ(hero->tileLabels().size(), 4);
+    CrossFade* fade = CrossFade::over(hero->numbersRow());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->animation().duration(), Motion::settle().duration);
+    fade->animation().setCurrentTime(fade->animation().duration() / 3);
+    EXPECT_GT(fade->strength(), 0.05);
+    EXPECT_LT(fade->strength(), 0.95);
+    Motion::setHeld(false);
+}
+
 TEST_F(ImpactHeroTest, NewerNumbersUpdateTheSameTilesInPlace) {
     auto hero = showHero();
     stage().setVisibility(analysisOf("2.4"));
@@ -111,12 +132,21 @@ TEST_F(ImpactHeroTest, NumbersRollOnlyWhenTheAnalysisReachesANewerDay) {
     stage().setVisibility(analysis);
     settle();
     const auto* seen = hero->findChildren<MetricTileView*>().front();
+    const auto* bars = seen->findChild<BeforeAfterBars*>();
+    ASSERT_TRUE(bars && bars->isVisible());
+    const double beforeShare = bars->beforeShare();
     Motion::setHeld(true);
     analysis.after.impressions = 300;
     stage().setVisibility(analysis);
     settle();
-    EXPECT_FALSE(seen->value().rolling()) << "the same day's numbers, mended: no motion";
+    EXPECT_FALSE(seen->value().rolling()) << "the same day's numbers, mended: no roll";
     EXPECT_EQ(seen->value().text(), "300");
+    EXPECT_EQ(bars->beforeShare(), beforeShare) << "but the bars slide from where they stood";
+    auto* slide = bars->findChild<QVariantAnimation*>();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->duration(), Motion::settle().duration);
+    slide->setCurrentTime(slide->duration());
+    EXPECT_LT(bars->beforeShare(), beforeShare) << "the before bar shrinks against the larger after";
 
     analysis.after.impressions = 420;
     analysis.reportedThrough = "2025-03-19";

@@ -200,7 +200,16 @@ TEST_F(LanguagesStep, BoardPictureFollowsHoverSelectionAndAppearance) {
 
     QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(1, 1));
     QCoreApplication::sendEvent(&board, &leave);
-    EXPECT_NE(board.grab().toImage(), rest) << "the selected square has its ring";
+    const QImage ringed = board.grab().toImage();
+    EXPECT_NE(ringed, rest) << "the selected square has its ring";
+    // Its 2-point stroke lies inside a ring drawn 3 points outside the square: the pixel 3 out is
+    // drawn, the one just outside the square is left as it was.
+    const QPoint centre = board.cellCenter(1, 1);
+    const int left = centre.x() - 30, right = left + 61, middle = centre.y(); // a square is 62 wide
+    EXPECT_NE(ringed.pixel(left - 3, middle), rest.pixel(left - 3, middle));
+    EXPECT_EQ(ringed.pixel(left - 1, middle), rest.pixel(left - 1, middle));
+    EXPECT_NE(ringed.pixel(right + 3, middle), rest.pixel(right + 3, middle));
+    EXPECT_EQ(ringed.pixel(right + 1, middle), rest.pixel(right + 1, middle));
     board.select(std::nullopt);
     EXPECT_EQ(board.grab().toImage(), rest);
 

@@ -1,4 +1,5 @@
 // The top apps sheet: its headers fit their columns and "Reset" sits beside the "App" header.
+#include "FirstBaselines.h"
 #include "PaintedTexts.h"
 #include "app/model/TableSort.h"
 #include "app/model/languages/TopAppsRows.h"
@@ -57,6 +58,12 @@ TEST(TopAppsSheet, EveryHeaderFitsItsColumnAndResetSitsBesideApp) {
     EXPECT_LT((*meaning)->geometry().top(), sheet->table().mapTo(sheet, QPoint()).y());
     EXPECT_LE((*meaning)->geometry().top() - sheet->titleLabel().geometry().bottom(), 4)
         << "the meaning stands under the title";
+    const auto checked = std::find_if(labels.begin(), labels.end(), [](const ThemedLabel* label) {
+        return label->text().startsWith("Checked ");
+    });
+    ASSERT_NE(checked, labels.end());
+    EXPECT_EQ(firstBaseline(*sheet, **checked), firstBaseline(*sheet, sheet->titleLabel()))
+        << "the check's date stands on the title's baseline, not centred on the title and its meaning";
     SortableTable& table = sheet->table();
     // A row is read without the star glyph, and says whether the name uses the word.
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);

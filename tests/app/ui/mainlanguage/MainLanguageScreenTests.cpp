@@ -443,13 +443,14 @@ TEST_F(MainLanguageStep, ReviewLessonLeadsAndWordPlanSitsAboveTheWordRanks) {
 }
 
 TEST(ListingDiffWidgets, MarksFollowTheWordDiff) {
-    const KeywordDiffChips chips("dog,Cat,cat, bird", std::string("cat,fish"), KeywordDiffChips::Mark::added);
+    const KeywordDiffChips chips("dog,Cat,cat, bird", std::string("cat,fish"), KeywordDiffChips::Mark::added,
+                                 "en-US");
     EXPECT_EQ(chips.marks(), (std::vector<bool>{true, false, false, true}));
-    const KeywordDiffChips unmarked("dog,cat", std::nullopt, KeywordDiffChips::Mark::removed);
+    const KeywordDiffChips unmarked("dog,cat", std::nullopt, KeywordDiffChips::Mark::removed, "en-US");
     EXPECT_EQ(unmarked.marks(), (std::vector<bool>{false, false}));
 
     // A changed separator marks nothing; an accent does.
-    const MarkedText text(WordDiff::marked("Dog/Cat café", "dog cat cafe"), Tone::good, false,
+    const MarkedText text(WordDiff::marked("Dog/Cat café", "dog cat cafe", "en"), Tone::good, false,
                           ColorToken::text);
     EXPECT_EQ(text.markedWords(), QStringList{"café"});
     EXPECT_EQ(text.toPlainText(), "Dog/Cat café");
@@ -520,7 +521,8 @@ TEST(ListingDiffWidgets, TheLabelStandsLevelWithTheHeadingsFourteenInFromTheEdge
 // is barely there.
 TEST(ListingDiffWidgets, MarkedWordsShowOnTheDarkSurface) {
     Appearance::shared().setOverride(true);
-    const MarkedText removed(WordDiff::marked("Dog cat", "dog"), Tone::bad, true, ColorToken::secondaryText);
+    const MarkedText removed(WordDiff::marked("Dog cat", "dog", "en"), Tone::bad, true,
+                             ColorToken::secondaryText);
     QTextCursor cursor(removed.document());
     cursor.setPosition(5);
     const QColor fill = cursor.charFormat().background().color();
@@ -535,7 +537,7 @@ TEST(ListingDiffWidgets, MarkedWordsShowOnTheDarkSurface) {
 
 TEST(ListingDiffWidgets, MarkedTextTakesTheNewColoursWhenTheAppearanceChanges) {
     Appearance::shared().setOverride(false);
-    const MarkedText text(WordDiff::marked("Dog cat", "dog"), Tone::good, false, ColorToken::text);
+    const MarkedText text(WordDiff::marked("Dog cat", "dog", "en"), Tone::good, false, ColorToken::text);
     const auto inkAndFill = [&text](int position) {
         QTextCursor cursor(text.document());
         cursor.setPosition(position + 1);

@@ -180,6 +180,9 @@ TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood
     EXPECT_EQ(before->geometry(), stood);
     EXPECT_NE(before->graphicsEffect(), nullptr) << "drawn fainter midway";
     EXPECT_NE(card.detail()->graphicsEffect(), nullptr) << "the new one rises in meanwhile";
+    const auto* rising = card.detail()->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(rising);
+    EXPECT_EQ(rising->duration(), Motion::springy().duration) << "it rises with the room's expand spring";
     fading->setCurrentTime(fading->duration());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(before) << "gone once faded";

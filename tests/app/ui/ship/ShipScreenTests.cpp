@@ -286,6 +286,25 @@ TEST(ShipRequestRows, NameAnAddedLanguageWithNoTextsYet) {
     EXPECT_EQ(list->child(1)->text(QAccessible::Value), "Sending…");
 }
 
+// A request too long for its half of the row is one line cut at its end, its method kept in front.
+TEST(ShipRequestRows, ALongRequestIsCutAtItsEnd) {
+    UploadStep step;
+    step.locale = "de-DE";
+    step.kind = UploadStep::Kind::updateVersionText;
+    step.method = "PATCH";
+    step.path = "/v1/appStoreVersionLocalizations/" + std::string(120, '7') + "-end";
+    step.fields = {{"description", "Pläne."}};
+    RequestRows rows;
+    rows.setSteps({&step}, {0});
+    rows.resize(500, rows.sizeHint().height());
+    const PaintedTexts painted(rows);
+    const PaintedTexts::Text* request =
+        painted.containing(QStringLiteral("PATCH appStoreVersionLocalizations/"));
+    ASSERT_NE(request, nullptr);
+    EXPECT_TRUE(request->text.endsWith(QStringLiteral("…"))) << request->text.toStdString();
+    EXPECT_FALSE(request->text.contains(QStringLiteral("-end")));
+}
+
 TEST(ShipSavedPlanRows, AScreenReaderHearsEachPlan) {
     SavedPricePlan plan;
     plan.productID = "coins";

@@ -1,9 +1,11 @@
 // The detail of an app only the Vantor workspace knows: its downloads figure and headline by the
 // popular threshold, and the start once its App Store Connect record is found.
+#include "HeldMotion.h"
 #include "ListingFixture.h"
-#include "app/ui/sidebar/VantorAppDetail.h"
+#include "app/ui/components/Spinner.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/sidebar/VantorAppDetail.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -72,6 +74,24 @@ TEST_F(VantorAppDetailTest, AMatchingAccountAppStartsTrackingIt) {
     ASSERT_TRUE(tracked) << "starting tracks the account app";
     EXPECT_EQ(tracked->name, "Photo Frame: Albums");
     EXPECT_EQ(model().selectedAppID(), std::optional<std::string>("555"));
+}
+
+// While the account's apps are read, the kit's spinner turns, standing still on the held clock as
+// every other moving piece does.
+TEST_F(VantorAppDetailTest, LookingShowsTheKitsSpinner) {
+    connect();
+    const HeldMotion held;
+    VantorAppDetail detail(model(), entry(12, "555"));
+    detail.resize(700, 600);
+    detail.show();
+    ASSERT_TRUE(detail.looking());
+    std::vector<const Spinner*> shown;
+    for (const Spinner* spinner : detail.findChildren<Spinner*>())
+        if (spinner->isVisible()) shown.push_back(spinner);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown.front()->turning());
+    settle();
+    EXPECT_FALSE(detail.looking());
 }
 
 } // namespace

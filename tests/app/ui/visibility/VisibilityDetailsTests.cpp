@@ -165,6 +165,53 @@ TEST(VisibilityChart, AMeasureChangeTurnsTheChartWithTheQuickSpring) {
     EXPECT_EQ(CrossFade::over(chart.measureBody()), nullptr) << "the same measure again";
 }
 
+// Each day's drawn bar height, by day.
+std::map<double, double> visibilityBarHeights(const VisibilityChart& chart) {
+    std::map<double, double> heights;
+    for (const ChartMark& mark : chart.chartView().chart().chartDescription.marks)
+        if (const auto* bars = std::get_if<ChartBars>(&mark))
+            for (const ChartBar& bar : bars->bars)
+                heights[bar.x] = bar.segments.front().first;
+    return heights;
+}
+
+// Page views and downloads draw the same bars, one a day, so a change between them moves each bar
+// to its new height with the quick spring rather than fading one chart into the other.
+TEST(VisibilityChart, BetweenMeasuresOfTheSameBarsTheBarsMove) {
+    VisibilityImpact analysis = twoReleasesMeasuredTogether();
+    analysis.downloadDays = 1; // the downloads cover the windows, so they are drawn as a comparison
+    analysis.downloadBaselineDays = 2;
+    VisibilityChart chart;
+    chart.resize(700, 400);
+    chart.show(analysis);
+    chart.setMeasure(VisibilityChartData::Measure::pageViews);
+    const auto pageViews = visibilityBarHeights(chart);
+    chart.setMeasure(VisibilityChartData::Measure::downloads);
+    const auto downloads = visibilityBarHeights(chart);
+    chart.setMeasure(VisibilityChartData::Measure::pageViews);
+    ASSERT_EQ(pageViews.size(), downloads.size());
+    ASSERT_NE(pageViews, downloads);
+
+    chart.QWidget::show();
+    Motion::setHeld(true);
+    chart.setMeasure(VisibilityChartData::Measure::downloads);
+    EXPECT_EQ(CrossFade::over(chart.measureBody()), nullptr) << "no fade between the same bars";
+    QVariantAnimation* move = chart.barsMove();
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->duration(), Motion::springy().duration);
+    EXPECT_EQ(visibilityBarHeights(chart), pageViews) << "the bars start where they stood";
+    move->setCurrentTime(move->duration() / 3);
+    const auto midway = visibilityBarHeights(chart);
+    for (const auto& [day, from] : pageViews)
+        if (const double to = downloads.at(day); from != to) {
+            EXPECT_GT(midway.at(day), std::min(from, to));
+            EXPECT_LT(midway.at(day), std::max(from, to));
+        }
+    move->setCurrentTime(move->duration());
+    EXPECT_EQ(visibilityBarHeights(chart), downloads);
+    Motion::setHeld(false);
+}
+
 // The downloads sentence in place of the comparison takes the room down to its height with the same
 // quick spring, so what lies below moves up rather than jumps.
 TEST(VisibilityChart, TheDownloadsSentenceMovesTheRoomToItsHeightWithTheSpring) {

@@ -1,18 +1,19 @@
 #include "ModelFixture.h"
 #include "app/ui/allapps/AllAppsView.h"
-#include "app/ui/sidebar/AppList.h"
-#include "app/ui/window/AppWorkspace.h"
-#include "app/ui/window/MainWindow.h"
-#include "app/ui/window/RootView.h"
-#include "app/ui/sidebar/SidebarListModel.h"
-#include "app/ui/window/WindowFrame.h"
-#include "app/ui/window/WorkspaceFooter.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/overview/MoverRow.h"
 #include "app/ui/overview/OverviewScreen.h"
+#include "app/ui/sidebar/AppList.h"
+#include "app/ui/sidebar/SidebarListModel.h"
 #include "app/ui/table/SortableTable.h"
+#include "app/ui/window/AppWorkspace.h"
+#include "app/ui/window/MainWindow.h"
+#include "app/ui/window/RootView.h"
+#include "app/ui/window/WindowFrame.h"
+#include "app/ui/window/WorkspaceFooter.h"
 #include "app/updater/LumoUpdater.h"
 #include "app/updater/UpdateConfiguration.h"
+#include "base/Base64.h"
 #include "base/CurlHTTPClient.h"
 
 #include <QLabel>
@@ -60,9 +61,11 @@ TEST(WindowFrame, TheLeastSizeFitsTheScreen) {
 
 class MainWindowTest : public ModelFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { startUpdater({{"feedURL", QString::fromUtf8(UpdateConfiguration::feedURL())}}); }
+
+    void startUpdater(QVariantMap info) {
         LumoUpdater::Services services;
-        services.info = {{"feedURL", QString::fromUtf8(UpdateConfiguration::feedURL())}};
+        services.info = std::move(info);
         services.environment = [](const std::string&) { return std::optional<std::string>(); };
         services.schedule = &schedule;
         services.http = std::make_shared<CurlHTTPClient>();
@@ -138,6 +141,16 @@ TEST_F(MainWindowTest, TheWindowFitsItsScreenAndTheStatusLineShowsOnlyOutsideThe
 TEST_F(MainWindowTest, UpdatesStayOffWithTheReasonAsHelp) {
     EXPECT_FALSE(window().checkForUpdatesAction().isEnabled());
     EXPECT_EQ(window().checkForUpdatesAction().toolTip(), "This build has no update signing key.");
+}
+
+TEST_F(MainWindowTest, ASignedBuildOffersTheCheckWithItsHelp) {
+    defaults->setValue("lastUpdateCheck", schedule.now()); // checked just now: no check starts
+    startUpdater({{"feedURL", QString::fromUtf8(UpdateConfiguration::feedURL())},
+                  {"publicEDKey", QString::fromStdString(base64Encode(std::string(32, 'k')))}});
+    ASSERT_TRUE(updater->canCheckForUpdates());
+    EXPECT_TRUE(window().checkForUpdatesAction().isEnabled());
+    EXPECT_EQ(window().checkForUpdatesAction().toolTip(), "Look for a signed Lumo update.");
+    EXPECT_EQ(window().checkForUpdatesAction().statusTip(), "Look for a signed Lumo update.");
 }
 
 TEST_F(MainWindowTest, ClickingAnAppShowsItsKeywords) {

@@ -1,6 +1,7 @@
 // The window's frame and shared components as widgets, offscreen: the root's three states, the
 // sidebar, the workspace with its step bar, agent bar and footer, the all-apps table, the
 // workspace-only app detail, app icons, and screenshots of each in light and dark.
+#include "FirstBaselines.h"
 #include "HeldMotion.h"
 #include "ModelFixture.h"
 #include "SpokenTree.h"
@@ -365,6 +366,15 @@ TEST_F(WindowFrameView, WorkspaceStepsAgentBarAndFooter) {
     AgentHistory* history = bar.historyList();
     EXPECT_EQ(history->subtitle().text(), "Last 2 calls · claude, codex");
     EXPECT_EQ(history->rowCount(), 2);
+    {
+        const auto* failures = history->findChild<Pill*>();
+        ASSERT_TRUE(failures && failures->isVisible());
+        const auto* headline = history->findChild<QLabel*>();
+        ASSERT_EQ(headline->text(), "Agent activity");
+        EXPECT_EQ(firstBaseline(*history, *failures->findChild<QLabel*>()),
+                  firstBaseline(*history, *headline))
+            << "the failures pill stands on the headline's baseline";
+    }
     const QRect screen = bar.history().screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(bar.historyPopover()->frameGeometry())) << "the popover stays on screen";
     // The open list follows the activity as the watch replaces it.

@@ -1,0 +1,47 @@
+// Competitors' App Store screenshots are their own designs, not one design in other colours.
+#include "SampleStore.h"
+#include "StoreImages.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumo::sample {
+namespace {
+
+// Which pixels differ from the image's corner, the background: a design's shape in any colour.
+std::vector<bool> shape(const std::string& png) {
+    const QImage image = QImage::fromData(QByteArray::fromStdString(png), "PNG");
+    std::vector<bool> drawn;
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn.push_back(image.pixel(x, y) != background);
+    return drawn;
+}
+
+TEST(StoreImages, EachCompetitorsScreenshotsHaveADesignOfTheirOwn) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "store-images";
+    static char* argv[] = {name, nullptr};
+    const auto application = std::make_unique<QGuiApplication>(argc, argv);
+    const std::vector<Rival> rivals = competitors();
+    std::vector<std::vector<bool>> shapes;
+    for (std::size_t index = 0; index < rivals.size(); ++index)
+        shapes.push_back(shape(StoreImages::screenshot(rivals[index].name, index, 0)));
+    for (std::size_t a = 0; a < shapes.size(); ++a)
+        for (std::size_t b = a + 1; b < shapes.size(); ++b) {
+            std::size_t differing = 0;
+            for (std::size_t pixel = 0; pixel < shapes[a].size(); ++pixel)
+                differing += shapes[a][pixel] != shapes[b][pixel];
+            EXPECT_GT(differing * 100, shapes[a].size()) << rivals[a].name << " and " << rivals[b].name;
+        }
+}
+
+} // namespace
+} // namespace lumo::sample
