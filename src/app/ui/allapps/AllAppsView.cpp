@@ -6,6 +6,7 @@
 #include "app/model/runtime/Schedule.h"
 #include "app/ui/allapps/AllAppsListModel.h"
 #include "app/ui/allapps/AllAppsListView.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/InfoTip.h"
@@ -66,6 +67,8 @@ AllAppsView::AllAppsView(AppModel& model, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The pane takes the focus to scroll; a screen reader hears which pane it is.
+    scroll->setAccessibleName(tr("All apps"));
     page_ = new FilledArea(ColorToken::background, scroll);
     content_ = new QVBoxLayout(page_);
     content_->setContentsMargins(24, 24, 24, 24);
@@ -144,6 +147,8 @@ QWidget* AllAppsView::makeNeedsYouCard() {
         const TrackedApp& app = waiting[i];
         const Cycle& cycle = *table.cycleOf(app.id);
         auto* row = new QWidget(card);
+        // Each row's "Answer" is heard with the app it answers for.
+        Accessibility::makeGroup(*row, QString::fromStdString(app.name));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(14, 9, 14, 9);
         line->setSpacing(10);
@@ -262,6 +267,8 @@ QWidget* AllAppsView::makeTableCard() {
     auto* card = new QVBoxLayout(tableCard_);
     card->setContentsMargins(0, 0, 0, 0);
     tableScroll_ = new AllAppsTableScroll(tableCard_);
+    // It takes the focus to scroll a wide table sideways; a screen reader hears what it holds.
+    tableScroll_->setAccessibleName(tr("Apps table"));
     card->addWidget(tableScroll_);
     tableBody_ = new QWidget(tableScroll_);
     auto* column = new QVBoxLayout(tableBody_);
@@ -278,6 +285,7 @@ QWidget* AllAppsView::makeTableCard() {
     emptyMessage_ = empty;
     column->addWidget(empty);
     auto* list = new AllAppsListView(*rows_, tableBody_);
+    list->setAccessibleName(tr("Apps"));
     table_ = list;
     auto* delegate = new AllAppsDelegate(*rows_, table_);
     delegate->setHover(new RowHover(*table_));

@@ -4,6 +4,7 @@
 #include "app/model/apptext/AppTextDraftRows.h"
 #include "app/ui/apptext/DraftListDelegate.h"
 #include "app/ui/apptext/DraftListModel.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/RowText.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -103,6 +105,18 @@ void DraftListView::measure() {
     updateGeometry();
 }
 
+void DraftListView::focusInEvent(QFocusEvent* event) {
+    // Tabbing in lands on the first draft, so the first Down goes to the second and a screen reader
+    // hears a row rather than the bare list.
+    const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tabbed && !currentIndex().isValid() && model()->rowCount() > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QListView::focusInEvent(event);
+    Accessibility::announceFocusedItemAfterFocusIn(*this, [this] {
+        return currentIndex().isValid() ? currentIndex().row() : -1;
+    });
+}
+
 void DraftListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     if (viewport()->width() != measuredWidth_) measure();
@@ -136,7 +150,9 @@ void DraftList::setDrafts(const std::string& language, const std::vector<AppText
     // New drafts or reviews of the same language keep the owner's place in the list.
     const int scrolled = language == language_ ? view_->verticalScrollBar()->value() : 0;
     language_ = language;
-    headings_->setLanguage(QString::fromStdString(PlaceNames::languageName(language)));
+    const QString languageName = QString::fromStdString(PlaceNames::languageName(language));
+    headings_->setLanguage(languageName);
+    view_->setAccessibleName(tr("%1 drafts").arg(languageName));
     rows_->setRows(rows);
     view_->measure();
     view_->doItemsLayout();

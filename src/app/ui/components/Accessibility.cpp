@@ -90,6 +90,9 @@ public:
             return picker() ? picker()->currentText() : widget()->property(accessibilityValue).toString();
         if (kind == QAccessible::Description && oneElement() && widget()->accessibleDescription().isEmpty())
             return Accessibility::childrenDescription(*widget());
+        // This Qt passes no value on to the desktop's screen readers: the choice is the description.
+        if (kind == QAccessible::Description && picker() && widget()->accessibleDescription().isEmpty())
+            return picker()->currentText();
         if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return QAccessibleWidget::text(kind);
         if (oneElement()) return Accessibility::childrenText(*widget());
@@ -231,6 +234,11 @@ void Accessibility::namePicker(QComboBox& picker, const QString& label) {
     picker.setAccessibleName(label);
     accessibilityMark(picker, accessibilityPicker, true);
     accessibilityReplaceQtInterface(picker, true);
+    QObject::connect(&picker, &QComboBox::currentIndexChanged, &picker, [&picker] {
+        if (!QAccessible::isActive()) return;
+        QAccessibleEvent event(&picker, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    });
 }
 
 void Accessibility::setSelected(QWidget& widget, bool selected) {

@@ -35,8 +35,9 @@ struct Accessibility {
     // Shows "<glyph> <text>" and is read as the text alone ("★ Starred" is heard as "Starred").
     static void setGlyphText(QAbstractButton& button, const QString& glyph, const QString& text);
     static void setGlyphText(QLabel& label, const QString& glyph, const QString& text);
-    // A pop-up picker read as its label ("Listing language") with its choice as the value; Qt's own
-    // reading on this desktop names a pop-up by its current choice.
+    // A pop-up picker read as its label ("Listing language") with its choice as the value and, for
+    // screen readers this Qt passes no value on to, as the description; Qt's own reading on this
+    // desktop names a pop-up by its current choice.
     static void namePicker(QComboBox& picker, const QString& label);
     // The selected state, as of the current choice among several (an active sort column).
     static void setSelected(QWidget& widget, bool selected);

@@ -3,6 +3,7 @@
 #include "app/model/BoardCellLook.h"
 #include "app/model/BoardSummaryTexts.h"
 #include "app/model/PlaceNames.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Marks.h"
@@ -49,9 +50,11 @@ AdviceList::AdviceList(const std::vector<const KeywordStatus*>& statuses,
     column->setSpacing(6);
     const bool inCountries = adviceSpansCountries(statuses);
     for (const auto& group : BoardSummaryTexts::adviceGroups(statuses, advice, limit)) {
-        column->addWidget(new CapsLabel(QString::fromStdString(BoardCellLook::verdictWord(group.verdict)),
-                                        ColorToken::secondaryText, this));
+        const QString verdict = QString::fromStdString(BoardCellLook::verdictWord(group.verdict));
+        column->addWidget(new CapsLabel(verdict, ColorToken::secondaryText, this));
+        // The chips are heard under their verdict.
         auto* words = new QWidget(this);
+        Accessibility::makeGroup(*words, verdict);
         auto* flow = new FlowLayout(6, words);
         for (const KeywordStatus* status : group.shown) {
             // A button reads "&" as a shortcut mark; the term shows as written.
@@ -59,6 +62,9 @@ AdviceList::AdviceList(const std::vector<const KeywordStatus*>& statuses,
                 QString::fromStdString(status->keyword.term).replace(QLatin1Char('&'), QStringLiteral("&&"));
             auto* word = new LinkButton(term, Theme::font(TextStyle::callout), words);
             word->setToolTip(QString::fromStdString(status->keyword.country));
+            // Described by the country's name, not its code read as a word.
+            word->setAccessibleDescription(
+                QString::fromStdString(PlaceNames::countryName(status->keyword.country)));
             connect(word, &QPushButton::clicked, this, [this, copy = *status] { Q_EMIT selected(copy); });
             flow->addWidget(inCountries ? adviceWordInCountry(word, status->keyword, words) : word);
         }

@@ -35,4 +35,13 @@ void PaintedItems::itemsChanged(QWidget& widget) {
     QAccessible::updateAccessibility(&event);
 }
 
+void PaintedItems::itemCheckedChanged(QWidget& widget, int index) {
+    if (!QAccessible::isActive()) return;
+    QAccessible::State state;
+    state.checked = true;
+    QAccessibleStateChangeEvent event(&widget, state);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace lumo

@@ -30,6 +30,8 @@ public:
         bool focusable = false;
         bool selectable = false;
         bool selected = false;
+        // Whether a box is ticked; none for an item that is no box.
+        std::optional<bool> checked;
         bool focused = false;
         // Whether pressing it opens something below it, and whether that is open now.
         std::optional<bool> expanded;
@@ -50,6 +52,8 @@ public:
 
     // Tells assistive technology, when any listens, that `widget`'s items changed.
     static void itemsChanged(QWidget& widget);
+    // Tells assistive technology that the item at `index` was ticked or cleared.
+    static void itemCheckedChanged(QWidget& widget, int index);
 };
 
 } // namespace lumo

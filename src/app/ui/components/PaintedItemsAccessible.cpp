@@ -62,6 +62,8 @@ public:
         state.focused = shown.focused;
         state.selectable = shown.selectable;
         state.selected = shown.selected;
+        state.checkable = shown.checked.has_value();
+        state.checked = shown.checked.value_or(false);
         state.expandable = shown.expanded.has_value();
         state.expanded = shown.expanded.value_or(false);
         state.collapsed = shown.expanded.has_value() && !*shown.expanded;

@@ -63,6 +63,18 @@ SegmentedPicker::SegmentedPicker(const std::vector<QString>& labels, int chosen,
         row->addWidget(segment);
     }
     connect(group_, &QButtonGroup::idClicked, this, &SegmentedPicker::picked);
+    connect(group_, &QButtonGroup::idToggled, this, &SegmentedPicker::keepTabOnChosen);
+    keepTabOnChosen();
+}
+
+void SegmentedPicker::keepTabOnChosen() {
+    // As radio buttons do: Tab reaches the chosen segment alone (the first while none is chosen),
+    // and the arrows choose from there.
+    const QList<QAbstractButton*> segments = group_->buttons();
+    QAbstractButton* reached = group_->checkedButton() ? group_->checkedButton() : segments.value(0);
+    for (QAbstractButton* segment : segments)
+        segment->setFocusPolicy(segment == reached ? Qt::StrongFocus
+                                                   : Qt::FocusPolicy(Qt::StrongFocus & ~Qt::TabFocus));
 }
 
 int SegmentedPicker::chosen() const {

@@ -9,7 +9,8 @@ class QButtonGroup;
 namespace lumo {
 
 // A row of joined segments of which one is chosen, drawn in the theme's colours. A screen reader
-// hears radio buttons in a group, named by its accessible name (what they choose).
+// hears radio buttons in a group, named by its accessible name (what they choose); Tab reaches the
+// chosen one and the arrow keys choose another.
 class SegmentedPicker : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ Q_SIGNALS:
     void picked(int index);
 
 private:
+    void keepTabOnChosen();
+
     QButtonGroup* group_;
 };
 

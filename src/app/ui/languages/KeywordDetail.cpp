@@ -18,6 +18,8 @@
 #include "app/ui/languages/TopAppsSheet.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -48,6 +50,8 @@ ColorToken adviceVerdictColor(KeywordAdvice::Verdict verdict) {
 KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* parent)
     : QWidget(parent), model_(model), status_(std::move(status)),
       countryName_(detailText(PlaceNames::countryName(status_.keyword.country))) {
+    // Heard by its keyword when the focus moves in.
+    Accessibility::makeGroup(*this, detailText(status_.keyword.term));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(12);
@@ -125,6 +129,7 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
         reason->setElided(true);
         line->addWidget(reason, 1);
         column_->addWidget(adviceLine_);
+        makeReachable(*adviceLine_);
     }
 
     addSearched();
@@ -139,12 +144,32 @@ KeywordDetail::KeywordDetail(AppModel& model, KeywordStatus status, QWidget* par
 }
 
 void KeywordDetail::addLabelledRow(const QString& title, QWidget* content) {
-    // The title above its content: the panel is as narrow as 240 beside the board.
-    auto* row = new QVBoxLayout;
-    row->setSpacing(3);
-    row->addWidget(new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::caption), this));
-    row->addWidget(content);
-    column_->addLayout(row);
+    // The title above its content: the panel is as narrow as 240 beside the board. A screen reader
+    // hears the figure in a group named by its title, and Tab reaches it.
+    auto* row = new QWidget(this);
+    Accessibility::makeGroup(*row, title);
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(3);
+    lines->addWidget(new ThemedLabel(title, ColorToken::secondaryText, Theme::font(TextStyle::caption), row));
+    lines->addWidget(content);
+    makeReachable(*content);
+    column_->addWidget(row);
+}
+
+void KeywordDetail::makeReachable(QWidget& figure) {
+    // A text says itself; a figure of several parts is heard as one.
+    if (!qobject_cast<QLabel*>(&figure)) Accessibility::makeOneElement(figure);
+    figure.setFocusPolicy(Qt::TabFocus);
+}
+
+void KeywordDetail::keyPressEvent(QKeyEvent* event) {
+    // Escape from anywhere inside goes back, as the board's own Escape does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT back();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void KeywordDetail::addSearched() {
@@ -185,6 +210,7 @@ void KeywordDetail::addTopApps() {
         uses->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the name wraps instead
         row->addWidget(uses, 0, Qt::AlignTop);
         column_->addWidget(line);
+        line->setFocusPolicy(Qt::TabFocus);
     }
     auto* summary = new ThemedLabel(detailText(top.summary), ColorToken::secondaryText,
                                     Theme::font(TextStyle::caption), this);

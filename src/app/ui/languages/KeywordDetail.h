@@ -36,7 +36,12 @@ public:
 Q_SIGNALS:
     void back();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // Tab reaches a figure that takes no focus of its own.
+    static void makeReachable(QWidget& figure);
     void loadHistory();
     void showHistory(std::vector<KeywordCheck> checks, std::vector<AdsPopularity> apple);
     void addLabelledRow(const QString& title, QWidget* content);

@@ -30,11 +30,13 @@
 #include "app/ui/languages/ReachCard.h"
 #include "store/Catalog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 
@@ -197,19 +199,27 @@ void LanguagesScreen::refreshDrafts() {
                                        : DraftsShown{drafts, model_.keywords().reviews(), listingLanguages(model_),
                                                      model_.keywords().proposals(), request};
     if (drafts_ != nullptr && shown == shownDrafts_) return;
+    // The focused card goes with the others; the focus stays among the drafts rather than falling
+    // to the top of the window.
+    const bool focusedInside = drafts_ != nullptr && drafts_->isAncestorOf(QApplication::focusWidget());
+    const QString gone = focusedInside ? rejectedDraft(QApplication::focusWidget(), drafts) : QString();
     delete drafts_;
     shownDrafts_ = std::move(shown);
     if (drafts.empty()) {
         drafts_ = new AgentPrompt(model_, request, this);
         draftsArea_->addWidget(drafts_);
+        if (!focusedInside) return;
+        drafts_->show();
+        focusFirstStop(*drafts_);
         return;
     }
     drafts_ = new QWidget(this);
     auto* column = new QVBoxLayout(drafts_);
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(10);
-    column->addWidget(
-        new ThemedLabel(tr("Language drafts"), ColorToken::text, Theme::font(TextStyle::headline), drafts_));
+    auto* heading =
+        new ThemedLabel(tr("Language drafts"), ColorToken::text, Theme::font(TextStyle::headline), drafts_);
+    column->addWidget(heading);
     auto* cards = new QWidget(drafts_);
     auto* grid = new AdaptiveGrid(520, std::nullopt, 16, 16, cards);
     CardsInTurns::make(*cards, drafts.size(), [this, cards, grid, drafts](std::size_t index) {
@@ -218,6 +228,34 @@ void LanguagesScreen::refreshDrafts() {
     column->addWidget(cards);
     drafts_->setObjectName(QStringLiteral("languageDrafts"));
     draftsArea_->addWidget(drafts_);
+    if (!focusedInside) return;
+    drafts_->show();
+    // The heading takes the focus and says what became of the draft; Tab goes on to the cards.
+    heading->setAccessibleDescription(gone);
+    heading->setFocusPolicy(Qt::ClickFocus);
+    heading->setFocus(Qt::OtherFocusReason);
+}
+
+QString LanguagesScreen::rejectedDraft(const QWidget* focused, const std::vector<Proposal>& now) {
+    // The focused card's one action is its Reject: a card whose draft is no longer shown was rejected.
+    const LanguageDraftCard* card = nullptr;
+    for (const QWidget* widget = focused; widget && !card; widget = widget->parentWidget())
+        card = qobject_cast<const LanguageDraftCard*>(widget);
+    if (!card || std::any_of(now.begin(), now.end(),
+                             [card](const Proposal& kept) { return kept.id == card->proposal().id; }))
+        return {};
+    return tr("%1 draft rejected")
+        .arg(QString::fromStdString(PlaceNames::languageName(card->proposal().locale)));
+}
+
+void LanguagesScreen::focusFirstStop(QWidget& container) {
+    for (QWidget* next = container.nextInFocusChain(); next != &container; next = next->nextInFocusChain()) {
+        if (!container.isAncestorOf(next)) break;
+        if (next->focusPolicy() & Qt::TabFocus) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void LanguagesScreen::refreshReach() {
@@ -276,6 +314,8 @@ bool LanguagesScreen::openState(std::string_view state) {
 }
 
 void LanguagesScreen::presentDetail(const KeywordStatus& status) {
+    const bool fromKeyboard =
+        board_->hasFocus() || (detail_ && detail_->isAncestorOf(QApplication::focusWidget()));
     // A fresh detail for every keyword, so nothing of the last one's history lingers.
     if (detail_)
         retireDetail();
@@ -285,11 +325,18 @@ void LanguagesScreen::presentDetail(const KeywordStatus& status) {
     connect(detail_, &KeywordDetail::back, this, &LanguagesScreen::closeDetail);
     side_->content().addWidget(detail_);
     Motion::reveal(*detail_, Motion::springy());
+    // Opened from the board's keys, the focus moves in, where a screen reader hears the keyword.
+    if (!fromKeyboard) return;
+    detail_->show();
+    detail_->backLink().setFocus(Qt::OtherFocusReason);
 }
 
 void LanguagesScreen::dismissDetail() {
     if (!detail_) return;
+    const bool focusedInside = detail_->isAncestorOf(QApplication::focusWidget());
     retireDetail();
+    // Closed from inside, the focus goes back to the square that opened it.
+    if (focusedInside) board_->setFocus(Qt::OtherFocusReason);
     summary_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (side_->content().indexOf(summary_) < 0) side_->content().insertWidget(0, summary_);
     summary_->show();

@@ -65,6 +65,10 @@ private:
     void retireDetail();
     void showLowerParts();
     void refreshDrafts();
+    // What became of the draft whose card holds the `focused` widget, when it is not among those shown `now`.
+    static QString rejectedDraft(const QWidget* focused, const std::vector<Proposal>& now);
+    // Gives the focus to the first Tab stop inside `container`.
+    static void focusFirstStop(QWidget& container);
     void refreshReach();
     void refreshPurchases();
     void refreshIdeas();

@@ -29,6 +29,18 @@ ThemedLabel* purchaseCaption(const QString& text, QWidget* parent) {
     return new ThemedLabel(text, ColorToken::secondaryText, Theme::font(TextStyle::caption), parent);
 }
 
+// A value of the comparison, or the dash of one missing.
+ThemedLabel* comparedValue(const std::optional<std::string>& value, ColorToken color, QWidget* parent) {
+    auto* label = new ThemedLabel(purchaseText(value.value_or("—")), color, parent);
+    label->setWordWrap(true);
+    // A text can be selected and copied; the dash of a missing one is no stop and is heard as none.
+    if (value)
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    else
+        label->setAccessibleName(QObject::tr("none"));
+    return label;
+}
+
 } // namespace
 
 PurchaseDraftCard::PurchaseDraftCard(Draft draft, QWidget* parent)
@@ -96,17 +108,11 @@ void PurchaseDraftCard::addComparison(const std::optional<ASCPurchase::Text>& cu
     int line = 1;
     for (const auto& row : rows) {
         grid->addWidget(new ThemedLabel(row.label, ColorToken::secondaryText, this), line, 0, Qt::AlignTop);
-        auto* now =
-            new ThemedLabel(purchaseText(row.now.value_or("—")),
-                            row.now == row.proposed ? ColorToken::text : ColorToken::secondaryText, this);
-        now->setWordWrap(true);
-        now->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* now = comparedValue(row.now, row.now == row.proposed ? ColorToken::text : ColorToken::secondaryText, this);
         grid->addWidget(now, line, 1, Qt::AlignTop);
         auto* proposedBox = new QHBoxLayout;
         proposedBox->setSpacing(6);
-        auto* proposed = new ThemedLabel(purchaseText(row.proposed.value_or("—")), ColorToken::text, this);
-        proposed->setWordWrap(true);
-        proposed->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* proposed = comparedValue(row.proposed, ColorToken::text, this);
         proposedBox->addWidget(proposed, 1);
         if (row.proposed)
             proposedBox->addWidget(

@@ -84,12 +84,10 @@ void ReachCard::showReach(ReachTexts texts) {
 }
 
 void ReachCard::rebuild() {
-    if (body_ != nullptr) {
-        // The toggle that asked for this lives in the old body: let it finish its click first.
-        column_->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-    }
+    QWidget* old = body_;
+    // The focused toggle hands the focus to its successor, which says what it did ("Show fewer"),
+    // rather than letting it fall to whatever follows the card.
+    const bool toggleFocused = showAllButton_ != nullptr && showAllButton_->hasFocus();
     showAllButton_ = nullptr;
     body_ = new QWidget(this);
     auto* body = new QVBoxLayout(body_);
@@ -160,6 +158,16 @@ void ReachCard::rebuild() {
         body->addWidget(showAllButton_, 0, Qt::AlignLeft);
     }
     column_->addWidget(body_);
+    if (toggleFocused && showAllButton_ != nullptr) {
+        body_->show();
+        showAllButton_->setFocus(Qt::OtherFocusReason);
+    }
+    if (old != nullptr) {
+        // The toggle that asked for this lives in the old body: let it finish its click first.
+        column_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 } // namespace lumo

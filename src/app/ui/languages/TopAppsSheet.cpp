@@ -114,10 +114,10 @@ public:
 
     Item paintedItem(int index) const override {
         Item item = SortableTable::paintedItem(index);
-        // The column headers come first, then every row (the sheet shows them all) in the shown order,
-        // then their cells.
-        const int row = index - static_cast<int>(rows_.columns().size());
-        if (row < 0 || row >= tableRowCount()) return item;
+        // Each row (the sheet shows them all, in the shown order) leads with its header.
+        const int line = tableColumnCount() + 1;
+        const int row = index / line - 1;
+        if (index % line != 0 || row < 0 || row >= tableRowCount()) return item;
         const auto* proxy = static_cast<const QAbstractProxyModel*>(model());
         const int sourceRow = proxy->mapToSource(proxy->index(row, 0)).row();
         item.selectable = item.selected = rows_.isOwn(rows_.rows().at(static_cast<size_t>(sourceRow)));

@@ -143,14 +143,24 @@ void MainLanguageScreen::refresh() {
     if (proposal) reviews = model_.keywords().reviewsForSubject(Review::proposalSubject(proposal->id));
     const std::optional<Proposal> shown = proposal ? std::optional(*proposal) : std::nullopt;
     if (!whyShown_ || shown_ != shown || *whyShown_ != reviews) {
+        // Approved from the footer, whose button becomes the next step's: the focus goes to what
+        // says the draft is approved, rather than staying on a "Continue" that says nothing of it.
+        const bool approvedNow = shown_ && shown && shown_->id == shown->id && shown_->status == "draft" &&
+                                 shown->status == "approved" && isActiveWindow();
         whyShown_ = reviews;
         shown_ = shown;
         edit_ = nullptr;
         reject_ = nullptr;
+        status_ = nullptr;
         QWidget* why = proposal ? makeWhyCard(*proposal) : new QWidget(this);
         if (!proposal) why->hide();
         replaceSection(why_, why, whySection);
         holdDecisions();
+        if (approvedNow && status_) {
+            why->show();
+            status_->setFocusPolicy(Qt::ClickFocus);
+            status_->setFocus(Qt::OtherFocusReason);
+        }
     }
     refreshBelowTheFold(proposal, current);
 }
@@ -193,9 +203,10 @@ QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {
     auto* marks = new QHBoxLayout;
     marks->setSpacing(6);
     const bool approved = proposal.status == "approved";
-    marks->addWidget(
+    status_ =
         new Pill(approved ? tr("Approved") : tr("Draft from %1").arg(mainLanguageText(proposal.createdBy)),
-                 approved ? Tone::good : Tone::none, card));
+                 approved ? Tone::good : Tone::none, card);
+    marks->addWidget(status_);
     marks->addWidget(
         new ReviewBadge(model_.keywords().reviewsForSubject(Review::proposalSubject(proposal.id)), false, card));
     marks->addStretch(1);

@@ -19,6 +19,7 @@ namespace lumo {
 class AppModel;
 class EditDraftSheet;
 class LinkButton;
+class Pill;
 class ScreenHeader;
 class WordPlanBoard;
 
@@ -59,6 +60,8 @@ private:
     std::optional<bool> taskShown_;
     LinkButton* edit_ = nullptr;
     LinkButton* reject_ = nullptr;
+    // The draft's status, "Approved" or who it is from; null without a draft.
+    Pill* status_ = nullptr;
     std::optional<Proposal> shown_;
     struct DiffShown {
         std::optional<ListingText> now;

@@ -68,13 +68,14 @@ QWidget* AuditCard::makeHeader() {
     auto* estimate =
         new ThemedLabel(tr("estimate"), ColorToken::secondaryText, Theme::font(TextStyle::caption), header);
     row->addWidget(estimate);
-    row->addWidget(
-        new InfoTip(tr("Listing score (0–100, an estimate) sums up how findable your listing is in a "
-                       "country: 50% your ranks, 30% how many popular searches your words cover, 20% "
-                       "how beatable the apps above you are. Popular keywords count more. Green is "
-                       "70+, amber 40–69, red under 40."),
-                    header),
-        0, Qt::AlignVCenter);
+    auto* tip = new InfoTip(tr("Listing score (0–100, an estimate) sums up how findable your listing is in a "
+                               "country: 50% your ranks, 30% how many popular searches your words cover, 20% "
+                               "how beatable the apps above you are. Popular keywords count more. Green is "
+                               "70+, amber 40–69, red under 40."),
+                            header);
+    // It explains the score the title names, not the word "estimate" beside it.
+    tip->setFigure(title->text());
+    row->addWidget(tip, 0, Qt::AlignVCenter);
     row->addStretch(1);
     scoreGroup_ = new QWidget(header);
     auto* group = new QHBoxLayout(scoreGroup_);

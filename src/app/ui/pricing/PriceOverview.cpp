@@ -99,9 +99,17 @@ ChartDescription bucketChart(const std::vector<PriceSuggestion>& suggestions) {
     for (size_t bucket = 0; bucket < counts.size(); ++bucket) {
         ChartBar bar;
         bar.x = static_cast<double>(bucket);
+        // Heard as its band and its countries by move: "70–90%: 3 Cheaper, 1 Keep".
+        QStringList spoken;
         for (const auto move : PriceMoves::allMoves)
-            if (const auto count = counts[bucket][static_cast<size_t>(move)]; count > 0)
+            if (const auto count = counts[bucket][static_cast<size_t>(move)]; count > 0) {
                 bar.segments.emplace_back(static_cast<double>(count), moveColor(move));
+                spoken << QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(
+                    PriceMoves::moveName(move).data(), static_cast<int>(PriceMoves::moveName(move).size())));
+            }
+        if (!spoken.isEmpty())
+            bar.spoken = QString::fromStdString(buckets[bucket].first) + QStringLiteral(": ") +
+                         spoken.join(QStringLiteral(", "));
         bars.bars.push_back(std::move(bar));
     }
     chart.marks.emplace_back(std::move(bars));

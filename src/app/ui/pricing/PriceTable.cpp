@@ -1,5 +1,6 @@
 #include "app/ui/pricing/PriceTable.h"
 
+#include "app/ui/components/PaintedItems.h"
 #include "app/ui/components/ScrollIntoView.h"
 #include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
@@ -37,6 +38,7 @@ PriceTable::PriceTable(QWidget* parent) : CardSurface(parent) {
     layout->setSpacing(6);
     rows_ = new PriceTableModel(this);
     table_ = new SortableTable("prices", TableSort{"change", false}, *rows_, this);
+    table_->setAccessibleName(tr("Prices by country"));
     delegate_ = new PriceTableDelegate(*rows_, table_->proxy(), table_);
     delegate_->setChosen(&chosen_);
     rows_->setChosen(&chosen_);
@@ -68,6 +70,9 @@ void PriceTable::setChosen(const std::set<std::string>& chosen) {
     if (chosen == chosen_) return;
     chosen_ = chosen;
     table_->viewport()->update();
+    // A screen reader hears the box it just ticked change; the others change unseen.
+    if (const QModelIndex current = table_->currentIndex(); current.isValid())
+        PaintedItems::itemCheckedChanged(*table_, table_->tableCellItem({current.row(), current.column()}));
 }
 
 bool PriceTable::eventFilter(QObject* watched, QEvent* event) {

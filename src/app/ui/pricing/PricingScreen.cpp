@@ -7,6 +7,7 @@
 #include "app/model/PricingModel.h"
 #include "app/model/pricing/PriceChoice.h"
 #include "app/model/pricing/PricingTexts.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/SegmentedPicker.h"
@@ -308,7 +309,8 @@ void PricingScreen::refreshPicker() {
             combo->setCurrentIndex(selected);
             connect(combo, &QComboBox::activated, this,
                     [this, combo](int index) { pick(combo->itemData(index).toString().toStdString()); });
-            label->setBuddy(combo); // the picker's name for a screen reader
+            label->setBuddy(combo);
+            Accessibility::namePicker(*combo, label->text());
             pickerHolder_->layout()->addWidget(label);
             pickerHolder_->layout()->addWidget(combo);
         } else if (purchases.size() >= 2) {

@@ -102,6 +102,7 @@ GalleryCard::GalleryCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card
     header->addWidget(kind_);
     menu_ = new QComboBox(this);
     menu_->setFixedWidth(240);
+    Accessibility::namePicker(*menu_, tr("Language"));
     connect(menu_, &QComboBox::activated, this,
             [this](int index) { screen_.setGalleryLocale(menu_->itemData(index).toString().toStdString()); });
     header->addWidget(menu_);

@@ -45,6 +45,8 @@ AccountSettingsTab::AccountSettingsTab(AppModel& model, QWidget* parent) : QWidg
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page takes the focus to scroll; a screen reader hears which tab's page it is.
+    scroll->setAccessibleName(tr("Account"));
     outer->addWidget(scroll);
     auto* form = new QWidget(scroll);
     auto* sections = new QVBoxLayout(form);

@@ -75,6 +75,8 @@ AgentsSettingsTab::AgentsSettingsTab(AppModel& model, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page takes the focus to scroll; a screen reader hears which tab's page it is.
+    scroll->setAccessibleName(tr("Agents"));
     auto* page = new QWidget(scroll);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(20, 16, 20, 20);

@@ -55,6 +55,8 @@ AppleAdsSettingsTab::AppleAdsSettingsTab(AppModel& model, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page takes the focus to scroll; a screen reader hears which tab's page it is.
+    scroll->setAccessibleName(tr("Apple Ads"));
     auto* page = new QWidget(scroll);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(20, 16, 20, 20);

@@ -25,6 +25,8 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QDialog(paren
     setFixedSize(640, 600);
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
+    // Its tab bar takes the focus for it; a screen reader still meets the whole as named.
+    tabs_->setAccessibleName(tr("Settings"));
     tabs_->addTab(new AccountSettingsTab(model, tabs_), settingsTabIcon("person.crop.circle"), tr("Account"));
     tabs_->addTab(new AgentsSettingsTab(model, tabs_), settingsTabIcon("sparkles"), tr("Agents"));
     tabs_->addTab(new AppleAdsSettingsTab(model, tabs_), settingsTabIcon("megaphone"), tr("Apple Ads"));

@@ -1,5 +1,6 @@
 #include "app/ui/table/SortableTable.h"
 
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/SortFade.h"
 #include "app/ui/table/SortHeaderView.h"
@@ -132,6 +133,15 @@ void SortableTable::placeFittedColumns() {
     }
 }
 
+void SortableTable::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    // Tabbing in lands on the current cell, which a screen reader hears rather than the whole table.
+    Accessibility::announceFocusedItemAfterFocusIn(*this, [this] {
+        const QModelIndex current = currentIndex();
+        return current.isValid() ? tableCellItem({current.row(), current.column()}) : -1;
+    });
+}
+
 void SortableTable::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     if (fitsContents_) placeFittedColumns();
@@ -196,20 +206,19 @@ std::vector<int> SortableTable::shownProxyRows() const {
     return shown;
 }
 
-// The headers, then each shown row, then the rows' cells row by row.
+// The children stand as in Qt's own tables, whose item view tells a screen reader the focused cell
+// by that place: a corner, the column headers, then each shown row as its header followed by its
+// cells. The shown rows are always the first of the order, so a row's place is its row in the proxy.
 int SortableTable::paintedItemCount() const {
-    const int columns = static_cast<int>(rows_.columns().size());
-    return columns + static_cast<int>(shownProxyRows().size()) * (columns + 1);
+    return (tableRowCount() + 1) * (tableColumnCount() + 1);
 }
 
 PaintedItems::Item SortableTable::paintedItem(int index) const {
-    const int columns = static_cast<int>(rows_.columns().size());
-    if (index < columns) return headerItem(index);
-    const std::vector<int> shown = shownProxyRows();
-    const int rows = static_cast<int>(shown.size());
-    if (index < columns + rows) return rowItem(shown[static_cast<size_t>(index - columns)]);
-    const int cell = index - columns - rows;
-    return cellItem(shown[static_cast<size_t>(cell / columns)], cell % columns);
+    const int line = index / (tableColumnCount() + 1);
+    const int place = index % (tableColumnCount() + 1);
+    if (line == 0) return place == 0 ? Item{} : headerItem(place - 1);
+    const int proxyRow = shownProxyRows()[static_cast<size_t>(line - 1)];
+    return place == 0 ? rowHeaderItem(proxyRow) : cellItem(proxyRow, place - 1);
 }
 
 int SortableTable::tableRowCount() const {
@@ -221,23 +230,26 @@ int SortableTable::tableColumnCount() const {
 }
 
 int SortableTable::tableCellItem(Cell cell) const {
-    const int columns = tableColumnCount();
-    return columns + tableRowCount() + cell.row * columns + cell.column;
+    return (cell.row + 1) * (tableColumnCount() + 1) + cell.column + 1;
 }
 
 std::optional<PaintedTable::Cell> SortableTable::tableItemCell(int item) const {
-    const int columns = tableColumnCount();
-    const int cell = item - columns - tableRowCount();
-    if (columns == 0 || cell < 0) return std::nullopt;
-    return Cell{cell / columns, cell % columns};
+    const int row = item / (tableColumnCount() + 1) - 1;
+    const int column = item % (tableColumnCount() + 1) - 1;
+    if (row < 0 || column < 0 || row >= tableRowCount()) return std::nullopt;
+    return Cell{row, column};
 }
 
 int SortableTable::tableColumnHeaderItem(int column) const {
-    return column;
+    return column + 1;
+}
+
+int SortableTable::tableRowHeaderItem(int row) const {
+    return (row + 1) * (tableColumnCount() + 1);
 }
 
 QString SortableTable::tableRowDescription(int row) const {
-    return rowItem(shownProxyRows()[static_cast<size_t>(row)]).name;
+    return rowText(shownProxyRows()[static_cast<size_t>(row)]);
 }
 
 PaintedItems::Item SortableTable::headerItem(int column) const {
@@ -256,7 +268,7 @@ PaintedItems::Item SortableTable::headerItem(int column) const {
     return item;
 }
 
-PaintedItems::Item SortableTable::rowItem(int proxyRow) const {
+QString SortableTable::rowText(int proxyRow) const {
     const int sourceRow = proxy_->mapToSource(proxy_->index(proxyRow, 0)).row();
     QStringList parts;
     for (size_t column = 0; column < rows_.columns().size(); ++column) {
@@ -265,27 +277,46 @@ PaintedItems::Item SortableTable::rowItem(int proxyRow) const {
         // Past the first column each value is named by its column, as a glance at the header would.
         parts << (column == 0 ? spoken : rows_.columns()[column].title + QLatin1Char(' ') + spoken);
     }
+    return parts.join(QStringLiteral(", "));
+}
+
+// A row is headed by its first spoken value (a country, a keyword), so each cell is heard with it.
+PaintedItems::Item SortableTable::rowHeaderItem(int proxyRow) const {
+    const int sourceRow = proxy_->mapToSource(proxy_->index(proxyRow, 0)).row();
     Item item;
-    item.role = QAccessible::Row;
-    item.name = parts.join(QStringLiteral(", "));
+    item.role = QAccessible::RowHeader;
+    for (int column = 0; column < tableColumnCount() && item.name.isEmpty(); ++column)
+        item.name = rows_.cell(sourceRow, column).spokenText();
+    item.description = rowText(proxyRow);
     const QRect first = visualRect(proxy_->index(proxyRow, 0));
     const QRect last = visualRect(proxy_->index(proxyRow, proxy_->columnCount() - 1));
     item.rect = first.united(last).translated(viewport()->pos());
     return item;
 }
 
+// A cell says what it paints; one the model names or checks (a choice box) says that instead, and
+// the cell the keyboard is on says it has the focus.
 PaintedItems::Item SortableTable::cellItem(int proxyRow, int column) const {
-    const int sourceRow = proxy_->mapToSource(proxy_->index(proxyRow, 0)).row();
+    const QModelIndex index = proxy_->index(proxyRow, column);
+    const int sourceRow = proxy_->mapToSource(index).row();
     Item item;
     item.role = QAccessible::Cell;
-    item.name = rows_.cell(sourceRow, column).spokenText();
-    item.rect = visualRect(proxy_->index(proxyRow, column)).translated(viewport()->pos());
+    const QVariant named = index.data(Qt::AccessibleTextRole);
+    item.name = named.isValid() ? named.toString() : rows_.cell(sourceRow, column).spokenText();
+    const Qt::ItemFlags flags = index.flags();
+    if (flags & Qt::ItemIsUserCheckable) {
+        item.role = QAccessible::CheckBox;
+        item.checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    }
+    item.focusable = focusPolicy() != Qt::NoFocus && (flags & Qt::ItemIsEnabled);
+    item.focused = item.focusable && hasFocus() && currentIndex() == index;
+    item.rect = visualRect(index).translated(viewport()->pos());
     return item;
 }
 
 void SortableTable::pressPaintedItem(int index) {
-    if (index < 0 || index >= static_cast<int>(rows_.columns().size())) return;
-    const TableColumn& column = rows_.columns()[static_cast<size_t>(index)];
+    if (index < 1 || index > tableColumnCount()) return;
+    const TableColumn& column = rows_.columns()[static_cast<size_t>(index - 1)];
     proxy_->setTableSort(proxy_->tableSort().clicked(column.key, column.numeric));
 }
 

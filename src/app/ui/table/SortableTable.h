@@ -21,8 +21,9 @@ class TableSortProxy;
 // figures, so they take no hover fill: nothing happens when one is clicked. It starts from the
 // sort remembered under its table id (else its default) and remembers every change, for the rest of the run.
 // Screen readers meet it as a table: its column headers as buttons (the active one selected, its direction
-// as its value, pressing one sorts), then each shown row, read as its cells' texts, then those cells, each
-// with its column's header.
+// as its value, pressing one sorts), then each shown row, headed by its first value and described by all
+// its cells' texts, and its cells, each with its column's and row's header; the focus they hear is the
+// cell the keyboard is on.
 class SortableTable : public QTableView, public PaintedItems, public PaintedTable {
     Q_OBJECT
 public:
@@ -66,9 +67,11 @@ public:
     int tableCellItem(Cell cell) const override;
     std::optional<Cell> tableItemCell(int item) const override;
     int tableColumnHeaderItem(int column) const override;
+    int tableRowHeaderItem(int row) const override;
     QString tableRowDescription(int row) const override;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -76,7 +79,9 @@ private:
     // The rows of the proxy that show, in their order.
     std::vector<int> shownProxyRows() const;
     Item headerItem(int column) const;
-    Item rowItem(int proxyRow) const;
+    // What a whole row says: its cells' spoken texts, each past the first named by its column.
+    QString rowText(int proxyRow) const;
+    Item rowHeaderItem(int proxyRow) const;
     Item cellItem(int proxyRow, int column) const;
     void sizeShownRows();
     // Measures the columns that fit their contents, then places them.

@@ -2,6 +2,7 @@
 // choice, the language tiles and their drafts, and discarding drafts after asking.
 #include "FirstBaselines.h"
 #include "ModelFixture.h"
+#include "app/model/PlaceNames.h"
 #include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/apptext/AppTextScreenModel.h"
 #include "app/ui/agent/AgentPrompt.h"
@@ -450,6 +451,24 @@ TEST_F(AppTextView, TheCurrentTranslationCanBeSelectedAndCopied) {
     EXPECT_EQ(QApplication::clipboard()->text(), translation);
     // Only the current row carries a label.
     EXPECT_FALSE(view.isPersistentEditorOpen(view.model()->index(0, 0)));
+}
+
+TEST_F(AppTextView, TabbingIntoTheDraftsLandsOnTheFirstRowAndDownGoesToTheSecond) {
+    useCatalog();
+    draft("fr", {"Save", "Delete", "Share"});
+    auto screen = open();
+    screen->screenModel().toggleLanguage("fr");
+    settle();
+    ASSERT_TRUE(screen->draftList());
+    DraftListView& view = screen->draftList()->view();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    view.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(view.currentIndex().row(), 0) << "the first draft is current, and heard";
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.currentIndex().row(), 1) << "the first Down skips no row";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&view)->text(QAccessible::Name),
+              QString::fromStdString(PlaceNames::languageName("fr")) + " drafts");
 }
 
 TEST_F(AppTextView, ADiscardAnsweredAfterTheAppChangedDoesNothing) {

@@ -1,7 +1,9 @@
 // The advice list's words, and the country each carries when the statuses span several.
+#include "app/model/PlaceNames.h"
 #include "app/ui/components/AdviceList.h"
 #include "app/ui/components/Marks.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -50,6 +52,26 @@ TEST(AdviceList, WordsCarryTheirCountryOnlyWhenTheStatusesSpanSeveral) {
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[0]->accessibleName(), "blitz clock, Germany")
         << "a screen reader hears the country too";
+}
+
+TEST(AdviceList, ChipsAreHeardUnderTheirVerdictAndDescribedByTheirCountrysName) {
+    KeywordAdvice keep;
+    keep.verdict = KeywordAdvice::Verdict::keep;
+    KeywordAdvice replace;
+    replace.verdict = KeywordAdvice::Verdict::replace;
+    const std::vector<KeywordStatus> statuses{adviceStatus(1, "blitz clock", "us"),
+                                              adviceStatus(2, "chess timer", "us")};
+    const AdviceList list({&statuses[0], &statuses[1]}, {{1, keep}, {2, replace}}, 5);
+    QStringList heard;
+    for (QPushButton* word : list.findChildren<QPushButton*>()) {
+        QAccessibleInterface* chip = QAccessible::queryAccessibleInterface(word);
+        heard << chip->parent()->text(QAccessible::Name) + ": " + chip->text(QAccessible::Name) + " (" +
+                     chip->text(QAccessible::Description) + ")";
+        EXPECT_EQ(chip->parent()->role(), QAccessible::Grouping);
+    }
+    const QString us = QString::fromStdString(PlaceNames::countryName("us"));
+    heard.sort();
+    EXPECT_EQ(heard, (QStringList{"Keep: blitz clock (" + us + ")", "Replace: chess timer (" + us + ")"}));
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST(KitAccessibility, AGlyphBeforeATextIsShownButNotRead) {
     EXPECT_EQ(spoken(note).text(QAccessible::Name), "New");
 }
 
-TEST(KitAccessibility, APickerIsReadAsItsLabelWithItsChoiceAsTheValue) {
+TEST(KitAccessibility, APickerIsReadAsItsLabelWithItsChoiceAsTheValueAndTheDescription) {
     QComboBox picker;
     picker.addItems({QStringLiteral("German"), QStringLiteral("English (U.K.)")});
     Accessibility::namePicker(picker, QStringLiteral("Listing language"));
@@ -122,8 +122,13 @@ TEST(KitAccessibility, APickerIsReadAsItsLabelWithItsChoiceAsTheValue) {
     EXPECT_EQ(shown.role(), QAccessible::ComboBox);
     EXPECT_EQ(shown.text(QAccessible::Name), "Listing language");
     EXPECT_EQ(shown.text(QAccessible::Value), "German");
+    // The desktop's screen readers are given no value by this Qt: they hear the choice described.
+    EXPECT_EQ(shown.text(QAccessible::Description), "German");
     picker.setCurrentIndex(1);
     EXPECT_EQ(shown.text(QAccessible::Value), "English (U.K.)");
+    EXPECT_EQ(shown.text(QAccessible::Description), "English (U.K.)");
+    picker.setAccessibleDescription(QStringLiteral("The language of the listing"));
+    EXPECT_EQ(shown.text(QAccessible::Description), "The language of the listing") << "one given outright";
     EXPECT_TRUE(
         shown.actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
 }

@@ -148,6 +148,31 @@ TEST(KitContext, AChoiceOfOneIsRadioButtonsInANamedGroup) {
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(&picker.segment(0))->state().checked);
 }
 
+TEST(KitContext, TabReachesTheChosenSegmentAndTheArrowsChoose) {
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    auto* picker = new SegmentedPicker({QStringLiteral("Seen"), QStringLiteral("Downloads"), QStringLiteral("Sales")},
+                                       1, &window);
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(before);
+    row->addWidget(picker);
+    std::vector<int> picked;
+    QObject::connect(picker, &SegmentedPicker::picked, [&picked](int index) { picked.push_back(index); });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(picker->segment(1).hasFocus()) << "Tab lands on the chosen segment, not the first";
+    QTest::keyClick(&picker->segment(1), Qt::Key_Right);
+    EXPECT_EQ(picker->chosen(), 2) << "an arrow chooses the next";
+    EXPECT_EQ(picked, std::vector<int>{2});
+    QTest::keyClick(&picker->segment(2), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus()) << "the other segments are no Tab stops";
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(picker->segment(2).hasFocus()) << "and the new choice is the one Tab reaches";
+}
+
 TEST(KitContext, ABarIsAProgressBarWithItsValue) {
     Bar bar(11, ColorToken::accent, QStringLiteral("—"));
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&bar);

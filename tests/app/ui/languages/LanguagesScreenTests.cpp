@@ -79,6 +79,15 @@ protected:
     }
 
     // A purchase draft as an agent stores it.
+    // A listing draft of app "a" in German and one in French, by "writer".
+    void addGermanAndFrenchDrafts() {
+        for (const char* locale : {"de-DE", "fr-FR"}) {
+            ListingText draft;
+            draft.locale = locale;
+            draft.subtitle = "Hunde";
+            server->addProposal("a", draft, "Local words.", {}, "writer");
+        }
+    }
     PurchaseDraft addPurchaseDraft(const std::string& purchaseID, const std::string& productID,
                                    const std::string& locale, const std::string& name) {
         PurchaseDraft draft;
@@ -450,11 +459,19 @@ TEST_F(LanguagesStep, KeyboardAndScreenReadersMeetTheBoardAsATable) {
     if (!dogFirst) QTest::keyClick(&board, Qt::Key_Down);
     QTest::keyClick(&board, Qt::Key_Return);
     EXPECT_TRUE(board.selectedID());
-    EXPECT_NE(screen->detail(), nullptr);
-    EXPECT_TRUE(read->focusChild()->state().selected);
-    QTest::keyClick(&board, Qt::Key_Escape);
+    ASSERT_NE(screen->detail(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), &screen->detail()->backLink()) << "the focus moves into the detail";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(screen->detail())->text(QAccessible::Name), "dog")
+        << "which a screen reader hears by its keyword";
+    // Tab reaches its figures; Escape from any of them closes it, back on the square.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* figure = QApplication::focusWidget();
+    ASSERT_TRUE(figure && screen->detail()->isAncestorOf(figure));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(figure->parentWidget())->text(QAccessible::Name), "Your rank");
+    QTest::keyClick(figure, Qt::Key_Escape);
     EXPECT_FALSE(board.selectedID());
     EXPECT_TRUE(board.hasFocus());
+    EXPECT_TRUE(read->focusChild() && read->focusChild()->text(QAccessible::Name).startsWith("dog"));
     QTest::keyClick(&board, Qt::Key_Right);
     QTest::keyClick(&board, Qt::Key_Return);
     EXPECT_FALSE(board.selectedID());
@@ -895,7 +912,11 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
         const QStringList spoken = spokenNames(*detail);
         EXPECT_TRUE(spoken.contains("1, Tournament Director, Doesn't")) << spoken.join(" | ").toStdString();
         EXPECT_TRUE(spoken.contains("2, Speed Chess Clock, Uses this word"));
-        EXPECT_TRUE(spoken.contains("2 places up since the last check"));
+        // The rank is heard whole, with its move in words, in the group its caption names.
+        EXPECT_TRUE(std::any_of(spoken.begin(), spoken.end(), [](const QString& name) {
+            return name.endsWith(", 2 places up since the last check");
+        })) << spoken.join(" | ").toStdString();
+        EXPECT_TRUE(spoken.contains("Your rank"));
         EXPECT_FALSE(spoken.contains("Tournament Director"));
         // A text squeezed below its own minimum is cut at the card's edge.
         for (const QLabel* label : detail->findChildren<QLabel*>())
@@ -981,15 +1002,54 @@ TEST_F(LanguagesStep, RejectingAnotherLanguagesDraftStoresRejected) {
     EXPECT_NE(screen->findChild<AgentPrompt*>(), nullptr);
 }
 
+// The focused Reject goes with its card: the focus stays among the drafts, on their heading, which
+// says what became of the draft; Tab goes on to the next card.
+TEST_F(LanguagesStep, AfterARejectTheFocusStaysAmongTheDraftsAndSaysWhatHappened) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr"});
+    addGermanAndFrenchDrafts();
+    showBoard(app);
+    screen->activateWindow();
+    settle();
+    const auto cards = screen->findChildren<LanguageDraftCard*>();
+    const auto german = std::find_if(cards.begin(), cards.end(),
+                                     [](LanguageDraftCard* card) { return card->proposal().locale == "de-DE"; });
+    ASSERT_NE(german, cards.end());
+    QAbstractButton* reject = (*german)->rejectButton();
+    reject->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(reject->hasFocus());
+    QTest::keyClick(reject, Qt::Key_Space);
+    settle();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QWidget* drafts = screen->findChild<QWidget*>(QStringLiteral("languageDrafts"));
+    ASSERT_TRUE(drafts && drafts->isAncestorOf(focused)) << "not back at the top of the window";
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(focused);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Language drafts");
+    EXPECT_EQ(heard->text(QAccessible::Description), QString::fromStdString(PlaceNames::languageName("de-DE")) +
+                                                         " draft rejected");
+}
+
+// A purchase text the store hasn't got shows a dash, which is no Tab stop and is heard as none.
+TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+    showBoard(app);
+    auto* card = screen->findChild<PurchaseDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    int dashes = 0;
+    for (ThemedLabel* label : card->findChildren<ThemedLabel*>()) {
+        if (label->text() != QStringLiteral("—")) continue;
+        ++dashes;
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), "none");
+    }
+    EXPECT_GT(dashes, 0);
+}
+
 // Every draft card has a "Reject": each is heard in its card, named by the draft's language and author.
 TEST_F(LanguagesStep, EachDraftsRejectIsHeardInItsCardsContext) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr"});
-    for (const char* locale : {"de-DE", "fr-FR"}) {
-        ListingText draft;
-        draft.locale = locale;
-        draft.subtitle = "Hunde";
-        server->addProposal("a", draft, "Local words.", {}, "writer");
-    }
+    addGermanAndFrenchDrafts();
     addPurchaseDraft("p1", "pro.lifetime", "de-DE", "Pro für immer");
     showBoard(app);
     QStringList contexts;
@@ -1330,6 +1390,33 @@ TEST(ReachCardLook, ALanguageToAddIsHeardAsOneRow) {
     const QStringList spoken = spokenNames(card);
     EXPECT_TRUE(spoken.contains("German, 2 countries, Austria, Germany")) << spoken.join(" | ").toStdString();
     EXPECT_FALSE(spoken.contains("German"));
+}
+
+// "Show all" keeps the focus on the toggle that took its place, which says what it did, rather than
+// throwing it to whatever follows the card.
+TEST(ReachCardLook, ShowAllKeepsTheFocusOnTheToggle) {
+    ReachTexts texts;
+    texts.liveText = "1 language live";
+    texts.total = 20;
+    for (int i = 0; i < 12; ++i)
+        texts.gaps.push_back({"Language " + std::to_string(i), "1 country", "Somewhere"});
+    QWidget window;
+    auto* card = new ReachCard(&window);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(card);
+    column->addWidget(after);
+    card->showReach(texts);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NE(card->showAllButton(), nullptr);
+    card->showAllButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card->showAllButton(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_NE(card->showAllButton(), nullptr);
+    EXPECT_TRUE(card->showAllButton()->hasFocus());
+    EXPECT_EQ(card->showAllButton()->text(), "Show fewer");
 }
 
 // A long language name wraps in its 170-point column; its count and countries stand on the name's

@@ -68,9 +68,10 @@ TEST(TopAppsSheet, EveryHeaderFitsItsColumnAndResetSitsBesideApp) {
     // A row is read without the star glyph, and says whether the name uses the word.
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->child(6 + 1)->text(QAccessible::Name),
+    ASSERT_TRUE(read->tableInterface());
+    EXPECT_EQ(read->tableInterface()->rowDescription(1),
               "2, App App 2, Developer Maker, Rating 4.5, Ratings 200, Word in name yes");
-    EXPECT_TRUE(read->child(6)->text(QAccessible::Name).endsWith("Word in name no"));
+    EXPECT_TRUE(read->tableInterface()->rowDescription(0).endsWith("Word in name no"));
     QHeaderView* header = table.horizontalHeader();
     const auto& columns = table.proxy().table()->columns();
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -103,7 +104,7 @@ QStringList selectedRows(SortableTable& table) {
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);
     QStringList selected;
     for (int i = 0; read && i < read->childCount(); ++i)
-        if (read->child(i)->role() == QAccessible::Row && read->child(i)->state().selected)
+        if (read->child(i)->role() == QAccessible::RowHeader && read->child(i)->state().selected)
             selected << read->child(i)->text(QAccessible::Name).section(QLatin1Char(','), 0, 0);
     return selected;
 }
@@ -123,9 +124,9 @@ TEST(TopAppsSheet, TheOwnAppsRowIsTheSelectedOneWhereverItIsSorted) {
     table.horizontalHeader()->sectionClicked(4); // by number of ratings, most first
     QCoreApplication::processEvents();
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);
-    ASSERT_TRUE(read->child(6)->text(QAccessible::Name).startsWith("10,")) << "sorted";
+    ASSERT_TRUE(read->tableInterface()->rowDescription(0).startsWith("10,")) << "sorted";
     EXPECT_EQ(selectedRows(table), QStringList{"3"});
-    EXPECT_TRUE(read->child(6 + 7)->state().selected) << "eighth of ten, where the sort put it";
+    EXPECT_TRUE(read->child(table.tableRowHeaderItem(7))->state().selected) << "eighth of ten, where the sort put it";
     sheet->close();
 
     auto* nobody = new TopAppsSheet(topAppsStatus(), std::nullopt, window);

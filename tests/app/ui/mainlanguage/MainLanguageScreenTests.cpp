@@ -49,6 +49,16 @@ protected:
         settle();
         return *screen;
     }
+    // Shows app "a" with a draft of its English listing's subtitle.
+    Proposal showEnglishDraft() {
+        const TrackedApp app = addApp("a", "Alpha", {"us"});
+        ListingText listing;
+        listing.locale = "en-US";
+        listing.subtitle = "Train your dog";
+        const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
+        show(app);
+        return draft;
+    }
     // Stores the app's main-language draft and opens it in the edit sheet.
     EditDraftSheet* editDraft(const TrackedApp& app, const ListingText& listing) {
         opened = server->addProposal(app.id, listing, "Dogs sell.", {}, "writer");
@@ -85,6 +95,23 @@ TEST_F(MainLanguageStep, WithoutADraftTheAgentTaskShows) {
         EXPECT_EQ(copy.text(), "Copied");
         EXPECT_EQ(copy.symbol(), "checkmark");
     }
+}
+
+// Approved from the footer, whose button turns into the next step's, the focus moves to the status
+// that now says "Approved".
+TEST_F(MainLanguageStep, ApprovingMovesTheFocusToWhatSaysItIsApproved) {
+    const Proposal draft = showEnglishDraft();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    ASSERT_NE(screen->editLink(), nullptr);
+    screen->editLink()->setFocus(Qt::TabFocusReason);
+    model().decideProposal(draft, true);
+    settle();
+    ASSERT_EQ(server->proposal(draft.id)->status, "approved");
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(screen->isAncestorOf(focused));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name), "Approved");
 }
 
 TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
@@ -342,12 +369,7 @@ TEST_F(MainLanguageStep, AWordRankChipIsHeardAsItsPhraseWithTheRankInWords) {
 }
 
 TEST_F(MainLanguageStep, RejectingTheDraftFallsBackToTheAgentTask) {
-    const TrackedApp app = addApp("a", "Alpha", {"us"});
-    ListingText listing;
-    listing.locale = "en-US";
-    listing.subtitle = "Train your dog";
-    const Proposal draft = server->addProposal("a", listing, "Dogs sell.", {}, "writer");
-    show(app);
+    const Proposal draft = showEnglishDraft();
     EXPECT_EQ(screen->findChild<KeywordChips*>()->chipCount(), 1);
     ASSERT_NE(screen->rejectLink(), nullptr);
     screen->rejectLink()->click();

@@ -4,6 +4,7 @@
 #include "app/model/KeywordsModel.h"
 #include "app/ui/components/AdviceList.h"
 #include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -152,6 +153,18 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
     grid.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&grid, Qt::Key_Tab);
     EXPECT_FALSE(grid.hasFocus()) << "the tiles are one Tab stop";
+}
+
+// The score's info tip is heard in a group named by the score, not by the "estimate" beside it.
+TEST_F(AuditCardTest, TheScoresInfoTipIsNamedByTheScore) {
+    startModel();
+    fillAudit(3);
+    AuditCard card(model());
+    card.refresh();
+    const auto tips = card.findChildren<InfoTip*>();
+    ASSERT_FALSE(tips.isEmpty());
+    EXPECT_EQ(tips.front()->figure(), "Listing score");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tips.front())->text(QAccessible::Name), "Listing score");
 }
 
 TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood) {

@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -217,8 +218,9 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&screen->table().table());
     ASSERT_TRUE(table);
     const int headers = 6;
-    ASSERT_EQ(table->childCount(), headers + 3 + 3 * headers) << "the headers, the rows, then their cells";
-    const auto row = [table](int index) { return table->child(headers + index)->text(QAccessible::Name); };
+    ASSERT_EQ(table->childCount(), (3 + 1) * (headers + 1)) << "a corner and the headers, then each row";
+    ASSERT_TRUE(table->tableInterface());
+    const auto row = [table](int index) { return table->tableInterface()->rowDescription(index); };
     const QString germany = QString::fromStdString(PlaceNames::countryName("DEU"));
     const QString usa = QString::fromStdString(PlaceNames::countryName("USA"));
     EXPECT_TRUE(row(1).startsWith("Country " + germany + ", Price level 80%, Now ")) << row(1).toStdString();
@@ -234,7 +236,47 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     const QList<QAccessibleInterface*> heading = change->tableCellInterface()->columnHeaderCells();
     ASSERT_EQ(heading.size(), 1);
     EXPECT_EQ(heading.front()->text(QAccessible::Name), "Change");
-    EXPECT_EQ(table->tableInterface()->rowDescription(1), row(1));
+    // ... and its row's header, the row's country, so a figure is never heard bare.
+    const QList<QAccessibleInterface*> rowHeading = change->tableCellInterface()->rowHeaderCells();
+    ASSERT_EQ(rowHeading.size(), 1);
+    EXPECT_EQ(rowHeading.front()->role(), QAccessible::RowHeader);
+    EXPECT_EQ(rowHeading.front()->text(QAccessible::Name), germany);
+    // The box says its country and whether it is ticked.
+    QAccessibleInterface* box = table->tableInterface()->cellAt(1, 0);
+    EXPECT_EQ(box->role(), QAccessible::CheckBox);
+    EXPECT_EQ(box->text(QAccessible::Name), germany);
+    EXPECT_TRUE(box->state().checkable);
+    EXPECT_FALSE(box->state().checked);
+    EXPECT_EQ(table->text(QAccessible::Name), "Prices by country");
+}
+
+TEST_F(PricingView, TheFocusAScreenReaderHearsIsTheBoxTheKeyboardIsOn) {
+    open();
+    screen->setChangesOnly(false);
+    auto& table = screen->table().table();
+    screen->activateWindow();
+    settle();
+    table.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&table, Qt::Key_Space);
+    QTest::keyClick(&table, Qt::Key_Down);
+    ASSERT_EQ(table.currentIndex().row(), 1);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);
+    QAccessibleInterface* germany = read->tableInterface()->cellAt(1, 0);
+    EXPECT_EQ(read->focusChild(), germany);
+    EXPECT_TRUE(germany->state().focused);
+    EXPECT_TRUE(read->tableInterface()->cellAt(0, 0)->state().checked) << "Space ticked India's box";
+    // The item view names the focused cell by its place among Qt's own table's children: the
+    // kit's cell stands at that place.
+    QTableView plain;
+    plain.setModel(table.model());
+    plain.verticalHeader()->hide();
+    QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(&plain);
+    ASSERT_TRUE(qt && qt->tableInterface());
+    for (const auto& [row, column] : {std::pair{0, 0}, {1, 0}, {2, 3}, {1, 5}})
+        EXPECT_EQ(read->indexOfChild(read->tableInterface()->cellAt(row, column)),
+                  qt->indexOfChild(qt->tableInterface()->cellAt(row, column)))
+            << row << ", " << column;
+    EXPECT_EQ(read->childCount(), qt->childCount());
 }
 
 // Prices stand in columns: their digits have one width, the suggested price in semibold.
@@ -339,6 +381,7 @@ TEST_F(PricingView, ManyProductsShowANamedPopUp) {
     EXPECT_EQ(labels, QStringList{"Product"}) << "labelled by its caption";
     EXPECT_EQ(picker->text(QAccessible::Name), "Product") << "read by its label, not its choice";
     EXPECT_EQ(picker->text(QAccessible::Value), popUp->currentText());
+    EXPECT_EQ(picker->text(QAccessible::Description), popUp->currentText()) << "heard where the value is not";
 }
 
 // An empty stored vendor number is none: the section asks for one.
@@ -397,6 +440,19 @@ TEST(PriceOverviewChart, EveryMovesBarShowsOnTheDarkSurface) {
         EXPECT_EQ(segments, 4) << "cheaper, dearer, kept and set by hand";
     }
     Appearance::shared().setOverride(std::nullopt);
+    // Each bar that holds countries is heard as its band and its countries by move.
+    overview.resize(600, 400);
+    QAccessibleInterface* chart =
+        QAccessible::queryAccessibleInterface(const_cast<ChartView*>(&overview.chart()));
+    QStringList heard;
+    for (int i = 0; i < chart->childCount(); ++i)
+        heard << chart->child(i)->text(QAccessible::Name);
+    EXPECT_FALSE(heard.isEmpty());
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const QString& bar) {
+        return bar.contains(QStringLiteral(": 1 Cheaper")) || bar.contains(QStringLiteral("1 Cheaper"));
+    })) << heard.join(" | ").toStdString();
+    EXPECT_TRUE(
+        std::all_of(heard.begin(), heard.end(), [](const QString& bar) { return bar.contains(": "); }));
 }
 
 TEST(PriceOverviewTiles, AllFourShowWhenSomeCountNothing) {

@@ -300,7 +300,8 @@ TEST(CountsWithArrows, AreReadWithTheirDirection) {
     EXPECT_TRUE(name.startsWith("Keyword ranks, 3 higher, 0 lower, ")) << name.toStdString();
 }
 
-// The ranks tile's sparkline is read day by day with its values, and its averages.
+// The ranks tile's sparkline is a chart of its days, each a point with its value, described by its
+// averages rather than by every day in one breath.
 TEST(ImpactSpark, IsReadDayByDayWithItsAverages) {
     ImpactSparkPoints spark;
     spark.points = {{2, ImpactSparkPoints::Kind::before, "2025-03-01"},
@@ -310,9 +311,14 @@ TEST(ImpactSpark, IsReadDayByDayWithItsAverages) {
     ImpactSpark chart(spark);
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&chart);
     EXPECT_EQ(read->text(QAccessible::Name), "Daily values around the update");
-    EXPECT_EQ(read->text(QAccessible::Description),
-              "Day: 2025-03-01, Value: 2; Day: 2025-03-08, Value: 4; Day: 2025-03-15, Value: 5; Avg: 3")
+    EXPECT_EQ(read->role(), QAccessible::Chart);
+    EXPECT_EQ(read->text(QAccessible::Description), "Avg: 3 before")
         << "one after day: no average line after";
+    QStringList days;
+    for (int i = 0; i < read->childCount(); ++i)
+        days << read->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(days, (QStringList{"Day: 2025-03-01, Value: 2", "Day: 2025-03-08, Value: 4",
+                                 "Day: 2025-03-15, Value: 5"}));
 }
 
 } // namespace

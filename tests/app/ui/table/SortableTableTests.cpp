@@ -150,19 +150,25 @@ TEST_F(SortableTableWidget, HeaderClicksSortAndTheSortIsRememberedPerTable) {
         // A screen reader hears the headers as buttons, the active one selected with its direction.
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&table);
         ASSERT_EQ(read->role(), QAccessible::Table);
-        QAccessibleInterface* value = read->child(1);
+        ASSERT_TRUE(read->tableInterface());
+        // Qt's own order, by which its item view names the focused cell: a corner, the headers, then
+        // each row's header and cells.
+        QAccessibleInterface* value = read->child(2);
         EXPECT_EQ(value->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(value->text(QAccessible::Name), "Value");
         EXPECT_EQ(value->text(QAccessible::Value), "sorted descending");
         EXPECT_TRUE(value->state().selected);
-        EXPECT_EQ(read->child(0)->text(QAccessible::Value), "");
-        EXPECT_FALSE(read->child(0)->state().selected);
-        EXPECT_EQ(read->child(2)->role(), QAccessible::Row);
-        EXPECT_EQ(read->child(2)->text(QAccessible::Name), "C, Value C")
-            << "the first row, named by its cells";
-        read->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(read->child(1)->text(QAccessible::Value), "");
+        EXPECT_FALSE(read->child(1)->state().selected);
+        const int columns = read->tableInterface()->columnCount();
+        EXPECT_EQ(read->child(columns + 1)->role(), QAccessible::RowHeader);
+        EXPECT_EQ(read->child(columns + 1)->text(QAccessible::Name), "C")
+            << "the first row, headed by its first value";
+        EXPECT_EQ(read->tableInterface()->rowDescription(0), "C, Value C") << "and described by its cells";
+        EXPECT_EQ(read->child(columns + 2), read->tableInterface()->cellAt(0, 0));
+        read->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(table.proxy().tableSort(), (TableSort{"name", true})) << "pressed as clicked";
-        EXPECT_TRUE(read->child(0)->state().selected);
+        EXPECT_TRUE(read->child(1)->state().selected);
         clickHeader(table, 1);
         clickHeader(table, 1);
         EXPECT_EQ(table.proxy().tableSort(), (TableSort{"value", true}));
@@ -318,7 +324,7 @@ TEST_F(SortableTableWidget, ANewOrderFadesInOverTheOldInsideTheQuickSpring) {
     CrossFade::over(*table)->animation().setCurrentTime(Motion::springy().duration);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(table);
-    read->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    read->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_NE(CrossFade::over(*table), nullptr) << "pressed";
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The real window as a screen-reader user meets it, through the real Linux stack.
 
-Usage: spoken-window.py PROGRAM SAMPLE_STORE_TOOL
+Usage: spoken-window.py PROGRAM SAMPLE_STORE_TOOL [DEMO]
 
 Run under with-accessibility-bus.sh: the program opens on a fresh sample store with
 QT_ACCESSIBILITY=1, and everything here goes through AT-SPI as a screen reader's would. The keyboard
@@ -9,9 +9,12 @@ chooses the sample store's busiest app and each step in turn. On every step the 
 without a name, focusable objects that say nothing, grids of Tab stops without the Table interface,
 tables whose cells or headers say nothing, and controls heard only as each other. On the overview
 and the languages step a Tab cycle must stay under its bound, keep each table one stop and follow
-what is seen; on the languages step the board answers the keys a table does. A few more checks
-hold the parts a screen reader once missed: radio choices, progress, what opens and whether it is
-open. Prints each problem found and exits 1 when there is any.
+what is seen; on the languages step the board answers the keys a table does, a keyword's detail
+takes the focus and gives it back, and a draft's Reject leaves the focus among the drafts. Every
+pop-up picker says its choice; Settings and the list of every app have no unnamed Tab stop. With
+DEMO (the window signed in to loopback fakes), its pricing step is walked too: the box heard focused
+is the one the keyboard is on. A few more checks hold the parts a screen reader once missed: radio
+choices, progress, what opens and whether it is open. Prints each problem found and exits 1 when there is any.
 """
 
 import os
@@ -35,8 +38,9 @@ GLib.log_set_handler("dbind", GLib.LogLevelFlags.LEVEL_WARNING, lambda *_: None)
 TAB, RETURN, SPACE, ESCAPE = 0xFF09, 0xFF0D, 0x20, 0xFF1B
 LEFT, UP, RIGHT, DOWN = 0xFF51, 0xFF52, 0xFF53, 0xFF54
 HOME, END, PAGE_UP, PAGE_DOWN = 0xFF50, 0xFF57, 0xFF55, 0xFF56
-# The left Shift key's code on the X server's standard keyboard map.
-SHIFT_KEYCODE = 50
+# The left Shift and Control keys' codes on the X server's standard keyboard map.
+SHIFT_KEYCODE, CONTROL_KEYCODE = 50, 37
+COMMA = 0x2C
 
 STEPS = ["Overview", "Main language", "Languages", "Screenshots", "App text", "Pricing", "Ship", "Review"]
 # A Tab cycle through the whole window: the sidebar, the step bar, the step (each grid one stop)
@@ -197,7 +201,7 @@ def display_answers(display, deadline=15):
 class Window:
     """The program under test, and the keyboard and focus as a screen reader follows them."""
 
-    def __init__(self, program, store, home):
+    def __init__(self, command, store, home, own_fakes=False):
         environment = dict(os.environ)
         environment.update({
             "QT_QPA_PLATFORM": "xcb", "QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
@@ -210,9 +214,13 @@ class Window:
             "XDG_CACHE_HOME": home + "/cache", "LUMO_DB": store,
         })
         environment.pop("no_proxy", None)
+        if own_fakes:
+            # The demo serves its own loopback fakes, and its client reaches nothing else.
+            for name in ("LUMO_VANTOR_URL", "LUMO_VANTOR_TOKEN", "http_proxy", "https_proxy"):
+                environment.pop(name)
         self.log_path = os.path.join(home, "window.log")
         self.log = open(self.log_path, "w")
-        self.process = subprocess.Popen([program], env=environment, stdout=self.log, stderr=self.log)
+        self.process = subprocess.Popen(command, env=environment, stdout=self.log, stderr=self.log)
         self.focused = None
         self.last_change = time.monotonic()
         self._listeners = []
@@ -271,15 +279,16 @@ class Window:
         while time.monotonic() < end and time.monotonic() - self.last_change < quiet:
             self.pump(0.05)
 
-    def press(self, key, wait=0.5, shift=False):
+    def press(self, key, wait=0.5, shift=False, control=False):
         """Presses a key and waits for the focus to land; answers the focused object."""
         before = self.focused
         self.focused = None
-        if shift:
-            Atspi.generate_keyboard_event(SHIFT_KEYCODE, None, Atspi.KeySynthType.PRESS)
+        held = ([SHIFT_KEYCODE] if shift else []) + ([CONTROL_KEYCODE] if control else [])
+        for code in held:
+            Atspi.generate_keyboard_event(code, None, Atspi.KeySynthType.PRESS)
         Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.SYM)
-        if shift:
-            Atspi.generate_keyboard_event(SHIFT_KEYCODE, None, Atspi.KeySynthType.RELEASE)
+        for code in reversed(held):
+            Atspi.generate_keyboard_event(code, None, Atspi.KeySynthType.RELEASE)
         end = time.monotonic() + wait
         while self.focused is None and time.monotonic() < end:
             self.pump(0.01)
@@ -508,6 +517,7 @@ def check_languages(window, button, problems):
         problems.add(where, "Tab never lands inside the keyword board as a table")
         return
     check_board_keys(window, board, problems)
+    check_reject(window, problems)
 
 
 def check_board_keys(window, board, problems):
@@ -540,14 +550,7 @@ def check_board_keys(window, board, problems):
     def detail_shown():
         return any(name_of(accessible) == "All countries" for accessible in walk(window.frame, table_children=0))
 
-    window.press(RETURN)
-    window.settle(quiet=0.4, longest=5)
-    if not detail_shown():
-        problems.add(where, "Return on a square opens no keyword detail")
-    window.press(ESCAPE)
-    window.settle(quiet=0.4, longest=5)
-    if detail_shown():
-        problems.add(where, "Escape doesn't close the keyword detail")
+    check_detail(window, board, detail_shown, problems)
     # Up from the first row reaches the country headers; Return sorts by one, which then says so.
     window.press(PAGE_UP)
     window.press(PAGE_UP)
@@ -561,6 +564,74 @@ def check_board_keys(window, board, problems):
     header = next((accessible for accessible in walk(board) if name_of(accessible) == sorted_by), None)
     if header is None or not has_state(header, Atspi.StateType.SELECTED):
         problems.add(where, "the column the board is sorted by doesn't say it is sorted")
+
+
+def groups_around(accessible, top):
+    """The names of the named groups around an object, innermost first."""
+    return [name_of(a) for a in ancestors(accessible, top)
+            if role_of(a) in (Atspi.Role.PANEL, Atspi.Role.GROUPING) and name_of(a)]
+
+
+def check_detail(window, board, detail_shown, problems):
+    """Return on a square moves the focus into its detail, named by the keyword; Tab reaches its
+    figures, each in a group named by its caption; Escape from inside closes it and returns to the
+    square."""
+    where = "Keyword detail"
+    square = window.focused
+    window.press(RETURN)
+    window.settle(quiet=0.4, longest=5)
+    if not detail_shown():
+        problems.add(where, "Return on a square opens no keyword detail")
+        return
+    named = groups_around(window.focused, window.frame)
+    if parent_of(window.focused) == board or not named:
+        problems.add(where, f"opening it leaves the focus on {said(window.focused)}, not inside a detail "
+                            "named by its keyword")
+        return
+    detail = named[-1]
+    captions = set()
+    for _ in range(12):
+        around = groups_around(window.press(TAB), window.frame)
+        if detail not in around:
+            break
+        captions.update(around)
+        if "Competition" in captions:
+            break
+    if not {"Your rank", "Competition"} <= captions:
+        problems.add(where, f'Tab reaches no figure under the captions "Your rank" and "Competition" in '
+                            f'"{detail}" (only {sorted(captions)})')
+    window.press(ESCAPE)
+    window.settle(quiet=0.4, longest=5)
+    if detail_shown():
+        problems.add(where, "Escape from inside doesn't close the keyword detail")
+    if window.focused != square and parent_of(window.focused) != board:
+        problems.add(where, f"closing it leaves the focus on {said(window.focused)}, not the square")
+
+
+def check_reject(window, problems):
+    """A draft's Reject leaves the focus among the drafts, on something that says what happened."""
+    where = "Languages drafts"
+    reject = window.tab_to(lambda accessible: name_of(accessible) == "Reject", limit=TAB_BOUND)
+    if reject is None:
+        problems.add(where, "Tab never reaches a draft's Reject")
+        return
+    window.press(SPACE)
+    window.settle(quiet=0.5, longest=8)
+    focused = window.focused
+    named = [name for name in groups_around(focused, window.frame) if "draft" in name]
+    if not has_state(focused, Atspi.StateType.FOCUSED) or not name_of(focused) or \
+            not (named or name_of(focused) == "Language drafts"):
+        problems.add(where, f"after a Reject the focus is on {said(focused)}, not on a named object "
+                            "among the drafts")
+    elif "rejected" not in description_of(focused) and not named:
+        problems.add(where, f"after a Reject {said(focused)} doesn't say the draft was rejected")
+
+
+def check_pickers(where, objects, problems):
+    """A pop-up picker says its current choice, which this Qt carries only in a name or description."""
+    for accessible in objects:
+        if role_of(accessible) == Atspi.Role.COMBO_BOX and not description_of(accessible):
+            problems.add(where, f"the picker {said(accessible)} doesn't say its current choice")
 
 
 def check_screenshots(objects, problems):
@@ -604,10 +675,69 @@ def check_pricing(objects, problems):
         problems.add(where, "a price change that opens doesn't say whether it is open")
 
 
+def check_price_choices(window, problems):
+    """The countries whose prices change are chosen with the arrows and Space: what is heard focused
+    is the box the keyboard is on, named by its country, and Space is heard ticking it."""
+    where = "Pricing table"
+
+    def in_table(accessible):
+        return "Prices by country" in (name_of(accessible), name_of(parent_of(accessible)))
+
+    # The table takes the focus, then tells which of its boxes has it.
+    window.tab_to(in_table, limit=TAB_BOUND)
+    window.pump(0.3)
+    focused = window.focused
+    if not in_table(focused) or name_of(focused) == "Prices by country":
+        problems.add(where, f'Tab never lands on a box inside a table named "Prices by country" ({said(focused)})')
+        return
+    table = table_of(parent_of(focused))
+    for _ in range(4):
+        before = place_in(table, focused)
+        focused = window.press(DOWN)
+        place = place_in(table, focused)
+        header = table.get_row_header(place[0]) if place else None
+        if before is None or place is None or place[0] != before[0] + 1:
+            problems.add(where, f"Down moves the focus heard from row {before} to {place}, not the next row")
+            return
+        if role_of(focused) != Atspi.Role.CHECK_BOX or not name_of(focused) or \
+                not name_of(header).startswith(name_of(focused)):
+            problems.add(where, f"the focus is heard as {said(focused)} in the row of {said(header)}, not as "
+                                "that row's box named by its country")
+            return
+    checked = has_state(focused, Atspi.StateType.CHECKED)
+    window.press(SPACE)
+    window.settle(quiet=0.3, longest=3)
+    if has_state(focused, Atspi.StateType.CHECKED) == checked:
+        problems.add(where, f"Space on {said(focused)} is not heard ticking it")
+
+
+def check_demo_pricing(demo, work, problems):
+    """The pricing step as a signed-in owner meets it, in the demo signed in to loopback fakes."""
+    home = os.path.join(work, "demo-home")
+    os.makedirs(home)
+    store = os.path.join(work, "Demo.sqlite")
+    window = Window([demo, store], store, home, own_fakes=True)
+    try:
+        if window.frame is None:
+            problems.add("Pricing table", "the demo window never reached the accessibility bus")
+            return
+        button = window.tab_to(lambda accessible: role_of(accessible) == Atspi.Role.PUSH_BUTTON and
+                               name_of(accessible) == "Pricing", limit=TAB_BOUND)
+        if button is None:
+            problems.add("Pricing table", "Tab never reaches the Pricing step in the demo")
+            return
+        window.press(SPACE)
+        window.settle()
+        check_price_choices(window, problems)
+    finally:
+        window.close()
+
+
 def check_step(window, step, button, problems):
     objects = walk(window.frame)
     check_names(step, objects, window.frame, problems)
     check_grids(step, objects, problems)
+    check_pickers(step, objects, problems)
     extra = {
         "Overview": lambda: check_overview(window, button, objects, problems),
         "Languages": lambda: check_languages(window, button, problems),
@@ -639,6 +769,57 @@ def choose_busiest_app(window, problems):
     return False
 
 
+def check_settings(window, problems):
+    """Each Settings tab opens with nothing unnamed to Tab to, and its pickers say their choice."""
+    window.press(COMMA, wait=1.0, control=True)
+    window.settle(quiet=0.4, longest=5)
+    settings = None
+    for index in range(window.application.get_child_count()):
+        child = window.application.get_child_at_index(index)
+        if name_of(child) == "Settings" and has_state(child, Atspi.StateType.SHOWING):
+            settings = child
+    if settings is None:
+        problems.add("Settings", "Ctrl+, opens no Settings window")
+        return
+    for _ in range(3):
+        tab = next((a for a in walk(settings) if role_of(a) == Atspi.Role.PAGE_TAB and
+                    has_state(a, Atspi.StateType.SELECTED)), None)
+        where = f"Settings › {name_of(tab) or 'a tab'}"
+        objects = walk(settings)
+        check_names(where, objects, settings, problems)
+        check_pickers(where, objects, problems)
+        if window.tab_to(lambda accessible: role_of(accessible) in (Atspi.Role.PAGE_TAB, Atspi.Role.PAGE_TAB_LIST),
+                         limit=40) is None:
+            problems.add(where, "Tab never reaches the tabs")
+            break
+        window.press(RIGHT)
+        window.settle(quiet=0.3, longest=3)
+    window.press(ESCAPE)
+    window.settle(quiet=0.3, longest=3)
+    focus_x_window(os.environ["DISPLAY"])
+    window.pump(0.3)
+
+
+def check_all_apps(window, problems):
+    """The list of every app has nothing unnamed to Tab to, and no controls heard only as each other."""
+    if window.tab_to(lambda accessible: role_of(accessible) == Atspi.Role.LIST_ITEM and
+                     role_of(parent_of(accessible)) == Atspi.Role.LIST, limit=TAB_BOUND) is None:
+        problems.add("All apps", "Tab never comes back to the list of apps")
+        return
+    for _ in range(12):
+        if name_of(window.press(UP)) == "All apps":
+            break
+    window.press(SPACE)
+    window.settle()
+    objects = walk(window.frame)
+    check_names("All apps", objects, window.frame, problems)
+    check_pickers("All apps", objects, problems)
+    stops = tab_cycle(window, window.focused, TAB_BOUND)
+    for stop in stops:
+        if not name_of(stop) and not description_of(stop):
+            problems.add("All apps", f"Tab stops at {said(stop)} in {where_in(stop, window.frame)}, which says nothing")
+
+
 def run(window, problems):
     if not choose_busiest_app(window, problems):
         return
@@ -654,13 +835,16 @@ def run(window, problems):
         if window.focused != button:
             window.tab_to(lambda accessible: accessible == button, limit=TAB_BOUND)
         button = window.press(TAB, wait=1.0)
+    check_settings(window, problems)
+    check_all_apps(window, problems)
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__)
         return 2
     program, sample_store = sys.argv[1], sys.argv[2]
+    demo = sys.argv[3] if len(sys.argv) == 4 else None
     work = tempfile.mkdtemp()
     problems = Problems()
     window = None
@@ -673,7 +857,7 @@ def main():
         if not display_answers(os.environ["DISPLAY"]):
             print(f"The X server on {os.environ['DISPLAY']} takes no connection.")
             return 1
-        window = Window(program, store, home)
+        window = Window([program], store, home)
         if window.frame is None:
             status = window.process.poll()
             window.close()
@@ -684,6 +868,10 @@ def main():
             window = None
             return 1
         run(window, problems)
+        window.close()
+        window = None
+        if demo:
+            check_demo_pricing(demo, work, problems)
     finally:
         if window is not None:
             window.close()
