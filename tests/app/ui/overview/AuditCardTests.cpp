@@ -159,7 +159,7 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
 TEST_F(AuditCardTest, TheScoresInfoTipIsNamedByTheScore) {
     startModel();
     fillAudit(3);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.refresh();
     const auto tips = card.findChildren<InfoTip*>();
     ASSERT_FALSE(tips.isEmpty());
