@@ -61,9 +61,8 @@ TEST_F(WindowScreenshot, ARealWindowUnderXvfb) {
                                        {{"id", "p3"}, {"slug", "recipes"}, {"name", "Recipe Box"}, {"type", "app"},
                                         {"isStarred", false}, {"appStore", {{"trackId", "123456"}}}}}}}));
     for (const char* appearance : {"light", "dark"}) {
-        const std::string png = std::string(LUMO_BUILD_DIR "/window-screenshot") +
-                                (std::string(appearance) == "dark" ? "-dark" : "") + ".png";
-        std::filesystem::remove(png);
+        // In the test's own folder: the same test runs at once under another locale.
+        const std::string png = folder.file(std::string("window-screenshot-") + appearance + ".png");
         const std::string home = folder.file(std::string("home-") + appearance);
         std::filesystem::create_directories(home);
         const std::string command =
