@@ -143,10 +143,6 @@ void AppModel::setAppsFilter(std::optional<AppsFilter> value) {
     portfolio_->setAppsFilter(value);
 }
 
-void AppModel::setAccountApps(std::vector<ASCApp> value) {
-    portfolio_->setAccountApps(std::move(value));
-}
-
 QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
     // The result goes into a local first: this compiler mishandles a co_await inside a condition.
     const bool saved = co_await connections_->saveVendorNumber(std::move(typed));

@@ -73,7 +73,7 @@ QCoro::Task<> AppModel::workOutScores(uint64_t version) {
     if (version != keywords_->scoreVersion()) co_return;
     keywords_->keepScores(std::move(worked));
     takeListingScore();
-    Q_EMIT changed(Field::derivedValues);
+    keywords_->announce(Field::derivedValues);
 }
 
 void AppModel::takeListingScore() {
@@ -117,7 +117,7 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
     if (uploadPlansRunning_ == version) uploadPlansRunning_.reset();
     if (version != ship_->uploadPlansVersion()) co_return;
     ship_->keepUploadPlans(std::move(worked));
-    Q_EMIT changed(Field::derivedValues);
+    ship_->announce(Field::derivedValues);
 }
 
 } // namespace lumo

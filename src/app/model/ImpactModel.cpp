@@ -1,6 +1,6 @@
 #include "app/model/ImpactModel.h"
 
-#include "app/model/review/ImpactSummary.h"
+#include "app/model/impact/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
 
 namespace lumo {

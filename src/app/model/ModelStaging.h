@@ -43,6 +43,7 @@ public:
         model_.ship_->setShotFolders(std::move(value));
     }
     void setShotRun(std::optional<QUuid> value) { model_.ship_->setShotRun(value); }
+    void setAccountApps(std::vector<ASCApp> value) { model_.portfolio_->setAccountApps(std::move(value)); }
     void setUploadingAppID(std::optional<std::string> value) {
         model_.ship_->setUploadingAppID(std::move(value));
     }

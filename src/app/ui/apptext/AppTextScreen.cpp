@@ -187,7 +187,11 @@ QWidget* AppTextScreen::makeDraftsCard() {
     connect(close, &QAbstractButton::clicked, screen_, &AppTextScreenModel::closeLanguage);
     header->addWidget(close);
     card->content().addLayout(header);
-    draftList_ = new DraftList(model_, app_.id, card);
+    draftList_ = new DraftList(card);
+    connect(draftList_, &DraftList::discardConfirmed, this, [this](const std::string& language) {
+        // The app may have changed while the question was open; its drafts are not discarded then.
+        if (model_.selectedAppID() == app_.id) model_.deleteStringDrafts(language);
+    });
     card->content().addWidget(draftList_);
     return card;
 }

@@ -173,8 +173,12 @@ void RivalsCard::refreshSuggestions() {
 
 void RivalsCard::refreshWatched() {
     clearLayout(*watchedChips_);
-    for (const Rival& rival : model_.keywords().rivals())
-        watchedChips_->addWidget(new WatchedRivalChip(model_, rival, watched_));
+    for (const Rival& rival : model_.keywords().rivals()) {
+        auto* chip = new WatchedRivalChip(rival, watched_);
+        connect(chip, &WatchedRivalChip::unwatchRequested, chip,
+                [model = &model_](int64_t id) { model->unwatchRival(id); });
+        watchedChips_->addWidget(chip);
+    }
     watchedChips_->addStretch(1);
 }
 

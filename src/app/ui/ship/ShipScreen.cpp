@@ -237,7 +237,10 @@ void ShipScreen::showDrafts() {
     delete readiness_;
     readiness_ = nullptr;
     if (nothing) {
-        readiness_ = new ShipReadinessList(model_, app_, this);
+        readiness_ = new ShipReadinessList(model_.keywords().proposals(), app_, this);
+        connect(readiness_, &ShipReadinessList::stepRequested, this, [this](Step step) {
+            if (model_.step() != step) model_.setStep(step);
+        });
         drafts_->insertWidget(0, readiness_);
     }
     drafts_->parentWidget()->setVisible(readiness_ || draftRows_->rowCount() > 0);
