@@ -190,7 +190,7 @@ QWidget* AppTextScreen::makeDraftsCard() {
     draftList_ = new DraftList(card);
     connect(draftList_, &DraftList::discardConfirmed, this, [this](const std::string& language) {
         // The app may have changed while the question was open; its drafts are not discarded then.
-        if (model_.selectedAppID() == app_.id) model_.deleteStringDrafts(language);
+        if (model_.selectedAppID() == app_.id) model_.appText().deleteStringDrafts(language);
     });
     card->content().addWidget(draftList_);
     return card;

@@ -4,6 +4,7 @@
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/allapps/AllAppsTable.h"
 #include "app/model/overview/OverviewLists.h"
 #include "app/model/overview/OverviewTexts.h"
@@ -69,9 +70,9 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     goLive_ = new GoLiveQuestion(model_.schedule(), this);
     // Both answers belong to the model: they finish when the question goes away.
     connect(goLive_, &GoLiveQuestion::goLiveRecorded, &model_,
-            [model = &model_](double day) { model->recordGoLive(day); });
+            [model = &model_](double day) { model->portfolio().recordGoLive(day); });
     connect(goLive_, &GoLiveQuestion::snoozeRequested, &model_,
-            [model = &model_] { model->snoozeQuestion(); });
+            [model = &model_] { model->portfolio().snoozeQuestion(); });
     page->addWidget(goLive_);
     page->addWidget(makeConnectRow());
     impactHeroPlace_ = makePlace(impactHeroLayout_);
@@ -154,9 +155,9 @@ void OverviewScreen::makeVisibilityCard() {
     auto* card = new VisibilityCard(model_.impact(), model_.portfolio(), model_.schedule(), app_, visibility);
     // The operations report what they change through the model, which refreshes the card.
     connect(card, &VisibilityCard::reportsRequested, &model_,
-            [model = &model_] { model->requestVisibilityReports(); });
+            [model = &model_] { model->impact().requestVisibilityReports(); });
     connect(card, &VisibilityCard::retryRequested, &model_,
-            [model = &model_] { model->refreshVantorVisibility(true); });
+            [model = &model_] { model->impact().refreshVantorVisibility(true); });
     visibility->content().addWidget(card);
     lowerCards_->addWidget(visibility);
 }

@@ -176,7 +176,7 @@ void RivalsCard::refreshWatched() {
     for (const Rival& rival : model_.keywords().rivals()) {
         auto* chip = new WatchedRivalChip(rival, watched_);
         connect(chip, &WatchedRivalChip::unwatchRequested, chip,
-                [model = &model_](int64_t id) { model->unwatchRival(id); });
+                [model = &model_](int64_t id) { model->keywords().unwatchRival(id); });
         watchedChips_->addWidget(chip);
     }
     watchedChips_->addStretch(1);
