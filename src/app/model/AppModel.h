@@ -242,11 +242,6 @@ public:
     // --- App list (AppModelApps.cpp) ---
     QCoro::Task<> reloadApps();
 
-    // --- The App Store Connect account's apps (AppModelAccountApps.cpp) ---
-    // Reads them into `accountApps` for the workspace-only apps' details; a failed read leaves the
-    // list empty, so the next detail reads it again.
-    QCoro::Task<> loadAccountApps();
-
     // --- Loading the selected app (AppModelLoad.cpp) ---
     QCoro::Task<> loadSelectedApp();
 
@@ -285,17 +280,6 @@ public:
     // Stores the selected app's countries alone, then reloads. When clicks overlap, the last one
     // wins in the store whatever order the writes finish in; a failure is the message.
     QCoro::Task<> saveCountries(std::vector<std::string> countries);
-
-    // --- The review's country plan (AppModelCountryEvidence.cpp) ---
-    struct CountryEvidence {
-        std::optional<std::set<std::string>> flagged; // the folded terms that break the local-word rule
-        std::optional<std::string> error;             // why they could not be read
-    };
-    // Reads on a worker which of the app's terms in the country break the local-word rule of the
-    // listing language. A newer read makes this one stale: it answers none, so a quick change of
-    // language never shows the evidence of the one before.
-    QCoro::Task<std::optional<CountryEvidence>> readCountryEvidence(std::string appID, std::string country,
-                                                                    std::string locale);
 
 Q_SIGNALS:
     void settingsRequested(lumo::SettingsTab tab);
@@ -410,7 +394,6 @@ private:
     uint64_t derivedRuns_ = 0;
     uint64_t selectionGeneration_ = 0;
     uint64_t countryWrites_ = 0;
-    uint64_t countryEvidenceRead_ = 0;            // the newest country evidence read is the one shown
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
     uint64_t reviewVersion_ = 0;
     bool reviewQueued_ = false;

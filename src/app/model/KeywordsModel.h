@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ struct ModelContext;
 // The selected app's keywords and listing work: its tracked keywords with their recent checks and
 // the rank trend, the listing drafts with their reviews, the watched rivals and the competitors'
 // screenshots of a country, and what the model works out of them (board, audit, advice). Screens
-// read it and call its rival and history operations; the AppModel's loads write the rest. Every write
-// of an input of the worked-out values drops them.
+// read it and call its rival, history and country evidence operations; the AppModel's loads write the rest.
+// Every write of an input of the worked-out values drops them.
 class KeywordsModel : public ConcernModel {
     Q_OBJECT
 public:
@@ -90,6 +91,17 @@ public:
     // Read on a worker; a list that cannot be read is empty.
     QCoro::Task<KeywordHistory> keywordHistory(TrackedKeyword keyword);
 
+    // --- The review's country plan (KeywordsModelCountryEvidence.cpp) ---
+    struct CountryEvidence {
+        std::optional<std::set<std::string>> flagged; // the folded terms that break the local-word rule
+        std::optional<std::string> error;             // why they could not be read
+    };
+    // Reads on a worker which of the app's terms in the country break the local-word rule of the
+    // listing language. A newer read makes this one stale: it answers none, so a quick change of
+    // language never shows the evidence of the one before.
+    QCoro::Task<std::optional<CountryEvidence>> readCountryEvidence(std::string appID, std::string country,
+                                                                    std::string locale);
+
     // The listing drafts; written by the AppModel's loads and by the upload run (ShipModel), which
     // shows them as the store holds them after it marked what it sent.
     void setProposals(std::vector<Proposal> value);
@@ -137,6 +149,7 @@ private:
     const PortfolioModel& portfolio_;
     std::function<void()> askForScores_;
     uint64_t scoreVersion_ = 0;
+    uint64_t countryEvidenceRead_ = 0;         // the newest country evidence read is the one shown
     std::atomic<uint64_t> rivalListWrites_{0}; // counted inside the store's transactions
     uint64_t shownRivalListWrite_ = 0;
     // Shared with the workers that derive values from them, which then need no copy of their own.

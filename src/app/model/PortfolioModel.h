@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <string>
@@ -19,13 +20,14 @@
 
 namespace lumo {
 
+class AppStoreConnect;
 struct ModelContext;
 
 // The owner's apps side by side: the tracked apps with their release cycles and figures (scores,
 // checked keywords, the work done for them, 30-day downloads, the latest release's impact), the
 // account's apps, the sidebar's search and the all-apps filter, and the agents' activity.
 // Screens read it; the AppModel's operations write it, but for the go-live question's answers, which
-// are its own operations.
+// are its own operations, and the account's apps, which it reads itself.
 class PortfolioModel : public ConcernModel {
     Q_OBJECT
 public:
@@ -65,6 +67,12 @@ public:
     // The selected app's update went live on `day`, in seconds since 1970.
     QCoro::Task<> recordGoLive(double day);
     QCoro::Task<> snoozeQuestion();
+
+    // --- The App Store Connect account's apps (PortfolioModelAccountApps.cpp) ---
+    // Reads them with the account's client (none reads none) into `accountApps`, for the
+    // workspace-only apps' details; a failed read leaves the list empty, so the next detail reads it
+    // again.
+    QCoro::Task<> loadAccountApps(std::shared_ptr<AppStoreConnect> asc);
 
     // The store changed beyond the model's own fields: `revision` rises.
     void noteStoreChanged() { setRevision(revision_ + 1); }

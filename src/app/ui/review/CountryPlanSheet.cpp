@@ -88,8 +88,9 @@ void CountryPlanSheet::startRead() {
     if (!locale) return;
     [](QPointer<CountryPlanSheet> self, AppModel& model, std::string appID, std::string country,
        std::string locale) -> QCoro::Task<> {
-        const std::optional<AppModel::CountryEvidence> evidence =
-            co_await model.readCountryEvidence(std::move(appID), std::move(country), std::move(locale));
+        const std::optional<KeywordsModel::CountryEvidence> evidence =
+            co_await model.keywords().readCountryEvidence(std::move(appID), std::move(country),
+                                                          std::move(locale));
         // A newer read (another language) or the sheet's closing made this answer unwanted.
         if (!self || !evidence) co_return;
         self->flagged_ = evidence->flagged;

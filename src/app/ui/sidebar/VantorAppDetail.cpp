@@ -195,7 +195,7 @@ void VantorAppDetail::loadAccountApps() {
     refreshAction();
     const int lookup = ++lookup_;
     [](QPointer<VantorAppDetail> self, AppModel& model, int lookup) -> QCoro::Task<> {
-        co_await model.loadAccountApps();
+        co_await model.portfolio().loadAccountApps(model.connections().asc());
         if (!self || self->lookup_ != lookup) co_return;
         self->looking_ = false;
         self->refreshAction();
