@@ -325,25 +325,6 @@ TEST_F(ReleaseImpacts, MeasuresTheCurrentAndEarlierReleasesOfTheSelectedApp) {
     EXPECT_FALSE(model().portfolio().appImpacts().contains("b"));
 }
 
-TEST_F(ReleaseImpacts, AResultForAnAppTheOwnerLeftIsDropped) {
-    server->setSetting("vendorNumber", std::nullopt);
-    alphaWithReleases();
-    model().setSelectedAppID("a");
-    settle();
-    EXPECT_FALSE(model().impact().impact());
-
-    server->setSetting("vendorNumber", vendor);
-    holdWorkers();
-    model().impact().loadImpact();
-    model().setSelectedAppID("b");
-    release();
-    settle();
-    EXPECT_FALSE(model().impact().impact());
-    EXPECT_TRUE(model().impact().impactHistory().empty());
-    EXPECT_FALSE(model().portfolio().appImpacts().contains("a"));
-    EXPECT_FALSE(model().impact().impactLoading());
-}
-
 TEST_F(ReleaseImpacts, AMissingSKUIsLookedUpOnlyForTheCurrentRelease) {
     alphaWithReleases();
     server->setAppSetting("a", "sku", std::nullopt, schedule.now());

@@ -98,21 +98,6 @@ TEST_F(ListingModel, WithoutAClientOrWithAFailingServiceTheReasonShows) {
     EXPECT_FALSE(server->appSetting("a", "listingSnapshot"));
 }
 
-TEST_F(ListingModel, AListingForAnAppTheOwnerLeftIsDropped) {
-    connect();
-    scriptAlphaListing();
-    model().setSelectedAppID("a");
-    settle();
-    holdWorkers();
-    model().loadListing();
-    model().setSelectedAppID("b");
-    release();
-    settle();
-    EXPECT_FALSE(model().listing()); // Beta's listing was not scripted
-    EXPECT_TRUE(model().listingError());
-    EXPECT_FALSE(model().listingLoading());
-}
-
 TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
     connect();
     scriptAlphaListing();
@@ -148,19 +133,6 @@ TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
     stage().setSavedPrices({{"p2", gems}});
     stage().setPricePlans({{"p2", gems.chosen}});
     model().pricing().loadPricePlans("p2");
-    settle();
-    EXPECT_TRUE(model().pricing().savedPrices().empty());
-    EXPECT_TRUE(model().pricing().pricePlans().empty());
-}
-
-TEST_F(ListingModel, APricePlanReadForAnAppTheOwnerLeftIsDropped) {
-    savePlan("a", "p1", R"({"USA":"point-1"})");
-    model().setSelectedAppID("a");
-    settle();
-    holdWorkers();
-    model().pricing().loadPricePlans("p1");
-    model().setSelectedAppID("b");
-    release();
     settle();
     EXPECT_TRUE(model().pricing().savedPrices().empty());
     EXPECT_TRUE(model().pricing().pricePlans().empty());

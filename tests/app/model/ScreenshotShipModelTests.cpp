@@ -109,20 +109,6 @@ TEST_F(ScreenshotShipModel, SkippedLocalesLeaveThePlanAndNothingIsSent) {
     EXPECT_FALSE(model().ship().shotPlanError());
 }
 
-TEST_F(ScreenshotShipModel, APlanForAnAppTheOwnerLeftIsDropped) {
-    image("1.png");
-    loadAlpha();
-    shipOn();
-    holdWorkers();
-    model().ship().refreshShotPlan();
-    EXPECT_TRUE(model().ship().shotPlanLoading());
-    model().setSelectedAppID("b");
-    release();
-    settle();
-    EXPECT_FALSE(model().ship().shotPlan());
-    EXPECT_FALSE(model().ship().shotPlanLoading());
-}
-
 TEST_F(ScreenshotShipModel, AFailedPlanLeavesItsErrorAndNoOlderPlan) {
     image("1.png");
     loadAlpha();

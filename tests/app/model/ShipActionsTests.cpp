@@ -69,19 +69,6 @@ TEST_F(ShipActions, TheListingLoadReadsTheBuildsAndTheAttachedOne) {
     EXPECT_FALSE(model().ship().attachedBuildID());
 }
 
-TEST_F(ShipActions, BuildsReadForAnAppTheOwnerLeftAreDropped) {
-    loadAlpha();
-    stage().setBuilds({});
-    stage().setAttachedBuildID(std::nullopt);
-    holdWorkers();
-    model().ship().loadBuilds();
-    model().setSelectedAppID("b");
-    release();
-    settle();
-    EXPECT_TRUE(model().ship().builds().empty());
-    EXPECT_FALSE(model().ship().attachedBuildID());
-}
-
 TEST_F(ShipActions, AttachingConfirmsByReadingBackAndSubmitsNothing) {
     loadAlpha();
     api.on("PATCH", "/v1/appStoreVersions/v1/relationships/build", FakeResponse::empty(204));

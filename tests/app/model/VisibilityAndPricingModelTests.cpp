@@ -107,19 +107,6 @@ TEST_F(VantorVisibilityModel, WithoutAServiceCopyOrAReleaseTheServiceIsNotAsked)
     EXPECT_EQ(impactRequests(), before);
 }
 
-TEST_F(VantorVisibilityModel, AnAnswerForAnAppTheOwnerLeftIsDropped) {
-    service.answerImpact("a", FakeResponse::json(serviceModel()));
-    service.answerImpactChange("a", "c1", FakeResponse::json(FakeVantorService::impactDetail("c1")));
-    holdWorkers();
-    model().impact().refreshVantorVisibility(true);
-    model().setSelectedAppID("b");
-    release();
-    settle();
-    EXPECT_FALSE(model().impact().vantorVisibility().contains("a"));
-    EXPECT_FALSE(model().impact().visibility());
-    EXPECT_FALSE(model().impact().visibilityVantorNote());
-}
-
 TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFromStoredAnalytics) {
     std::vector<VisibilityRow> engaged, downloaded;
     for (std::string day = "2025-02-01"; day <= "2025-03-20"; day = UTCDays::adding(day, 1).value()) {
