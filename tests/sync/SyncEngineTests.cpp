@@ -277,7 +277,7 @@ TEST_F(SyncEngineTest, CountsAndSendsWhatTheWholeExportGives) {
     const auto expectSameAsTheWholeExport = [&](const char* stage) {
         const auto due = dueByTheWholeExport(*store, clock.now());
         const auto changes = engine.changes(clock.now());
-        const auto counts = engine.count(clock.now());
+        const auto counts = engine.count(clock.now()).value();
         EXPECT_EQ(counts,
                   (SyncEngine::Counts{static_cast<int64_t>(changes.changed.size()),
                                       static_cast<int64_t>(changes.tombstones.size()), changes.considered}))

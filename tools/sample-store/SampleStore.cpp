@@ -186,7 +186,8 @@ struct Writer {
             }
             const auto pick = static_cast<size_t>(rival++ % 12);
             apps.push_back(topApp(competitorID(field, pick), field.rivals[pick],
-                                  "Sample Studio " + std::to_string(field.firstStoreID / 100 % 10) + std::to_string(pick),
+                                  "Sample Studio " + std::to_string(field.firstStoreID / 100 % 10) +
+                                      std::to_string(pick),
                                   term));
         }
         return KeywordCheck::TopApps(std::move(apps));

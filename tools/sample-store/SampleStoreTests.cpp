@@ -20,10 +20,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <set>
 #include <string>
@@ -327,8 +327,9 @@ TEST_F(SampleStoreCheck, AReviewersFlagFitsTheStringItFlags) {
 TEST_F(SampleStoreCheck, TheVersionInPreparationFollowsTheLiveOne) {
     const std::vector<Release> releases = store.releases(busiestApp);
     ASSERT_FALSE(releases.empty());
-    const auto newest = std::max_element(releases.begin(), releases.end(),
-                                         [](const Release& a, const Release& b) { return a.liveAt < b.liveAt; });
+    const auto newest =
+        std::max_element(releases.begin(), releases.end(),
+                         [](const Release& a, const Release& b) { return a.liveAt < b.liveAt; });
     EXPECT_EQ(store.appSetting(busiestApp, "uploadedVersion"), newest->version);
     EXPECT_TRUE(VersionNumber::isLower(newest->version, preparedVersion)) << newest->version;
 }

@@ -17,8 +17,9 @@ bool isLanguageCode(std::string_view code) {
 
 void requireLanguageCode(std::string_view code) {
     if (!isLanguageCode(code))
-        throw LumoError::badData("\"" + std::string(code.substr(0, 40)) +
-                                 "\" isn't a language code. Use a code such as de, es-419, zh-Hans or pt-BR.");
+        throw LumoError::badData(
+            "\"" + std::string(code.substr(0, 40)) +
+            "\" isn't a language code. Use a code such as de, es-419, zh-Hans or pt-BR.");
 }
 
 } // namespace lumo

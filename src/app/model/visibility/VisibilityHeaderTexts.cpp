@@ -1,8 +1,8 @@
 #include "app/model/visibility/VisibilityHeaderTexts.h"
 
 #include "app/model/FigureExplanations.h"
-#include "app/model/review/ReviewTexts.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/review/ReviewTexts.h"
 #include "impact/VisibilityImpact.h"
 
 #include <cmath>

@@ -59,7 +59,8 @@ QWidget* movementGroup(const QString& symbol, const QString& spoken, RollingNumb
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     row->addWidget(new SymbolView(symbol, color, 15, QFont::Bold, group), 0, Qt::AlignVCenter);
-    number = new RollingNumber(QString::number(count), color, Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), group);
+    number = new RollingNumber(QString::number(count), color,
+                               Theme::tabularFont(TextStyle::largeTitle, QFont::Bold), group);
     row->addWidget(number, 0, Qt::AlignVCenter);
     return group;
 }

@@ -187,7 +187,8 @@ void BoardPainter::paintCountryHeader(QPainter& painter, const BoardScene& scene
         const int left = line1.center().x() - (codeWidth + 3 + 7) / 2;
         painter.drawText(QRect(left, line1.top(), codeWidth, line1.height()), Qt::AlignCenter, code);
         Symbols::paint(painter, scene.sort.ascending ? "arrow.up" : "arrow.down",
-                       QRectF(left + codeWidth + 3, line1.center().y() - 3.5, 7, 7), Theme::color(ColorToken::text));
+                       QRectF(left + codeWidth + 3, line1.center().y() - 3.5, 7, 7),
+                       Theme::color(ColorToken::text));
     } else {
         painter.drawText(line1, Qt::AlignCenter, code);
     }

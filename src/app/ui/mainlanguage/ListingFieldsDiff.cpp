@@ -116,11 +116,13 @@ ListingFieldsDiff::ListingFieldsDiff(const std::optional<ListingText>& now,
             return content;
         };
         QWidget* nowColumn = diffHeadedColumn(tr("Now"), this);
-        nowColumn->layout()->addWidget(named(nowContent(row, proposed.has_value(), live, nowColumn), tr("now")));
+        nowColumn->layout()->addWidget(
+            named(nowContent(row, proposed.has_value(), live, nowColumn), tr("now")));
         line->addWidget(nowColumn, 1, Qt::AlignTop);
         if (proposed) {
             QWidget* proposedColumn = diffHeadedColumn(tr("Proposed"), this);
-            proposedColumn->layout()->addWidget(named(proposedContent(row, live, proposedColumn), tr("proposed")));
+            proposedColumn->layout()->addWidget(
+                named(proposedContent(row, live, proposedColumn), tr("proposed")));
             line->addWidget(proposedColumn, 1, Qt::AlignTop);
         }
         rows->addLayout(line);

@@ -45,10 +45,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (dashed_)
-            paintOutline(painter, QRectF(rect()), 3.5, {.edge = Theme::color(ColorToken::faintText), .dashes = {3, 2}});
-        else
             paintOutline(painter, QRectF(rect()), 3.5,
-                         {.fill = Theme::softFill(tone_), .edge = Theme::color(toneColor(tone_, ColorToken::border))});
+                         {.edge = Theme::color(ColorToken::faintText), .dashes = {3, 2}});
+        else
+            paintOutline(
+                painter, QRectF(rect()), 3.5,
+                {.fill = Theme::softFill(tone_), .edge = Theme::color(toneColor(tone_, ColorToken::border))});
     }
 
 private:

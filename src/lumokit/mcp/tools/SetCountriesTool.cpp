@@ -1,8 +1,8 @@
 #include "base/Text.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AppTools.h"
-#include "mcp/tools/StorefrontLines.h"
 #include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/StorefrontLines.h"
 #include "store/LumoStore.h"
 
 namespace lumo {

@@ -1,9 +1,9 @@
 // The detail of an app only the Vantor workspace knows: its downloads figure and headline by the
 // popular threshold, and the start once its App Store Connect record is found.
 #include "ListingFixture.h"
-#include "app/ui/sidebar/VantorAppDetail.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/sidebar/VantorAppDetail.h"
 
 #include <QAbstractButton>
 #include <QTest>
