@@ -1,8 +1,8 @@
 #include "app/ui/apptext/DraftList.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/apptext/AppTextDraftRows.h"
 #include "app/ui/apptext/DraftListDelegate.h"
 #include "app/ui/apptext/DraftListModel.h"
 #include "app/ui/components/ActionButton.h"
