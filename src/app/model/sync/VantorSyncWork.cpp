@@ -132,6 +132,7 @@ std::optional<SyncPending> VantorSync::countPending(const std::stop_token& stop)
 }
 
 QCoro::Task<> VantorSync::refreshPendingOnceSettled(std::stop_token stop) {
+    if (!enabled_ || !isSignedIn()) co_return;
     // Settled: nothing in flight now, or at two looks in a row.
     int quiet = workers_.inFlight() > 0 ? 0 : 2;
     while (quiet < 2) {
