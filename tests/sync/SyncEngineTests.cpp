@@ -386,4 +386,8 @@ TEST_F(SyncEngineTest, CountsEveryKindThroughShortRunsAsTheWholeExportDoes) {
              {std::string(64, '0')});
     EXPECT_EQ(sameAsTheWholeExport("changed since"), (SyncEngine::Counts{4, 1, first.considered}))
         << "the keyword, app b, ads_top and the new activity; the deleted draft";
+
+    std::stop_source closing;
+    closing.request_stop();
+    EXPECT_FALSE(engine.count(clock.now(), closing.get_token())) << "a count asked to stop gives none";
 }
