@@ -1047,6 +1047,37 @@ TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
     EXPECT_GT(dashes, 0);
 }
 
+// A purchase's comparison is a table: each value is heard with its field and whether it is the one now
+// or the one proposed, the proposed one with its length.
+TEST_F(LanguagesStep, APurchasesValuesAreHeardWithTheirFieldAndColumn) {
+    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+    addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+    showBoard(app);
+    auto* card = screen->findChild<PurchaseDraftCard*>();
+    ASSERT_NE(card, nullptr);
+    QAccessibleTableInterface* table = nullptr;
+    for (QWidget* child : card->findChildren<QWidget*>())
+        if (QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(child);
+            heard->role() == QAccessible::Table && heard->text(QAccessible::Name) == "Now and proposed")
+            table = heard->tableInterface();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(table->columnCount(), 2);
+    const auto heardAt = [&](int row, int column) {
+        QAccessibleInterface* cell = table->cellAt(row, column);
+        if (!cell || !cell->tableCellInterface()) return QStringList{};
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        QStringList heard{cell->text(QAccessible::Name)};
+        for (const auto* header : place->rowHeaderCells() + place->columnHeaderCells())
+            heard << header->text(QAccessible::Name);
+        return heard;
+    };
+    EXPECT_EQ(heardAt(0, 0), (QStringList{"none", "Name", "Now"}));
+    EXPECT_EQ(heardAt(0, 1).mid(1), (QStringList{"Name", "Proposed"}));
+    EXPECT_TRUE(heardAt(0, 1).value(0).startsWith("Münzen")) << heardAt(0, 1).join(" | ").toStdString();
+    EXPECT_EQ(heardAt(1, 1), (QStringList{"none", "Description", "Proposed"}));
+}
+
 // Every draft card has a "Reject": each is heard in its card, named by the draft's language and author.
 TEST_F(LanguagesStep, EachDraftsRejectIsHeardInItsCardsContext) {
     const TrackedApp app = addApp("a", "Alpha", {"us", "de", "fr"});
