@@ -102,6 +102,14 @@ protected:
         return server->savePurchaseDraft(draft);
     }
 
+    // Shows app "a" with a German draft of its "coins" purchase's name, which the store hasn't got.
+    PurchaseDraftCard* showCoinsInGerman() {
+        const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+        addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+        showBoard(app);
+        return screen->findChild<PurchaseDraftCard*>();
+    }
+
     std::unique_ptr<LanguagesScreen> screen;
 };
 
@@ -1032,10 +1040,7 @@ TEST_F(LanguagesStep, AfterARejectTheFocusStaysAmongTheDraftsAndSaysWhatHappened
 
 // A purchase text the store hasn't got shows a dash, which is no Tab stop and is heard as none.
 TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
-    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
-    addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
-    showBoard(app);
-    auto* card = screen->findChild<PurchaseDraftCard*>();
+    PurchaseDraftCard* card = showCoinsInGerman();
     ASSERT_NE(card, nullptr);
     int dashes = 0;
     for (ThemedLabel* label : card->findChildren<ThemedLabel*>()) {
@@ -1050,10 +1055,7 @@ TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
 // A purchase's comparison is a table: each value is heard with its field and whether it is the one now
 // or the one proposed, the proposed one with its length.
 TEST_F(LanguagesStep, APurchasesValuesAreHeardWithTheirFieldAndColumn) {
-    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
-    addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
-    showBoard(app);
-    auto* card = screen->findChild<PurchaseDraftCard*>();
+    PurchaseDraftCard* card = showCoinsInGerman();
     ASSERT_NE(card, nullptr);
     QAccessibleTableInterface* table = nullptr;
     for (QWidget* child : card->findChildren<QWidget*>())

@@ -27,6 +27,21 @@
 namespace lumo::testing {
 namespace {
 
+// A week's analysis of two countries: Germany took a new language, France didn't.
+VisibilityImpact oneChangedAndOneElsewhere() {
+    VisibilityImpact analysis;
+    analysis.days = 7;
+    for (const auto& [code, newLanguage] : {std::pair{"DE", true}, std::pair{"FR", false}}) {
+        CountryVisibility country;
+        country.territory = code;
+        country.newLanguage = newLanguage;
+        country.before = {100, 60, 10, 30};
+        country.after = {120, 70, 10.2, 40};
+        analysis.countries.push_back(country);
+    }
+    return analysis;
+}
+
 class ReviewDetailsTest : public ModelFixture {};
 
 // A keyword that climbs after the release raises the ranks tile's count, and the count rolls to
@@ -241,16 +256,7 @@ TEST(CountrySummaryCard, ThePaneIsCentredInItsHalfAndAPickedCountryMovesTheHeigh
 // The changed countries' table is a grid as wide as its columns: the figures stand 12 after the
 // widest name, however wide the card.
 TEST(ElsewhereBlock, TheFiguresStandBesideTheirNames) {
-    VisibilityImpact analysis;
-    analysis.days = 7;
-    for (const auto& [code, newLanguage] : {std::pair{"DE", true}, std::pair{"FR", false}}) {
-        CountryVisibility country;
-        country.territory = code;
-        country.newLanguage = newLanguage;
-        country.before = {100, 60, 10, 30};
-        country.after = {120, 70, 10.2, 40};
-        analysis.countries.push_back(country);
-    }
+    const VisibilityImpact analysis = oneChangedAndOneElsewhere();
     ElsewhereBlock block;
     block.set(&analysis);
     block.resize(1400, 200);
@@ -271,16 +277,7 @@ TEST(ElsewhereBlock, TheFiguresStandBesideTheirNames) {
 // The grid is a table a screen reader reads: each figure with its group as the row's header and its
 // measure as the column's, the stretch beside the last column no column of it.
 TEST(ElsewhereBlock, AFigureIsHeardWithItsGroupAndItsMeasure) {
-    VisibilityImpact analysis;
-    analysis.days = 7;
-    for (const auto& [code, newLanguage] : {std::pair{"DE", true}, std::pair{"FR", false}}) {
-        CountryVisibility country;
-        country.territory = code;
-        country.newLanguage = newLanguage;
-        country.before = {100, 60, 10, 30};
-        country.after = {120, 70, 10.2, 40};
-        analysis.countries.push_back(country);
-    }
+    const VisibilityImpact analysis = oneChangedAndOneElsewhere();
     ElsewhereBlock block;
     block.set(&analysis);
     QWidget* grid = nullptr;
