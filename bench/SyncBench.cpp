@@ -96,7 +96,7 @@ void CountWhatWaits(benchmark::State& state) {
     SyncEngine::Counts counts;
     resetPeakMemory();
     for (auto _ : state)
-        counts = engine.count(bench::largeStoreNow);
+        counts = engine.count(bench::largeStoreNow).value();
     state.counters["changed"] = static_cast<double>(counts.changed);
     state.counters["records"] = static_cast<double>(counts.considered);
     state.counters["peak_MB"] = peakMemoryMB();

@@ -11,17 +11,24 @@
 //     five calls after its start).
 // Each figure is the median of three rounds of the three stores; the ratios set 10x and 50x
 // against the sample.
+// HeavyOwnerSyncingWindow: the grown store with every record synced, opened signed in with the
+// workspace copy off and on, side by side; with it on, counted_s is the time until the count of
+// what waits arrived and run_peak_MB takes in the count.
 #include "BenchApplication.h"
 #include "BenchWindow.h"
 #include "HeavyOwnerStore.h"
 #include "SampleStore.h"
+#include "account/VantorAccount.h"
 #include "app/model/Step.h"
 #include "app/model/runtime/WorkerPool.h"
+#include "app/model/sync/VantorSync.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/snapshot/SnapshotRequest.h"
 #include "app/ui/window/MainWindow.h"
+#include "store/LumoStore.h"
 #include "support/BenchProcess.h"
 #include "support/BenchScratch.h"
+#include "sync/SyncStore.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -112,11 +119,15 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
                 stall = std::max(stall, stepStall);
             }
     }
+    const bool copyOn = window.model->vantor().enabled();
+    while (copyOn && !window.model->vantor().pending())
+        window.settle();
+    const double counted = static_cast<double>(lumo::bench::monotonicNanoseconds() - started) / 1e9;
     std::printf("%s start_s=%f cpu_s=%f peak_MB=%f held_MB=%f select_ms=%f stall_ms=%f run_peak_MB=%f "
-                "stall_step=%s\n",
+                "counted_s=%f stall_step=%s\n",
                 figuresMark, static_cast<double>(settled - started) / 1e9,
                 seconds(usage.ru_utime) + seconds(usage.ru_stime), peak, held, median(selections), stall,
-                memoryMB("VmHWM"), stallStep.c_str());
+                memoryMB("VmHWM"), copyOn ? counted : 0.0, stallStep.c_str());
     std::fflush(stdout);
 }
 
@@ -272,5 +283,59 @@ void HeavyOwnerWindow(benchmark::State& state) {
             state.counters[std::to_string(times) + "x/1x_" + name] = number(times, name) / number(1, name);
 }
 BENCHMARK(HeavyOwnerWindow)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+// Every record of the store confirmed by the workspace, as after a push.
+void markEverythingSynced(const std::string& path, double now) {
+    lumo::LumoStore store(path);
+    lumo::SyncStore records(store);
+    store.transaction([&] {
+        records.eachSyncEnvelope(
+            now, [&](std::vector<lumo::SyncEnvelope>& batch) { records.markSynced(batch, now); });
+    });
+}
+
+void setCopy(const std::string& path, bool on) {
+    lumo::LumoStore(path).setSetting(lumo::VantorAccount::syncEnabledKey,
+                                     on ? std::optional<std::string>("1") : std::nullopt);
+}
+
+// Rounds of the copy off and on, side by side, at the scale in the argument.
+void HeavyOwnerSyncingWindow(benchmark::State& state) {
+    lumo::bench::ensureApplication();
+    const lumo::bench::ScratchFolder folder("lumo-heavy-syncing");
+    const double now = static_cast<double>(std::time(nullptr) / 3600 * 3600);
+    const auto times = static_cast<int>(state.range(0));
+    const std::string store = (std::filesystem::path(folder.path()) / "Lumo.sqlite").string();
+    lumo::bench::writeHeavyOwnerStore(store, lumo::bench::HeavyOwnerShape::times(times), now);
+    markEverythingSynced(store, now);
+    const char* const names[] = {"start_s", "peak_MB", "run_peak_MB", "counted_s"};
+    std::map<bool, std::map<std::string, std::vector<double>>> rounds;
+    for (auto _ : state) {
+        for (const bool on : {false, true}) {
+            setCopy(store, on);
+            Figures figures = figuresOf(store);
+            for (const char* name : names)
+                rounds[on][name].push_back(std::stod(figures[name]));
+        }
+        state.SetIterationTime(rounds[true]["start_s"].back());
+    }
+    for (const bool on : {false, true})
+        for (const char* name : names) {
+            const auto& values = rounds[on][name];
+            const std::string side = on ? "on_" : "off_";
+            state.counters[side + name] = median(values);
+            state.counters[side + name + "_min"] = *std::min_element(values.begin(), values.end());
+            state.counters[side + name + "_max"] = *std::max_element(values.begin(), values.end());
+        }
+    for (const char* name : {"start_s", "peak_MB", "run_peak_MB"})
+        state.counters[std::string("on/off_") + name] =
+            median(rounds[true][name]) / median(rounds[false][name]);
+}
+BENCHMARK(HeavyOwnerSyncingWindow)
+    ->Arg(10)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3);
 
 } // namespace

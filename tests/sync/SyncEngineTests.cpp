@@ -4,6 +4,7 @@
 #include "fakes/ScopedEnvironment.h"
 #include "store/StoreFixture.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncKind.h"
 #include "sync/VantorSyncTransport.h"
 
 #include <algorithm>
@@ -277,7 +278,7 @@ TEST_F(SyncEngineTest, CountsAndSendsWhatTheWholeExportGives) {
     const auto expectSameAsTheWholeExport = [&](const char* stage) {
         const auto due = dueByTheWholeExport(*store, clock.now());
         const auto changes = engine.changes(clock.now());
-        const auto counts = engine.count(clock.now());
+        const auto counts = engine.count(clock.now()).value();
         EXPECT_EQ(counts,
                   (SyncEngine::Counts{static_cast<int64_t>(changes.changed.size()),
                                       static_cast<int64_t>(changes.tombstones.size()), changes.considered}))
@@ -320,4 +321,73 @@ TEST_F(SyncEngineTest, FindsEveryConfirmedRecordAmongThousands) {
     EXPECT_EQ(engine.count(clock.now()), (SyncEngine::Counts{0, 0, 5001}));
     raw->run("UPDATE agent_activity SET summary='changed' WHERE id%1000=0");
     EXPECT_EQ(engine.count(clock.now()), (SyncEngine::Counts{5, 0, 5001}));
+}
+
+// The count sorts in runs on disk and merges them: with runs of three entries, over a store holding
+// every kind, it still counts what the whole export compared with the whole of sync_state gives,
+// never synced, just synced, and with records changed, deleted, back after a deletion and new.
+TEST_F(SyncEngineTest, CountsEveryKindThroughShortRunsAsTheWholeExportDoes) {
+    addApp("a", "Budget", {"us", "de"});
+    addApp("b");
+    const auto keyword = addKeyword("a", "us", "budget");
+    for (int week = 0; week < 4; ++week)
+        store->saveCheck(check(clock.now() - week * 7 * day, 3 + week), keyword.id);
+    store->saveRelease("a", "2.0", clock.now() - day, "owner", std::nullopt);
+    store->setAppSetting("a", "glossary", "[]", clock.now());
+    store->setAppSetting("a", "listingSnapshot", R"([{"locale":"en-US","name":"Budget"}])", clock.now());
+    for (
+        const char* sql :
+        {"INSERT INTO price_changes(app_id,purchase_id,territory,currency,after,changed_at) VALUES('a','p','USA','USD',1.99,5)",
+         "INSERT INTO proposals(app_id,locale,listing,rationale,keywords,status,created_by,created_at) "
+         "VALUES('a','en-US','{}','why','[]','pending','agent',6)",
+         "INSERT INTO string_drafts(app_id,language,key,value,created_at) VALUES('a','de','Hello','Hallo',7)",
+         "INSERT INTO ads_popularity(country,term,week,popularity,fetched_at) VALUES('us','b','2024-01-01',5,2)",
+         "INSERT INTO ads_top(country,genre,week,terms,fetched_at) VALUES('us','6000','2024-01-01','[]',2)",
+         "INSERT INTO reviews(app_id,subject,reviewer,verdict,created_at) VALUES('a','string:de|Hello','owner','ok',8)",
+         "INSERT INTO purchase_drafts(app_id,purchase_id,product_id,kind,locale,name,status,created_by,created_at) "
+         "VALUES('a','p','com.a.p','consumable','de','Name','pending','agent',9)"})
+        raw->run(sql);
+    addActivity(5);
+
+    RecordingTransport recording;
+    SyncEngine engine(*store, recording, clock);
+    engine.countRunLength = 3;
+    const auto sameAsTheWholeExport = [&](const char* stage) {
+        const auto due = dueByTheWholeExport(*store, clock.now());
+        const auto counts = engine.count(clock.now()).value();
+        const auto deletions =
+            std::count_if(due.begin(), due.end(), [](const auto& record) { return record.deleted; });
+        EXPECT_EQ(counts.changed, static_cast<int64_t>(due.size()) - deletions) << stage;
+        EXPECT_EQ(counts.tombstones, deletions) << stage;
+        EXPECT_EQ(counts.considered,
+                  static_cast<int64_t>(SyncStore(*store).syncEnvelopes(clock.now()).size()))
+            << stage;
+        recording.sent.clear();
+        engine.push(clock.now());
+        EXPECT_EQ(recording.sent, due) << stage;
+        return counts;
+    };
+
+    std::set<std::string> kinds;
+    for (const auto& record : SyncStore(*store).syncEnvelopes(clock.now()))
+        kinds.insert(record.kind);
+    EXPECT_EQ(kinds, std::set<std::string>(SyncKind::all.begin(), SyncKind::all.end()));
+    const auto first = sameAsTheWholeExport("never synced");
+    EXPECT_EQ(first.changed, first.considered);
+    EXPECT_EQ(sameAsTheWholeExport("just synced"), (SyncEngine::Counts{0, 0, first.considered}));
+
+    raw->run("UPDATE keywords SET idea='changed' WHERE id=?", {keyword.id});
+    raw->run("DELETE FROM string_drafts");
+    raw->run("UPDATE sync_state SET deleted=1 WHERE kind='app' AND key='b'");
+    raw->run("UPDATE sync_state SET hash='not a hash' WHERE kind='ads_top'");
+    raw->run(
+        "INSERT INTO agent_activity(at,agent,tool,app_id,summary,ok,step) VALUES(99,'x','t','a','new',1,'o')");
+    raw->run("INSERT INTO sync_state(kind,key,hash,synced_at,deleted,app) VALUES('', 'odd', ?, 0, 0, 'a')",
+             {std::string(64, '0')});
+    EXPECT_EQ(sameAsTheWholeExport("changed since"), (SyncEngine::Counts{4, 1, first.considered}))
+        << "the keyword, app b, ads_top and the new activity; the deleted draft";
+
+    std::stop_source closing;
+    closing.request_stop();
+    EXPECT_FALSE(engine.count(clock.now(), closing.get_token())) << "a count asked to stop gives none";
 }

@@ -8,26 +8,25 @@ namespace lumo {
 
 namespace {
 
-// Places take 31 bits beside the change bit.
-constexpr size_t mostRecords = size_t{1} << 31;
+constexpr size_t mostRecords = size_t{1} << 32;
 
 } // namespace
 
-void LatestRecords::add(SyncEnvelope&& envelope, RecordFingerprint record, bool changed, bool keep) {
+void LatestRecords::add(SyncEnvelope&& envelope, RecordFingerprint record, bool keep) {
     const size_t place = seen_.size();
     if (place >= mostRecords) throw std::length_error("The store holds more records than a sync can count.");
-    seen_.push_back({record.high, record.low, static_cast<uint32_t>(place << 1 | (changed ? 1 : 0))});
+    seen_.push_back({record.high, record.low, static_cast<uint32_t>(place)});
     if (keep) held_.emplace_back(static_cast<uint32_t>(place), std::move(envelope));
 }
 
 void LatestRecords::add(SyncEnvelope&& envelope, bool keep) {
     const auto record = RecordFingerprint::of(envelope.kind, envelope.key);
-    add(std::move(envelope), record, keep, keep);
+    add(std::move(envelope), record, keep);
 }
 
 void LatestRecords::finish() {
     std::sort(seen_.begin(), seen_.end(), [](const Seen& a, const Seen& b) {
-        return std::tie(a.high, a.low, a.placeAndChange) < std::tie(b.high, b.low, b.placeAndChange);
+        return std::tie(a.high, a.low, a.place) < std::tie(b.high, b.low, b.place);
     });
     // Of a record seen more than once the last place counts; the earlier ones were replaced.
     std::vector<uint32_t> replaced;
@@ -36,15 +35,13 @@ void LatestRecords::finish() {
         const bool later = index + 1 < seen_.size() && seen_[index + 1].high == seen_[index].high &&
                            seen_[index + 1].low == seen_[index].low;
         if (later) {
-            replaced.push_back(seen_[index].placeAndChange >> 1);
+            replaced.push_back(seen_[index].place);
             continue;
         }
         seen_[kept++] = seen_[index];
     }
     seen_.resize(kept);
     seen_.shrink_to_fit();
-    changed_ = static_cast<size_t>(
-        std::count_if(seen_.begin(), seen_.end(), [](const Seen& seen) { return seen.placeAndChange & 1; }));
     if (replaced.empty()) return;
     std::sort(replaced.begin(), replaced.end());
     std::erase_if(held_, [&](const auto& record) {

@@ -48,15 +48,14 @@ Batches cutBatches(const std::vector<SyncEnvelope>& envelopes, int count, int64_
 
 } // namespace
 
-// Streams the export past sync_state: every record is counted, and held only when it changed and
-// `keepChanged` asks for the changed ones.
-LatestRecords SyncEngine::compareExport(const SyncStateIndex& state, double now, bool keepChanged) {
+// Streams the export past sync_state: every record is counted, and held only when it changed.
+LatestRecords SyncEngine::compareExport(const SyncStateIndex& state, double now) {
     LatestRecords exported;
     records_.eachSyncEnvelope(now, [&](std::vector<SyncEnvelope>& batch) {
         for (auto& envelope : batch) {
             const auto record = RecordFingerprint::of(envelope.kind, envelope.key);
             const bool changed = !state.confirms(record, envelope.hash);
-            exported.add(std::move(envelope), record, changed, keepChanged && changed);
+            exported.add(std::move(envelope), record, changed);
         }
     });
     exported.finish();
@@ -66,7 +65,7 @@ LatestRecords SyncEngine::compareExport(const SyncStateIndex& state, double now,
 SyncEngine::Changes SyncEngine::changes(double now) {
     LocalWords::storeCheck(store_, now);
     const auto state = SyncStateIndex::read(records_);
-    LatestRecords exported = compareExport(state, now, true);
+    LatestRecords exported = compareExport(state, now);
     Changes changes;
     changes.considered = static_cast<int64_t>(exported.count());
     changes.changed = exported.take();
@@ -82,16 +81,6 @@ SyncEngine::Changes SyncEngine::changes(double now) {
         return std::tie(a.kind, a.key) < std::tie(b.kind, b.key);
     });
     return changes;
-}
-
-SyncEngine::Counts SyncEngine::count(double now) {
-    LocalWords::storeCheck(store_, now);
-    const auto state = SyncStateIndex::read(records_);
-    const LatestRecords exported = compareExport(state, now, false);
-    const auto gone =
-        state.liveRowsNotIn([&](RecordFingerprint record) { return exported.contains(record); });
-    return {static_cast<int64_t>(exported.changedCount()), static_cast<int64_t>(gone.size()),
-            static_cast<int64_t>(exported.count())};
 }
 
 SyncPushReport SyncEngine::send(const std::vector<SyncEnvelope>& envelopes, double now, const Progress& progress) {

@@ -5,6 +5,8 @@
 #include "sync/SyncStore.h"
 
 #include <functional>
+#include <optional>
+#include <stop_token>
 
 namespace lumo {
 
@@ -42,13 +44,15 @@ public:
     int byteLimit = 524'288;
     // Records asked for per page when reading the workspace.
     static constexpr int pageLimit = 500;
+    // Entries the count sorts in memory at a time (48 bytes each).
+    size_t countRunLength = 131'072;
 
     // Refreshes the stored local-word checks, exports the store and compares it with sync_state.
     // Never calls the transport.
     Changes changes(double now);
-    // The same refresh and comparison, keeping only counts: sixteen bytes a record and forty a
-    // sync_state row, never the records themselves.
-    Counts count(double now);
+    // The same refresh and comparison, keeping only counts, in memory that doesn't grow with the
+    // store (sorted runs in a scratch file). None when `stop` asked it to end early.
+    std::optional<Counts> count(double now, std::stop_token stop = {});
     // Sends the records in batches and records what the service accepted, batch by batch.
     SyncPushReport send(const std::vector<SyncEnvelope>& envelopes, double now, const Progress& progress = {});
     SyncPushReport push(double now, const Progress& progress = {});
@@ -61,7 +65,7 @@ public:
     SyncRestoreReport restore();
 
 private:
-    LatestRecords compareExport(const SyncStateIndex& state, double now, bool keepChanged);
+    LatestRecords compareExport(const SyncStateIndex& state, double now);
     using LocalState = std::map<std::string, std::map<std::string, SyncStateRow>>;
     LocalState localState(const std::optional<std::string>& app, double now);
     void compareKind(const std::string& kind, const std::map<std::string, SyncStateRow>& local,

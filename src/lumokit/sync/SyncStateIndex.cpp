@@ -3,38 +3,9 @@
 #include "sync/SyncStore.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
 namespace lumo {
-
-namespace {
-
-// Each byte's value as a lowercase hex digit, or -1.
-constexpr std::array<int8_t, 256> hexDigits = [] {
-    std::array<int8_t, 256> digits{};
-    digits.fill(-1);
-    for (int c = 0; c < 10; ++c)
-        digits['0' + c] = static_cast<int8_t>(c);
-    for (int c = 0; c < 6; ++c)
-        digits['a' + c] = static_cast<int8_t>(10 + c);
-    return digits;
-}();
-
-int hexDigit(char c) {
-    return hexDigits[static_cast<unsigned char>(c)];
-}
-
-} // namespace
-
-bool SyncStateIndex::readHash(std::string_view text, HashPrefix& prefix) {
-    // The export writes 64 lowercase hex digits; another text can never equal one.
-    if (text.size() != 64 || !std::all_of(text.begin(), text.end(), [](char c) { return hexDigit(c) >= 0; }))
-        return false;
-    for (size_t index = 0; index < prefix.size(); ++index)
-        prefix[index] = static_cast<uint8_t>(hexDigit(text[2 * index]) << 4 | hexDigit(text[2 * index + 1]));
-    return true;
-}
 
 SyncStateIndex SyncStateIndex::read(SyncStore& records) {
     SyncStateIndex index;
@@ -44,7 +15,7 @@ SyncStateIndex SyncStateIndex::read(SyncStore& records) {
         if (view.kind.empty()) return;
         Row row;
         row.record = RecordFingerprint::of(view.kind, view.key);
-        row.hexHash = readHash(view.hash, row.hash);
+        row.hexHash = readHashPrefix(view.hash, row.hash);
         row.rowID = view.rowID;
         row.deleted = view.deleted;
         index.rows_.push_back(row);
@@ -81,7 +52,7 @@ bool SyncStateIndex::confirms(RecordFingerprint record, std::string_view hash) c
     const Row* row = find(record);
     if (!row || row->deleted || !row->hexHash) return false;
     HashPrefix prefix;
-    return readHash(hash, prefix) && prefix == row->hash;
+    return readHashPrefix(hash, prefix) && prefix == row->hash;
 }
 
 std::vector<int64_t> SyncStateIndex::sortedRows(std::vector<int64_t> rows) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "sync/HashPrefix.h"
 #include "sync/RecordFingerprint.h"
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -29,8 +29,6 @@ public:
     }
 
 private:
-    // A SHA-256 hex text's first 16 bytes; a stored text of any other form matches no record.
-    using HashPrefix = std::array<uint8_t, 16>;
     struct Row {
         RecordFingerprint record;
         HashPrefix hash{};
@@ -39,7 +37,6 @@ private:
         bool deleted = false;
     };
 
-    static bool readHash(std::string_view text, HashPrefix& prefix);
     static std::vector<int64_t> sortedRows(std::vector<int64_t> rows);
     const Row* find(RecordFingerprint record) const;
 

@@ -80,8 +80,8 @@ QCoro::Task<> VantorSync::load() {
     lastSync_ = read.lastSync;
     loaded_ = true;
     Q_EMIT changed();
-    // The count exports the whole store; the list and the schedule need not wait for it.
-    refreshPending();
+    // The count exports the whole store: it waits for the window's start, which needs none of it.
+    refreshPendingOnceSettled(stop_.get_token());
     reschedule();
     co_await refreshProducts(0);
 }

@@ -67,7 +67,8 @@ public:
 
     // Reads the server, the sync switch ("vantorSyncEnabled" exactly "1"), the session saved on
     // this device and the last sync; never fails: what cannot be read counts as off or signed out.
-    // Then starts the count of what waits, restarts the schedule and reads the product list.
+    // Then starts the count of what waits (once the window's other work is done), restarts the
+    // schedule and reads the product list.
     QCoro::Task<> load();
     // The browser sign-in; refused while any operation runs, so a second sign-in never races the
     // first one's session.
@@ -122,7 +123,8 @@ private:
     };
 
     template <typename Work> auto withEngine(Work work);
-    SyncPending countPending();
+    std::optional<SyncPending> countPending(const std::stop_token& stop);
+    QCoro::Task<> refreshPendingOnceSettled(std::stop_token stop);
     void finish(std::optional<std::string> status, bool failed);
     QCoro::Task<> endOperation();
     static QCoro::Task<> scheduleLoop(QPointer<VantorSync> self, std::stop_token stop);

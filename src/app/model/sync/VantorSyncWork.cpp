@@ -21,6 +21,8 @@ namespace {
 
 constexpr int syncBatchRecords = 200;
 constexpr int syncBatchBytes = 524'288;
+// Seconds between looks at whether the window's start has settled.
+constexpr double settleCheck = 0.25;
 
 // Lets the engine work out what waits without any network access.
 class OfflineSyncTransport final : public SyncTransport {
@@ -121,11 +123,24 @@ QCoro::Task<> VantorSync::endOperation() {
     Q_EMIT changed();
 }
 
-SyncPending VantorSync::countPending() {
+std::optional<SyncPending> VantorSync::countPending(const std::stop_token& stop) {
     OfflineSyncTransport offline;
     SyncEngine engine = limitedSyncEngine(store_, offline, schedule_);
-    const SyncEngine::Counts counts = engine.count(schedule_.now());
-    return {counts.changed, counts.tombstones, counts.considered};
+    const auto counts = engine.count(schedule_.now(), stop);
+    if (!counts) return std::nullopt;
+    return SyncPending{counts->changed, counts->tombstones, counts->considered};
+}
+
+QCoro::Task<> VantorSync::refreshPendingOnceSettled(std::stop_token stop) {
+    if (!enabled_ || !isSignedIn()) co_return;
+    // Settled: nothing in flight now, or at two looks in a row.
+    int quiet = workers_.inFlight() > 0 ? 0 : 2;
+    while (quiet < 2) {
+        co_await schedule_.sleep(settleCheck, stop);
+        if (stop.stop_requested()) co_return;
+        quiet = workers_.inFlight() > 0 ? 0 : quiet + 1;
+    }
+    co_await refreshPending();
 }
 
 QCoro::Task<> VantorSync::refreshPending() {
@@ -140,7 +155,8 @@ QCoro::Task<> VantorSync::refreshPending() {
         countAgain_ = false;
         std::optional<SyncPending> counted;
         try {
-            counted = co_await workers_.runLong([this] { return atLowPriority([this] { return countPending(); }); });
+            counted = co_await workers_.runLong(
+                [this] { return atLowPriority([this] { return countPending(stop_.get_token()); }); });
         } catch (const std::exception&) {
             // The last count stays.
         }

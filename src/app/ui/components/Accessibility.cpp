@@ -1,6 +1,7 @@
 #include "app/ui/components/Accessibility.h"
 
 #include "app/ui/components/AccessibleCellTable.h"
+#include "app/ui/components/HeadedGrid.h"
 #include "app/ui/components/TileGrid.h"
 
 #include <QAbstractButton>
@@ -25,13 +26,16 @@ constexpr const char* accessibilityPicker = "lumoAccessiblePicker";
 constexpr const char* accessibilityExpanded = "lumoAccessibleExpanded"; // absent, or open or not
 constexpr const char* accessibilityTileTable = "lumoAccessibleTileTable";
 constexpr const char* accessibilityTile = "lumoAccessibleTile";
+constexpr const char* accessibilityHeadedTable = "lumoAccessibleHeadedTable";
+constexpr const char* accessibilityHeadedCell = "lumoAccessibleHeadedCell";
 
 bool accessibilityFlag(const QWidget& widget, const char* name) {
     return widget.property(name).toBool();
 }
 
 // The kit's interface of a widget given one of the states above; any other widget keeps Qt's. A
-// tile grid is a table of its tiles, and each tile a cell of it.
+// tile grid is a table of its tiles, and each tile a cell of it; a headed grid (HeadedGrid) is a
+// table of its cells, each heard with its row's and its column's header.
 class KitWidgetAccessible : public QAccessibleWidget,
                             public AccessibleCellTable,
                             public QAccessibleTableCellInterface {
@@ -39,7 +43,7 @@ public:
     explicit KitWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TableInterface && tileTable())
+        if (type == QAccessible::TableInterface && (tileTable() || headedTable()))
             return static_cast<QAccessibleTableInterface*>(this);
         if (type == QAccessible::TableCellInterface && place())
             return static_cast<QAccessibleTableCellInterface*>(this);
@@ -47,6 +51,7 @@ public:
     }
 
     QAccessibleInterface* cellAt(int row, int column) const override {
+        if (headedTable()) return interfaceOf(HeadedGrid::cell(*widget(), row, column));
         const auto lines = TileGrid::rows(*widget());
         if (row < 0 || column < 0 || row >= static_cast<int>(lines.size()) ||
             column >= static_cast<int>(lines[static_cast<size_t>(row)].size()))
@@ -55,19 +60,33 @@ public:
     }
     int selectedCellCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-    QString columnDescription(int) const override { return {}; }
-    QString rowDescription(int) const override { return {}; }
+    QString columnDescription(int column) const override {
+        return headedTable() ? textOf(HeadedGrid::columnHeader(*widget(), column)) : QString();
+    }
+    QString rowDescription(int row) const override {
+        return headedTable() ? textOf(HeadedGrid::rowHeader(*widget(), row)) : QString();
+    }
     int columnCount() const override {
+        if (headedTable()) return HeadedGrid::columnCount(*widget());
         size_t most = 0;
         for (const auto& line : TileGrid::rows(*widget()))
             most = std::max(most, line.size());
         return static_cast<int>(most);
     }
-    int rowCount() const override { return static_cast<int>(TileGrid::rows(*widget()).size()); }
+    int rowCount() const override {
+        if (headedTable()) return HeadedGrid::rowCount(*widget());
+        return static_cast<int>(TileGrid::rows(*widget()).size());
+    }
 
     bool isSelected() const override { return false; }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override {
+        return headerCells(
+            [](const QWidget& grid, int, int column) { return HeadedGrid::columnHeader(grid, column); });
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override {
+        return headerCells(
+            [](const QWidget& grid, int row, int) { return HeadedGrid::rowHeader(grid, row); });
+    }
     int columnIndex() const override { return place() ? place()->second : -1; }
     int rowIndex() const override { return place() ? place()->first : -1; }
     int columnExtent() const override { return 1; }
@@ -75,7 +94,7 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
     QAccessible::Role role() const override {
-        if (tileTable()) return QAccessible::Table;
+        if (tileTable() || headedTable()) return QAccessible::Table;
         if (const QVariant role = widget()->property(accessibilityRole); role.isValid())
             return static_cast<QAccessible::Role>(role.toInt());
         if (button()) return QAccessible::Button;
@@ -158,8 +177,34 @@ private:
     }
     bool oneElement() const { return accessibilityFlag(*widget(), accessibilityOneElement); }
     bool tileTable() const { return accessibilityFlag(*widget(), accessibilityTileTable); }
-    // Where a tile stands in its grid; none for a widget that is no tile.
+    bool headedTable() const { return accessibilityFlag(*widget(), accessibilityHeadedTable); }
+    static QAccessibleInterface* interfaceOf(QWidget* widget) {
+        return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    }
+    static QString textOf(QWidget* widget) {
+        QAccessibleInterface* heard = interfaceOf(widget);
+        return heard ? heard->text(QAccessible::Name) : QString();
+    }
+    // The header a cell of a headed grid has at its place, as `header` finds it; none for another widget.
+    template <typename Header> QList<QAccessibleInterface*> headerCells(Header header) const {
+        const auto at = headedPlace();
+        QAccessibleInterface* found =
+            at ? interfaceOf(header(*widget()->parentWidget(), at->first, at->second)) : nullptr;
+        return found ? QList<QAccessibleInterface*>{found} : QList<QAccessibleInterface*>{};
+    }
+    std::optional<std::pair<int, int>> headedPlace() const {
+        const QWidget* grid = widget()->parentWidget();
+        int row = -1;
+        int column = -1;
+        if (!accessibilityFlag(*widget(), accessibilityHeadedCell) || !grid ||
+            !accessibilityFlag(*grid, accessibilityHeadedTable) ||
+            !HeadedGrid::placeOf(*widget(), row, column))
+            return std::nullopt;
+        return std::pair{row, column};
+    }
+    // Where a tile or a headed grid's cell stands in its grid; none for another widget.
     std::optional<std::pair<int, int>> place() const {
+        if (auto headed = headedPlace()) return headed;
         const QWidget* grid = widget()->parentWidget();
         if (!accessibilityFlag(*widget(), accessibilityTile) || !grid || !accessibilityFlag(*grid, accessibilityTileTable))
             return std::nullopt;
@@ -176,9 +221,10 @@ private:
 QAccessibleInterface* kitWidgetAccessible(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
-    for (const char* name : {accessibilityRole, accessibilityOneElement, accessibilityDecorative,
-                             accessibilitySelected, accessibilityValue, accessibilityPicker, accessibilityExpanded,
-                             accessibilityTileTable, accessibilityTile})
+    for (const char* name :
+         {accessibilityRole, accessibilityOneElement, accessibilityDecorative, accessibilitySelected,
+          accessibilityValue, accessibilityPicker, accessibilityExpanded, accessibilityTileTable,
+          accessibilityTile, accessibilityHeadedTable, accessibilityHeadedCell})
         if (widget->property(name).isValid()) return new KitWidgetAccessible(widget);
     return nullptr;
 }
@@ -201,6 +247,13 @@ void accessibilityReplaceQtInterface(QWidget& widget, bool mayHaveOne) {
     if (QAccessibleInterface* current = QAccessible::queryAccessibleInterface(&widget);
         current && !dynamic_cast<KitWidgetAccessible*>(current))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
+}
+
+// A header or cell of a headed grid; a header is heard in its header's role.
+void markHeadedCell(QWidget& widget, std::optional<QAccessible::Role> role) {
+    if (role) accessibilityMark(widget, accessibilityRole, static_cast<int>(*role));
+    accessibilityMark(widget, accessibilityHeadedCell, true);
+    accessibilityReplaceQtInterface(widget, true);
 }
 
 } // namespace
@@ -308,6 +361,21 @@ void Accessibility::makeTile(QWidget& tile) {
     if (accessibilityFlag(tile, accessibilityTile)) return;
     accessibilityMark(tile, accessibilityTile, true);
     accessibilityReplaceQtInterface(tile, true);
+}
+
+void Accessibility::makeHeadedTable(QWidget& container, const QString& name) {
+    container.setAccessibleName(name);
+    accessibilityMark(container, accessibilityHeadedTable, true);
+    accessibilityReplaceQtInterface(container, true);
+    for (int column = 0; column < HeadedGrid::columnCount(container); ++column)
+        if (QWidget* header = HeadedGrid::columnHeader(container, column))
+            markHeadedCell(*header, QAccessible::ColumnHeader);
+    for (int row = 0; row < HeadedGrid::rowCount(container); ++row) {
+        if (QWidget* header = HeadedGrid::rowHeader(container, row))
+            markHeadedCell(*header, QAccessible::RowHeader);
+        for (int column = 0; column < HeadedGrid::columnCount(container); ++column)
+            if (QWidget* cell = HeadedGrid::cell(container, row, column)) markHeadedCell(*cell, std::nullopt);
+    }
 }
 
 void Accessibility::makeGroup(QWidget& widget, const QString& name) {

@@ -53,6 +53,9 @@ struct Accessibility {
     // tiles as a cell of it.
     static void makeTileTable(QWidget& container, const QString& name);
     static void makeTile(QWidget& tile);
+    // The container of a headed grid (HeadedGrid), filled, is heard as a table named `name`: its
+    // headers as column and row headers, each other widget of the grid as a cell with its headers.
+    static void makeHeadedTable(QWidget& container, const QString& name);
     // A button heard in another role than its own: a segment of which only one is chosen is a
     // radio button.
     static void setRole(QAbstractButton& button, QAccessible::Role role);

@@ -1,6 +1,7 @@
 #include "app/ui/impact/ElsewhereBlock.h"
 
 #include "app/model/review/ReviewComparisons.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -18,15 +19,18 @@ const char* const elsewhereExplanation = "The fairest test: countries the update
                                          "days. When both move the same way, the whole App Store moved "
                                          "(season, a feature, a holiday), not the update.";
 
-QWidget* elsewhereTable(const std::vector<ReviewComparisons::Group>& groups) {
+QWidget* elsewhereTable(const std::vector<ReviewComparisons::Group>& groups, const QString& name) {
     auto* table = new QWidget;
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
     const char* const headings[] = {"Seen", "Page views", "Downloads"};
-    for (int column = 0; column < 3; ++column)
-        grid->addWidget(new CapsLabel(headings[column]), 0, column + 1, Qt::AlignRight);
+    for (int column = 0; column < 3; ++column) {
+        auto* heading = new CapsLabel(headings[column]);
+        heading->setAccessibleName(headings[column]); // heard as the word, not spelt in capitals
+        grid->addWidget(heading, 0, column + 1, Qt::AlignRight);
+    }
     for (int row = 0; row < static_cast<int>(groups.size()); ++row) {
         auto* name = new ThemedLabel(QString::fromStdString(groups[row].name), ColorToken::text,
                                      Theme::font(TextStyle::callout));
@@ -45,22 +49,28 @@ QWidget* elsewhereTable(const std::vector<ReviewComparisons::Group>& groups) {
     // The columns stand as wide as their contents at the leading edge; the room beyond the last
     // stays empty, and a short room cuts the names first.
     grid->setColumnStretch(4, 1);
+    // A figure is heard with its group and its measure, not as a bare "+12%".
+    Accessibility::makeHeadedTable(*table, name);
     return table;
 }
 
 } // namespace
 
+QString ElsewhereBlock::title() {
+    return tr("Countries the update changed vs everywhere else");
+}
+
 ElsewhereBlock::ElsewhereBlock(QWidget* parent) : QWidget(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(10);
-    auto* title = new QHBoxLayout;
-    title->setSpacing(4);
-    title->addWidget(new ThemedLabel(tr("Countries the update changed vs everywhere else"),
-                                     ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this));
-    title->addWidget(new InfoTip(elsewhereExplanation, this));
-    title->addStretch(1);
-    layout_->addLayout(title);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(4);
+    heading->addWidget(
+        new ThemedLabel(title(), ColorToken::secondaryText, Theme::font(TextStyle::sectionTitle), this));
+    heading->addWidget(new InfoTip(elsewhereExplanation, this));
+    heading->addStretch(1);
+    layout_->addLayout(heading);
     set(nullptr);
 }
 
@@ -74,7 +84,7 @@ void ElsewhereBlock::set(const VisibilityImpact* analysis) {
         sentence->setWordWrap(true);
         content_ = sentence;
     } else {
-        content_ = elsewhereTable(shown.groups);
+        content_ = elsewhereTable(shown.groups, title());
     }
     content_->setParent(this);
     layout_->addWidget(content_);

@@ -19,6 +19,8 @@ public:
     void set(const VisibilityImpact* analysis);
 
 private:
+    static QString title();
+
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
     std::optional<ReviewComparisons::Elsewhere> shown_;

@@ -41,6 +41,20 @@ ThemedLabel* comparedValue(const std::optional<std::string>& value, ColorToken c
     return label;
 }
 
+// The proposed value with its length against `limit`, heard as one cell.
+QWidget* proposedCell(const std::optional<std::string>& proposed, int64_t limit, QWidget& table) {
+    auto* cell = new QWidget(&table);
+    auto* box = new QHBoxLayout(cell);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(6);
+    box->addWidget(comparedValue(proposed, ColorToken::text, cell), 1);
+    if (proposed)
+        box->addWidget(new CharMeter(static_cast<int64_t>(Text::graphemeCount(*proposed)), limit, cell), 0,
+                       Qt::AlignTop);
+    Accessibility::makeOneElement(*cell);
+    return cell;
+}
+
 } // namespace
 
 PurchaseDraftCard::PurchaseDraftCard(Draft draft, QWidget* parent)
@@ -91,13 +105,19 @@ PurchaseDraftCard::PurchaseDraftCard(Draft draft, QWidget* parent)
 }
 
 void PurchaseDraftCard::addComparison(const std::optional<ASCPurchase::Text>& current) {
-    auto* grid = new QGridLayout;
+    auto* table = new QWidget(this);
+    auto* grid = new QGridLayout(table);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(6);
-    grid->addWidget(new ThemedLabel(tr("NOW"), ColorToken::secondaryText,
-                                    Theme::font(TextStyle::caption, QFont::DemiBold), this),
-                    0, 1);
-    grid->addWidget(new CapsLabel(tr("Proposed"), ColorToken::secondaryText, this), 0, 2);
+    auto* nowHeading = new ThemedLabel(tr("NOW"), ColorToken::secondaryText,
+                                       Theme::font(TextStyle::caption, QFont::DemiBold), table);
+    auto* proposedHeading = new CapsLabel(tr("Proposed"), ColorToken::secondaryText, table);
+    // Heard as the words, not spelt in capitals.
+    nowHeading->setAccessibleName(tr("Now"));
+    proposedHeading->setAccessibleName(tr("Proposed"));
+    grid->addWidget(nowHeading, 0, 1);
+    grid->addWidget(proposedHeading, 0, 2);
     const struct {
         QString label;
         std::optional<std::string> now;
@@ -107,23 +127,18 @@ void PurchaseDraftCard::addComparison(const std::optional<ASCPurchase::Text>& cu
                 {tr("Description"), current ? current->description : std::nullopt, draft_.description, 45}};
     int line = 1;
     for (const auto& row : rows) {
-        grid->addWidget(new ThemedLabel(row.label, ColorToken::secondaryText, this), line, 0, Qt::AlignTop);
-        auto* now = comparedValue(row.now, row.now == row.proposed ? ColorToken::text : ColorToken::secondaryText, this);
+        grid->addWidget(new ThemedLabel(row.label, ColorToken::secondaryText, table), line, 0, Qt::AlignTop);
+        auto* now = comparedValue(
+            row.now, row.now == row.proposed ? ColorToken::text : ColorToken::secondaryText, table);
         grid->addWidget(now, line, 1, Qt::AlignTop);
-        auto* proposedBox = new QHBoxLayout;
-        proposedBox->setSpacing(6);
-        auto* proposed = comparedValue(row.proposed, ColorToken::text, this);
-        proposedBox->addWidget(proposed, 1);
-        if (row.proposed)
-            proposedBox->addWidget(
-                new CharMeter(static_cast<int64_t>(Text::graphemeCount(*row.proposed)), row.limit, this), 0,
-                Qt::AlignTop);
-        grid->addLayout(proposedBox, line, 2);
+        grid->addWidget(proposedCell(row.proposed, row.limit, *table), line, 2);
         ++line;
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    column_->addLayout(grid);
+    // A value is heard with its field and whether it is the one now or the one proposed.
+    Accessibility::makeHeadedTable(*table, tr("Now and proposed"));
+    column_->addWidget(table);
 }
 
 ActionButton* PurchaseDraftCard::decisionButton(const QString& text, const std::string& status,

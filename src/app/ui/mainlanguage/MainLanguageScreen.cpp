@@ -19,6 +19,7 @@
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
 #include "app/ui/mainlanguage/WordPlanBoard.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -147,6 +148,10 @@ void MainLanguageScreen::refresh() {
         // says the draft is approved, rather than staying on a "Continue" that says nothing of it.
         const bool approvedNow = shown_ && shown && shown_->id == shown->id && shown_->status == "draft" &&
                                  shown->status == "approved" && isActiveWindow();
+        // Rejected from the card, whose Reject goes with it: the focus goes to the step's title,
+        // which says what became of the draft, rather than falling to the top of the window.
+        const bool rejectedNow = shown_ && shown_->status == "draft" && (!shown || shown->id != shown_->id) &&
+                                 why_->isAncestorOf(QApplication::focusWidget());
         whyShown_ = reviews;
         shown_ = shown;
         edit_ = nullptr;
@@ -161,8 +166,17 @@ void MainLanguageScreen::refresh() {
             status_->setFocusPolicy(Qt::ClickFocus);
             status_->setFocus(Qt::OtherFocusReason);
         }
+        if (rejectedNow) focusRejected();
     }
     refreshBelowTheFold(proposal, current);
+}
+
+void MainLanguageScreen::focusRejected() {
+    ThemedLabel& title = header_->title();
+    title.setAccessibleDescription(
+        tr("%1 draft rejected").arg(mainLanguageText(PlaceNames::languageName(app_.primaryLocale))));
+    title.setFocusPolicy(Qt::ClickFocus);
+    title.setFocus(Qt::OtherFocusReason);
 }
 
 void MainLanguageScreen::refreshBelowTheFold(const Proposal* proposal,

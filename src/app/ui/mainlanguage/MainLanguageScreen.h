@@ -39,6 +39,7 @@ public:
 private:
     void refresh();
     void holdDecisions();
+    void focusRejected();
     void makeBelowTheFold();
     void refreshBelowTheFold(const Proposal* proposal, const std::optional<ListingText>& current);
     void replaceSection(QWidget*& section, QWidget* made, int index);

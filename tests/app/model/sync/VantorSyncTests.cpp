@@ -1,19 +1,19 @@
 #include "CallbackBrowser.h"
 #include "ModelFixture.h"
+#include "account/SyncTime.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "app/model/sync/SyncStatusTexts.h"
 #include "app/model/sync/VantorSync.h"
-#include "app/model/runtime/WorkerPool.h"
 #include "fakes/FakeVantorService.h"
-#include "account/SyncTime.h"
 #include "store/LumoStore.h"
 
 #include <QTest>
-#include <unicode/locid.h>
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <semaphore>
+#include <unicode/locid.h>
 
 namespace lumo::testing {
 namespace {
@@ -263,6 +263,47 @@ TEST_F(VantorSyncModel, OneOperationAtATimeAndOneCountAtATime) {
     release();
     settle();
     EXPECT_EQ(sync().pending(), (SyncPending{1, 0, 2}));
+}
+
+// The count exports the whole store, so it waits for the window's other work: it starts once nothing
+// else has been in flight at two looks in a row, and closing the window ends the wait.
+TEST_F(VantorSyncModel, CountsWhatWaitsOnceTheWindowsOtherWorkIsDone) {
+    addApp("a", "Alpha");
+    useToken();
+    switchOn();
+    std::binary_semaphore otherWorkDone{0};
+    const auto otherWork = [](WorkerPool& workers, std::binary_semaphore& done) -> QCoro::Task<> {
+        co_await workers.run([&done] { done.acquire(); });
+    };
+    otherWork(model().workers(), otherWorkDone);
+    sync().load();
+    for (int turn = 0; turn < 10'000 && !sync().loaded(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(sync().loaded());
+    schedule.advance(1);
+    for (int turn = 0; turn < 100; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(sync().pending()) << "counted while other work was in flight";
+
+    otherWorkDone.release();
+    settle();
+    schedule.advance(0.25);
+    settle();
+    EXPECT_FALSE(sync().pending()) << "one quiet look is not yet settled";
+    schedule.advance(0.25);
+    settle();
+    EXPECT_EQ(sync().pending(), (SyncPending{1, 0, 1}));
+
+    closeModel();
+    makeModel();
+    otherWork(model().workers(), otherWorkDone);
+    sync().load();
+    for (int turn = 0; turn < 10'000 && !sync().loaded(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_GT(schedule.sleeping(), 0u);
+    otherWorkDone.release();
+    closeModel();
+    EXPECT_EQ(schedule.sleeping(), 0u);
 }
 
 // Nothing shows the count while the copy is off or nobody is signed in, and it reads the whole store:

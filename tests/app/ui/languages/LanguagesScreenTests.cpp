@@ -101,6 +101,14 @@ protected:
         return server->savePurchaseDraft(draft);
     }
 
+    // Shows app "a" with a German draft of its "coins" purchase's name, which the store hasn't got.
+    PurchaseDraftCard* showCoinsInGerman() {
+        const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
+        addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
+        showBoard(app);
+        return screen->findChild<PurchaseDraftCard*>();
+    }
+
     std::unique_ptr<LanguagesScreen> screen;
 };
 
@@ -1031,10 +1039,7 @@ TEST_F(LanguagesStep, AfterARejectTheFocusStaysAmongTheDraftsAndSaysWhatHappened
 
 // A purchase text the store hasn't got shows a dash, which is no Tab stop and is heard as none.
 TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
-    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
-    addPurchaseDraft("p1", "coins", "de-DE", "Münzen");
-    showBoard(app);
-    auto* card = screen->findChild<PurchaseDraftCard*>();
+    PurchaseDraftCard* card = showCoinsInGerman();
     ASSERT_NE(card, nullptr);
     int dashes = 0;
     for (ThemedLabel* label : card->findChildren<ThemedLabel*>()) {
@@ -1044,6 +1049,34 @@ TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
         EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), "none");
     }
     EXPECT_GT(dashes, 0);
+}
+
+// A purchase's comparison is a table: each value is heard with its field and whether it is the one now
+// or the one proposed, the proposed one with its length.
+TEST_F(LanguagesStep, APurchasesValuesAreHeardWithTheirFieldAndColumn) {
+    PurchaseDraftCard* card = showCoinsInGerman();
+    ASSERT_NE(card, nullptr);
+    QAccessibleTableInterface* table = nullptr;
+    for (QWidget* child : card->findChildren<QWidget*>())
+        if (QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(child);
+            heard->role() == QAccessible::Table && heard->text(QAccessible::Name) == "Now and proposed")
+            table = heard->tableInterface();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(table->columnCount(), 2);
+    const auto heardAt = [&](int row, int column) {
+        QAccessibleInterface* cell = table->cellAt(row, column);
+        if (!cell || !cell->tableCellInterface()) return QStringList{};
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        QStringList heard{cell->text(QAccessible::Name)};
+        for (const auto* header : place->rowHeaderCells() + place->columnHeaderCells())
+            heard << header->text(QAccessible::Name);
+        return heard;
+    };
+    EXPECT_EQ(heardAt(0, 0), (QStringList{"none", "Name", "Now"}));
+    EXPECT_EQ(heardAt(0, 1).mid(1), (QStringList{"Name", "Proposed"}));
+    EXPECT_TRUE(heardAt(0, 1).value(0).startsWith("Münzen")) << heardAt(0, 1).join(" | ").toStdString();
+    EXPECT_EQ(heardAt(1, 1), (QStringList{"none", "Description", "Proposed"}));
 }
 
 // Every draft card has a "Reject": each is heard in its card, named by the draft's language and author.

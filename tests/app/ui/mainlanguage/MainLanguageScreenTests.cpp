@@ -114,6 +114,29 @@ TEST_F(MainLanguageStep, ApprovingMovesTheFocusToWhatSaysItIsApproved) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name), "Approved");
 }
 
+// Rejected from the card, whose Reject goes with it, the focus stays in the step on its title, which
+// says the draft was rejected.
+TEST_F(MainLanguageStep, RejectingMovesTheFocusToTheTitleThatSaysItIsRejected) {
+    const Proposal draft = showEnglishDraft();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    auto buttons = screen->findChildren<QPushButton*>();
+    const auto reject = std::find_if(buttons.begin(), buttons.end(), [](const QPushButton* button) {
+        return button->text() == "Reject draft";
+    });
+    ASSERT_NE(reject, buttons.end());
+    (*reject)->setFocus(Qt::TabFocusReason);
+    (*reject)->click();
+    settle();
+    ASSERT_EQ(server->proposal(draft.id)->status, "rejected");
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(screen->isAncestorOf(focused));
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(focused);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Your English (U.S.) listing");
+    EXPECT_EQ(heard->text(QAccessible::Description), "English (U.S.) draft rejected");
+}
+
 TEST_F(MainLanguageStep, EditSheetApprovesOnlyAChangedDraftWithinTheLimits) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     addKeyword("a", "us", "dog trainer", {3});

@@ -450,6 +450,24 @@ def check_table(where, accessible, problems):
             problems.add(where, f"{said(accessible)}: column {column + 1}'s header says nothing")
 
 
+def check_headed_table(where, objects, name, problems):
+    """A small grid of figures is a table whose first cell is heard with its row's and column's header."""
+    table = next((accessible for accessible in objects if name_of(accessible) == name and
+                  role_of(accessible) == Atspi.Role.TABLE and table_of(accessible) is not None), None)
+    if table is None:
+        problems.add(where, f'no table named "{name}"')
+        return
+    try:
+        cell = table.get_accessible_at(0, 0)
+        headers = [table.get_row_header(0), table.get_column_header(0)]
+    except GLib.Error as error:
+        problems.add(where, f'the table "{name}" fails its Table interface: {error.message}')
+        return
+    if cell is None or not name_of(cell) or not all(header is not None and name_of(header) for header in headers):
+        problems.add(where, f'the table "{name}"\'s first cell {said(cell)} is not heard with a row and a '
+                            "column header")
+
+
 def tab_cycle(window, start, bound):
     """The Tab stops from `start` until the focus comes back to it, or `bound` stops; a cycle that
     doesn't come back is walked back with Shift+Tab."""
@@ -659,8 +677,12 @@ def check_app_text(window, objects, problems):
     language = name_of(tile).split(",")[0]
     tile.do_action(0)
     window.settle(quiet=0.4, longest=5)
-    if not any(name_of(accessible).startswith(language + ":") for accessible in walk(window.frame)):
+    opened = walk(window.frame)
+    if not any(name_of(accessible).startswith(language + ":") for accessible in opened):
         problems.add(where, f"the screen reader's press on {said(tile)} opens no drafts")
+    if not any(role_of(accessible) == Atspi.Role.LIST and name_of(accessible) == f"{language} drafts"
+               for accessible in opened):
+        problems.add(where, f'the drafts {said(tile)} opens are no list named "{language} drafts"')
     if not has_state(tile, Atspi.StateType.EXPANDED):
         problems.add(where, f"{said(tile)} doesn't say its drafts are open")
     tile.do_action(0)
@@ -733,17 +755,39 @@ def check_demo_pricing(demo, work, problems):
         window.close()
 
 
+def check_colour_by(window, problems):
+    """Tab lands on the chosen segment of "Colour by", and an arrow chooses the next one."""
+    where = "Review"
+    in_picker = lambda accessible: name_of(parent_of(accessible)) == "Colour by"
+    chosen = window.tab_to(in_picker, limit=TAB_BOUND)
+    if chosen is None:
+        problems.add(where, 'Tab never lands inside "Colour by"')
+        return
+    if not has_state(chosen, Atspi.StateType.CHECKED):
+        problems.add(where, f'Tab lands on {said(chosen)} in "Colour by", not on the chosen segment')
+        return
+    moved = window.press(RIGHT)
+    if moved == chosen or not in_picker(moved) or not has_state(moved, Atspi.StateType.CHECKED):
+        problems.add(where, f'Right from {said(chosen)} in "Colour by" lands on {said(moved)}, not on the next '
+                            "segment, chosen")
+    window.press(LEFT)
+
+
 def check_step(window, step, button, problems):
     objects = walk(window.frame)
     check_names(step, objects, window.frame, problems)
     check_grids(step, objects, problems)
     check_pickers(step, objects, problems)
     extra = {
-        "Overview": lambda: check_overview(window, button, objects, problems),
-        "Languages": lambda: check_languages(window, button, problems),
+        "Overview": lambda: (check_overview(window, button, objects, problems),
+                             check_headed_table(step, objects, "Countries the update changed vs everywhere else",
+                                                problems)),
+        "Languages": lambda: (check_headed_table(step, objects, "Now and proposed", problems),
+                              check_languages(window, button, problems)),
         "Screenshots": lambda: check_screenshots(objects, problems),
         "App text": lambda: check_app_text(window, objects, problems),
         "Pricing": lambda: check_pricing(objects, problems),
+        "Review": lambda: check_colour_by(window, problems),
     }
     if step in extra:
         extra[step]()
