@@ -22,12 +22,16 @@ struct ParallelExportTable {
     }
 
     // Exports every row as a record keyed by its id, handing the keys over as they come.
-    bool run(const ParallelExport::Build& build, std::vector<std::string>& keys) {
+    bool run(const ParallelExport::Build& build, std::vector<std::string>& keys,
+             ExportReaders readers = ExportReaders::every) {
         return ParallelExport::run(
-            db, "t", "SELECT id, v FROM t WHERE id BETWEEN ?1 AND ?2 ORDER BY id", "row", [](SQLite&) {}, build,
+            db, "t", "SELECT id, v FROM t WHERE id BETWEEN ?1 AND ?2 ORDER BY id", "row", [](SQLite&) {},
+            build,
             [&](std::vector<SyncEnvelope>& batch) {
-                for (const auto& record : batch) keys.push_back(record.key);
-            });
+                for (const auto& record : batch)
+                    keys.push_back(record.key);
+            },
+            readers);
     }
 };
 
@@ -60,13 +64,18 @@ TEST(ParallelExport, AReadersFailureEndsTheExportWithIt) {
     for (size_t index = 0; index < keys.size(); ++index) ASSERT_EQ(keys[index], std::to_string(index + 1));
 }
 
-// Every row once, in id order, whichever reader read it; an empty table hands nothing over.
+// Every row once, in id order, whichever reader read it and however many read; an empty table hands
+// nothing over.
 TEST(ParallelExport, HandsEveryRowOverInIDOrder) {
     ParallelExportTable table(20'000);
     std::vector<std::string> keys;
-    ASSERT_TRUE(table.run(keyedByID, keys));
-    ASSERT_EQ(keys.size(), 20'000u);
-    for (size_t index = 0; index < keys.size(); ++index) ASSERT_EQ(keys[index], std::to_string(index + 1));
+    for (const auto readers : {ExportReaders::every, ExportReaders::few}) {
+        keys.clear();
+        ASSERT_TRUE(table.run(keyedByID, keys, readers));
+        ASSERT_EQ(keys.size(), 20'000u);
+        for (size_t index = 0; index < keys.size(); ++index)
+            ASSERT_EQ(keys[index], std::to_string(index + 1));
+    }
 
     ParallelExportTable empty(0);
     keys.clear();

@@ -27,6 +27,9 @@ constexpr int64_t rangeRecords = 512;
 constexpr size_t queuedPieces = 2;
 // A cap on the readers keeps the pieces held in bounds on large machines.
 constexpr unsigned mostReaders = 15;
+// Readers of an export in the background: enough to keep it from taking much longer than one
+// connection would, few enough that their memory stays small.
+constexpr unsigned fewReaders = 2;
 
 struct IdSpan {
     int64_t first = 0;
@@ -195,7 +198,8 @@ void readRanges(SQLite& reader, size_t worker, RangeQueue& queue, const IdSpan& 
 // The readers do nearly all the work and the caller mostly waits: they take every hardware thread
 // but the caller's, or on a small machine every one (a reader left out there costs more than the
 // caller's share).
-unsigned readerCount() {
+unsigned readerCount(ExportReaders readers) {
+    if (readers == ExportReaders::few) return fewReaders;
     const unsigned threads = std::max(std::thread::hardware_concurrency(), 1u);
     return std::min(threads > 4 ? threads - 1 : threads, mostReaders);
 }
@@ -208,11 +212,13 @@ std::optional<int64_t> firstInteger(SQLite& db, const std::string& sql, int colu
 
 // Opens the readers and starts a read transaction on each while `db` holds the write lock, so that
 // all of them read the same committed state; gives the span of the table's ids in it.
-IdSpan openSnapshot(SQLite& db, std::vector<std::unique_ptr<SQLite>>& readers, unsigned count,
+IdSpan openSnapshot(SQLite& db, std::vector<std::unique_ptr<SQLite>>& readers, ExportReaders wanted,
                     std::string_view table) {
     const std::string path = db.path();
+    const unsigned count = readerCount(wanted);
     for (unsigned index = 0; index < count; ++index) {
-        readers.push_back(std::make_unique<SQLite>(path, SQLite::ReadOnly{.readsAhead = true}));
+        readers.push_back(
+            std::make_unique<SQLite>(path, SQLite::ReadOnly{.readsAhead = wanted == ExportReaders::every}));
         // Each reader visits every page of its ranges once: a small cache holds the pages it comes
         // back to (the tree's upper levels) without filling megabytes it never rereads.
         readers.back()->exec("PRAGMA cache_size=-512");
@@ -239,11 +245,12 @@ IdSpan openSnapshot(SQLite& db, std::vector<std::unique_ptr<SQLite>>& readers, u
 bool ParallelExport::available(const SQLite& db) { return !db.path().empty() && !db.inTransaction(); }
 
 bool ParallelExport::run(SQLite& db, std::string_view table, std::string_view select, std::string_view kind,
-                         const Prepare& prepare, const Build& build, const SyncStore::EnvelopeBatch& sink) {
+                         const Prepare& prepare, const Build& build, const SyncStore::EnvelopeBatch& sink,
+                         ExportReaders wanted) {
     std::vector<std::unique_ptr<SQLite>> readers;
     IdSpan span;
     try {
-        span = openSnapshot(db, readers, readerCount(), table);
+        span = openSnapshot(db, readers, wanted, table);
     } catch (const LumoError&) {
         return false;
     }

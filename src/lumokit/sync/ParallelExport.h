@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/SQLite.h"
+#include "sync/ExportReaders.h"
 #include "sync/SyncStore.h"
 
 #include <functional>
@@ -33,7 +34,8 @@ public:
     // a moment, so every connection sees the same rows. False, with nothing handed over, when the
     // connections or the snapshot could not be had: the caller then reads on `db` itself.
     static bool run(SQLite& db, std::string_view table, std::string_view select, std::string_view kind,
-                    const Prepare& prepare, const Build& build, const SyncStore::EnvelopeBatch& sink);
+                    const Prepare& prepare, const Build& build, const SyncStore::EnvelopeBatch& sink,
+                    ExportReaders readers);
 };
 
 } // namespace lumo

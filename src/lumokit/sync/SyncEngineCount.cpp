@@ -68,11 +68,14 @@ std::optional<SyncEngine::Counts> SyncEngine::count(double now, std::stop_token 
         });
         state.finish();
         FingerprintRuns exported(countRunLength);
-        records_.eachSyncEnvelope(now, [&](std::vector<SyncEnvelope>& batch) {
-            stopIfAsked(stop);
-            for (const auto& envelope : batch)
-                exported.add(entryOf(envelope.kind, envelope.key, envelope.hash, false));
-        });
+        records_.eachSyncEnvelope(
+            now,
+            [&](std::vector<SyncEnvelope>& batch) {
+                stopIfAsked(stop);
+                for (const auto& envelope : batch)
+                    exported.add(entryOf(envelope.kind, envelope.key, envelope.hash, false));
+            },
+            ExportReaders::few);
         exported.finish();
         return walk(exported, state, stop);
     } catch (const CountStopped&) {

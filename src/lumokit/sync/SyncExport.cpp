@@ -251,7 +251,8 @@ std::optional<double> writeCheck(const CheckKeywords& keywords, const SQLite::Ro
     return time.value_or(0);
 }
 
-void exportChecks(KindExporter& kinds, SQLite& db, const SyncStore::EnvelopeBatch& sink) {
+void exportChecks(KindExporter& kinds, SQLite& db, const SyncStore::EnvelopeBatch& sink,
+                  ExportReaders readers) {
     // Read in place: the top apps are most of every row.
     constexpr std::string_view select =
         "SELECT keyword_id, checked_at, rank, result_count, popularity, difficulty, rival_ranks, top_apps "
@@ -265,7 +266,7 @@ void exportChecks(KindExporter& kinds, SQLite& db, const SyncStore::EnvelopeBatc
             [&](const SQLite::RowView& row, SyncContentWriter& content, SyncEnvelope& record) {
                 return writeCheck(keywords, row, content, record).has_value();
             },
-            sink))
+            sink, readers))
         return;
     keywords.read(db);
     kinds.scan(select, {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},
@@ -553,14 +554,14 @@ std::string SyncStore::redactLocalPaths(const std::string& text) {
     return out;
 }
 
-void SyncStore::eachSyncEnvelope(double exportTime, const EnvelopeBatch& batch) {
+void SyncStore::eachSyncEnvelope(double exportTime, const EnvelopeBatch& batch, ExportReaders readers) {
     store_.withConnection([&](SQLite& db) {
         KindExporter kinds(db, batch);
         std::unordered_map<int64_t, std::string> proposals;
         std::unordered_map<int64_t, std::string> purchases;
         exportApps(kinds);
         exportKeywords(kinds);
-        exportChecks(kinds, db, batch);
+        exportChecks(kinds, db, batch, readers);
         exportReleases(kinds);
         exportProposals(kinds, proposals);
         exportListings(kinds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/ExportReaders.h"
 #include "sync/SyncEnvelope.h"
 
 #include <cstdint>
@@ -57,9 +58,10 @@ public:
     // The same records, hashed, handed over batch by batch in export order so that no caller has to
     // hold them all. Records are not yet reduced to the last one per kind and key (latestPerKey):
     // a caller that keeps records keeps the last. The handler runs on the store's connection and
-    // may move the records out of the batch.
+    // may move the records out of the batch. A job in the background reads with `few` readers.
     using EnvelopeBatch = std::function<void(std::vector<SyncEnvelope>& batch)>;
-    void eachSyncEnvelope(double exportTime, const EnvelopeBatch& batch);
+    void eachSyncEnvelope(double exportTime, const EnvelopeBatch& batch,
+                          ExportReaders readers = ExportReaders::every);
 
     // Writes the live pulled records into an empty store in one transaction, returning the records
     // written per kind and the labels of those that were not.
