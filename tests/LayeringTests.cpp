@@ -203,13 +203,20 @@ TEST(Layering, NoLibraryLinksALibraryThatLinksIt) {
 
 namespace {
 
+// The model's concerns, each of whose operations live in files named after it.
+const std::vector<std::string> concerns{"ConnectionsModel", "PortfolioModel", "KeywordsModel", "ImpactModel",
+                                        "PricingModel",     "AppTextModel",   "ShipModel"};
+
 // A place in the window: a folder ("ui/review", "model/review", "platform"), or, for the files
-// directly in model/ (the model itself and what several screens share), the file's own type, so
-// that the model may stand on a screen's texts while those texts stand on the shared ones.
+// directly in model/ (the model itself, its concerns and what several screens share), the file's own
+// type, so that the model may stand on a screen's texts while those texts stand on the shared ones.
+// A file named after the model or a concern ("ShipModelUpload.cpp") belongs to it.
 std::string windowPlace(const std::filesystem::path& relative) {
     const std::vector<std::string> parts(relative.begin(), relative.end());
     if (parts.size() == 2 && parts[0] == "model") {
         const std::string type = std::filesystem::path(parts[1]).stem().string();
+        for (const std::string& concern : concerns)
+            if (type.starts_with(concern)) return "model:" + concern;
         return "model:" + (type.starts_with("AppModel") ? std::string("AppModel") : type);
     }
     if (parts.size() >= 3) return parts[0] + "/" + parts[1];
@@ -260,6 +267,17 @@ bool isKit(const std::string& place) {
     return place == "ui/components" || place == "ui/table" || place == "ui/charts";
 }
 
+// The model and its concerns, with what observes or writes them; the rest of model/'s loose files
+// are plain types and texts.
+bool isTheModel(const std::string& place) {
+    static const std::set<std::string> model{
+        "model:AppModel",      "model:ConcernModel", "model:ConnectionsModel", "model:PortfolioModel",
+        "model:KeywordsModel", "model:ImpactModel",  "model:PricingModel",     "model:AppTextModel",
+        "model:ShipModel",     "model:ModelRefresh", "model:ModelStaging",
+    };
+    return model.contains(place);
+}
+
 } // namespace
 
 // The window's tree: the frame, the sidebar, the all-apps page and the picture harness have folders
@@ -281,13 +299,14 @@ TEST(Layering, TheWindowsPlacesIncludeOneAnotherOnlyDownwards) {
                 << "app/" << place << " includes " << below << ", which includes it back:" << filesIncluding(place, below);
 }
 
-// Screens stand on the kit, so the kit includes no screen, no screen's texts and not the model: only
-// the model's shared plain types and the platform layer.
+// Screens stand on the kit, so the kit includes no screen, no screen's texts and not the model nor
+// any of its concerns: only the model's shared plain types and the platform layer.
 TEST(Layering, TheKitStandsBelowEveryScreen) {
     for (const auto& [place, lower] : windowIncludes().places) {
         if (!isKit(place)) continue;
         for (const auto& below : lower)
-            EXPECT_TRUE(isKit(below) || below == "platform" || (below.starts_with("model:") && below != "model:AppModel"))
+            EXPECT_TRUE(isKit(below) || below == "platform" ||
+                        (below.starts_with("model:") && !isTheModel(below)))
                 << "app/" << place << " includes " << below << ":" << filesIncluding(place, below);
     }
 }
@@ -314,4 +333,74 @@ TEST(Layering, TheFrameIsTheTopAndTheModelBelowTheInterface) {
                 ADD_FAILURE() << "the platform layer includes app/" << below << ":" << filesIncluding(place, below);
             }
         }
+}
+
+// Each concern owns the operations that write it: its files stand on the services they are handed
+// and on the concerns they read, never on the whole model.
+TEST(Layering, TheConcernsOwnTheirOperationsBelowTheModel) {
+    const Graph& places = windowIncludes().places;
+    for (const std::string& concern : concerns) {
+        const std::string place = "model:" + concern;
+        ASSERT_TRUE(places.contains(place)) << "app/model has no files of " << concern;
+        EXPECT_FALSE(places.at(place).contains("model:AppModel"))
+            << concern << "'s files include the whole model:" << filesIncluding(place, "model:AppModel");
+        EXPECT_TRUE(places.at(place).contains("model:ModelContext"))
+            << concern << " runs no operations of its own";
+    }
+}
+
+namespace {
+
+// The folders of the screens: those under ui/ holding a screen.
+std::set<std::string> screenFolders() {
+    std::set<std::string> found;
+    for (const auto& folder : std::filesystem::directory_iterator(sources / "app/ui"))
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path().filename().string().ends_with("Screen.h"))
+                found.insert(folder.path().filename().string());
+    return found;
+}
+
+} // namespace
+
+// A widget, or its texts, that only one screen uses lives with that screen: nothing in one screen's
+// folder (ui/<screen> or model/<screen>) is used only by another screen's. The frame, the picture
+// harness and the model itself, which stand on every screen, don't count as users.
+TEST(Layering, NoScreensFolderHoldsWhatOnlyAnotherScreenUses) {
+    static const std::regex include(R"(^\s*#\s*include\s*"app/([^"]+)\")");
+    const std::filesystem::path window = sources / "app";
+    std::map<std::string, std::set<std::string>> users; // a header, with the places including it
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(window)) {
+        if (!entry.is_regular_file()) continue;
+        const auto relative = std::filesystem::relative(entry.path(), window);
+        const std::string place = windowPlace(relative);
+        if (place == "ui/window" || place == "ui/snapshot" || place.starts_with("model:")) continue;
+        std::ifstream file(entry.path());
+        std::smatch match;
+        for (std::string line; std::getline(file, line);) {
+            if (!std::regex_search(line, match, include)) continue;
+            const std::string header = match[1].str();
+            // A file's own header is no use of it.
+            if (std::filesystem::path(header).replace_extension() ==
+                std::filesystem::path(relative).replace_extension())
+                continue;
+            users[header].insert(place);
+        }
+    }
+    const std::set<std::string> screens = screenFolders();
+    ASSERT_TRUE(screens.contains("overview") && screens.contains("languages"))
+        << "the screens were not found";
+    const auto screenOf = [](const std::string& place) {
+        const auto slash = place.find('/');
+        return slash == std::string::npos ? std::string() : place.substr(slash + 1);
+    };
+    for (const auto& [header, places] : users) {
+        const std::string home = screenOf(windowPlace(header));
+        if (!screens.contains(home)) continue;
+        std::set<std::string> usedBy;
+        for (const auto& place : places)
+            usedBy.insert(screenOf(place));
+        if (usedBy.size() == 1 && !usedBy.contains(home))
+            ADD_FAILURE() << "app/" << header << " is used only by " << *places.begin();
+    }
 }

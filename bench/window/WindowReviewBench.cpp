@@ -11,14 +11,14 @@
 #include "app/model/KeywordsModel.h"
 #include "app/model/ModelStaging.h"
 #include "app/model/PortfolioModel.h"
-#include "app/model/review/ImpactSummary.h"
+#include "app/model/impact/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/impact/ImpactHero.h"
 #include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/CountryPlanSheet.h"
-#include "app/ui/review/ImpactHero.h"
 #include "app/ui/review/ReviewScreen.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/TableSortProxy.h"
@@ -149,7 +149,7 @@ void TakeInNewerNumbers(benchmark::State& state) {
     lumo::ReviewScreen screen(*bench.model, bench.app);
     screen.resize(1400, 3000);
     screen.show();
-    lumo::ImpactHero hero(*bench.model, bench.app, bench.release);
+    lumo::ImpactHero hero(bench.model->impact(), bench.app, bench.release);
     hero.resize(1200, 500);
     hero.show();
     bench.settle();

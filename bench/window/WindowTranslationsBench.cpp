@@ -91,14 +91,14 @@ void WriteTwoThousandTranslationsIntoTheLargeCatalog(benchmark::State& state) {
     for (auto _ : state) {
         fs::copy_file(pristine, catalog, fs::copy_options::overwrite_existing);
         storeDrafts(store, catalog);
-        model->loadStringCatalog();
+        model->appText().loadStringCatalog();
         settle(*model);
         if (model->appText().passedStringDrafts().size() != draftCount) {
             state.SkipWithError("the drafts did not pass review");
             return;
         }
         const auto begin = std::chrono::steady_clock::now();
-        model->writeTranslations();
+        model->appText().writeTranslations();
         settle(*model);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());

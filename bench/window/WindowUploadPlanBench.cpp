@@ -184,7 +184,7 @@ void AssembleTheUploadPlanOfALargeApp(benchmark::State& state) {
 
     std::optional<lumo::UploadPlan> plan;
     for (auto _ : state) {
-        plan = model->uploadPlan(model->pricing().currentPricePlans());
+        plan = model->ship().uploadPlan(model->pricing().currentPricePlans());
         benchmark::DoNotOptimize(plan);
     }
     if (!plan) {
@@ -304,7 +304,8 @@ struct ShipScene {
 };
 
 ShipPlans shipPlans(lumo::AppModel& model) {
-    return {model.uploadPlan(model.pricing().currentPricePlans()), model.ship().effectiveShotPlan(), model.ship().sendsScreenshots()};
+    return {model.ship().uploadPlan(model.pricing().currentPricePlans()), model.ship().effectiveShotPlan(),
+            model.ship().sendsScreenshots()};
 }
 
 // From the owner switching shipping on to the text plan and the screenshot plan ready to send: the
@@ -316,10 +317,10 @@ void ShipStepPlansOf40Languages20PurchasesAnd1600Shots(benchmark::State& state) 
     const std::unique_ptr<lumo::AppModel>& model = scene.model;
 
     auto plansFromSwitch = [&model] {
-        model->setShipScreenshots(false);
+        model->ship().setShipScreenshots(false);
         settle(*model);
         const auto started = std::chrono::steady_clock::now();
-        model->setShipScreenshots(true);
+        model->ship().setShipScreenshots(true);
         settle(*model);
         ShipPlans plans = shipPlans(*model);
         return std::pair{
@@ -330,10 +331,10 @@ void ShipStepPlansOf40Languages20PurchasesAnd1600Shots(benchmark::State& state) 
     ShipPlans plans;
     for (auto _ : state) {
         state.PauseTiming();
-        model->setShipScreenshots(false);
+        model->ship().setShipScreenshots(false);
         settle(*model);
         state.ResumeTiming();
-        model->setShipScreenshots(true);
+        model->ship().setShipScreenshots(true);
         settle(*model);
         plans = shipPlans(*model);
         benchmark::DoNotOptimize(plans);
@@ -364,9 +365,9 @@ BENCHMARK(ShipStepPlansOf40Languages20PurchasesAnd1600Shots)->Unit(benchmark::kM
 void ShipStepDrawWith1600Shots(benchmark::State& state) {
     ShipScene scene("lumo-ship-draw-bench");
     const std::unique_ptr<lumo::AppModel>& model = scene.model;
-    model->setShipScreenshots(true);
+    model->ship().setShipScreenshots(true);
     settle(*model);
-    model->setShotSkipped("de-DE", false);
+    model->ship().setShotSkipped("de-DE", false);
     settle(*model);
     ShipPlans plans;
     for (auto _ : state) {

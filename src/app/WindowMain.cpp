@@ -167,7 +167,7 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
             at.quietTicks = 0;
         };
         if (!at.opened)
-            return once(at.opened, lumo::SnapshotStates::open(window, app.model(), *request.open),
+            return once(at.opened, lumo::SnapshotStates::open(window, *request.open),
                         "The step shown has no \"" + *request.open + "\" to open.");
         if (!at.pressed)
             return once(at.pressed, pressSnapshotButton(window, *request.press),

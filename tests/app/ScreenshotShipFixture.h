@@ -25,10 +25,10 @@ protected:
         model().setSelectedAppID("a");
         settle();
         ASSERT_TRUE(model().listing());
-        ASSERT_EQ(model().screenshotFolder(), shots.path().string());
+        ASSERT_EQ(model().ship().screenshotFolder(), shots.path().string());
     }
     void shipOn() {
-        model().setShipScreenshots(true);
+        model().ship().setShipScreenshots(true);
         settle();
         ASSERT_TRUE(model().ship().shotPlan());
     }

@@ -5,7 +5,7 @@
 #include "app/model/runtime/WorkerPool.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/StatTile.h"
-#include "app/ui/review/ImpactTileViews.h"
+#include "app/ui/impact/ImpactTileViews.h"
 #include "app/ui/window/AppWorkspace.h"
 #include "app/ui/window/MainWindow.h"
 #include "app/ui/window/RootView.h"

@@ -5,6 +5,7 @@
 #include "app/model/HomeKeywords.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/ModelContext.h"
 #include "app/model/ModelTracker.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/PricingModel.h"
@@ -50,13 +51,8 @@ AppModel::AppModel(Services services, QObject* parent)
       developerFolder_(std::move(services.developerFolder)),
       worldBankBase_(std::move(services.worldBankBase)), adsTokenURL_(std::move(services.adsTokenURL)),
       adsAPIBase_(std::move(services.adsAPIBase)),
-      quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())),
-      connections_(std::make_unique<ConnectionsModel>()), portfolio_(std::make_unique<PortfolioModel>()),
-      keywords_(std::make_unique<KeywordsModel>([this] { queueDerived(); })),
-      impact_(std::make_unique<ImpactModel>()), pricing_(std::make_unique<PricingModel>()),
-      appText_(std::make_unique<AppTextModel>()), ship_(std::make_unique<ShipModel>()) {
+      quitAwareSleeper_(std::make_unique<StopOnQuitSleeper>(*services.sleeper, quit_.get_token())) {
     sleeper_ = quitAwareSleeper_.get();
-    portfolio_->setFollowAgents(defaults_->value(followAgentsDefault, false).toBool());
     store_ = std::make_unique<LumoStore>(services.databasePath, schedule_);
     account_ = std::make_unique<VantorAccount>(*secrets_, http_, schedule_, std::move(services.environment),
                                                std::move(services.servers));
@@ -64,6 +60,8 @@ AppModel::AppModel(Services services, QObject* parent)
     workers_ = std::make_unique<WorkerPool>(*this, services.workerThreads);
     vantor_ = std::make_unique<VantorSync>(*store_, *account_, *workers_, schedule_, *sleeper_);
     releaseAgent_ = std::make_unique<ReleaseAgent>(*defaults_, schedule_, *workers_, std::move(services.agentPrograms));
+    makeConcerns();
+    portfolio_->setFollowAgents(defaults_->value(followAgentsDefault, false).toBool());
     // Each concern's changes reach the screens as the model's own, in the same turn.
     for (ConcernModel* concern :
          std::initializer_list<ConcernModel*>{connections_.get(), portfolio_.get(), keywords_.get(),
@@ -72,6 +70,28 @@ AppModel::AppModel(Services services, QObject* parent)
     connect(this, &AppModel::changed, this, &AppModel::noteDerivedInput);
     connect(this, &AppModel::changed, this, &AppModel::noteReviewInput);
     watchAgents(this);
+}
+
+void AppModel::makeConcerns() {
+    context_ = std::make_unique<ModelContext>(ModelContext{
+        *store_, *workers_, schedule_, http_, *sleeper_, selectedAppID_, selectionGeneration_, listing_,
+        busy_, quit_, [this](std::optional<std::string> text) { setMessage(std::move(text)); },
+        [this](std::optional<std::string> text) { setBusy(std::move(text)); },
+        [this](std::optional<double> value) { setProgress(value); },
+        [this](const std::string& appID) { return ship_->uploadRuns(appID); },
+        [this] { return reloadApps(); }, [this] { return tracker(); }, [this] { return loadListing(); },
+        [this] { return loadSelectedApp(); }});
+    portfolio_ = std::make_unique<PortfolioModel>(*context_);
+    connections_ =
+        std::make_unique<ConnectionsModel>(*context_, *portfolio_, *vantor_, *account_, *vault_,
+                                           ConnectionsModel::Endpoints{ascBase_, adsTokenURL_, adsAPIBase_});
+    keywords_ = std::make_unique<KeywordsModel>(*context_, *portfolio_, [this] { queueDerived(); });
+    impact_ = std::make_unique<ImpactModel>(*context_, *connections_, *portfolio_, *account_);
+    pricing_ = std::make_unique<PricingModel>(*context_, *connections_, worldBankBase_);
+    ship_ = std::make_unique<ShipModel>(*context_, *connections_, *portfolio_, *keywords_, *pricing_,
+                                        [this] { queueDerived(); });
+    appText_ = std::make_unique<AppTextModel>(*context_, *connections_, *portfolio_, *keywords_, *ship_,
+                                              developerFolder_);
 }
 
 AppModel::~AppModel() {
@@ -99,7 +119,6 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
     replace(listing_, std::optional<ASCListing>(), Field::listing);
     setListingLoading(false);
     keywords_->reset();
-    clearScoreCache();
     pricing_->reset();
     ship_->reset();
     impact_->reset();
@@ -109,14 +128,6 @@ void AppModel::setSelectedAppID(std::optional<std::string> value) {
 
 bool AppModel::catalogReady() const {
     return !appText_->catalogLoading() && appText_->catalogChecked() == selectedAppID_;
-}
-
-void AppModel::showVisibility(VisibilityImpact impact) {
-    impact_->setVisibility(std::move(impact));
-}
-
-void AppModel::setShowUploadConfirm(bool value) {
-    ship_->setShowUploadConfirm(value);
 }
 
 void AppModel::setFollowAgents(bool value) {
@@ -132,46 +143,23 @@ void AppModel::setAppsFilter(std::optional<AppsFilter> value) {
     portfolio_->setAppsFilter(value);
 }
 
-void AppModel::setAccountApps(std::vector<ASCApp> value) {
-    portfolio_->setAccountApps(std::move(value));
+QCoro::Task<> AppModel::saveVendorNumber(std::string typed) {
+    // The result goes into a local first: this compiler mishandles a co_await inside a condition.
+    const bool saved = co_await connections_->saveVendorNumber(std::move(typed));
+    if (saved) co_await impact_->readSalesReportsAfresh();
 }
 
 void AppModel::noteStoreChanged() {
-    portfolio_->setRevision(portfolio_->revision() + 1);
-}
-
-void AppModel::setStatuses(std::vector<KeywordStatus> value) {
-    keywords_->setStatuses(std::move(value));
-    clearScoreCache();
-}
-
-void AppModel::setRivals(std::vector<Rival> value) {
-    if (value == keywords_->rivals()) return;
-    keywords_->setRivals(std::move(value));
-    clearScoreCache();
-}
-
-void AppModel::setProposals(std::vector<Proposal> value) {
-    keywords_->setProposals(std::move(value));
-    clearScoreCache();
+    portfolio_->noteStoreChanged();
 }
 
 void AppModel::setListing(std::optional<ASCListing> value) {
     replace(listing_, std::move(value), Field::listing);
-    clearScoreCache();
-}
-
-void AppModel::setReviews(std::vector<Review> value) {
-    keywords_->setReviews(std::move(value));
-    clearScoreCache();
-    appText_->reviewsChanged(keywords_->reviews());
+    keywords_->dropScores();
 }
 
 const TrackedApp* AppModel::selectedApp() const {
-    if (!selectedAppID_) return nullptr;
-    for (const TrackedApp& app : portfolio_->apps())
-        if (app.id == *selectedAppID_) return &app;
-    return nullptr;
+    return portfolio_->selectedApp(selectedAppID_);
 }
 
 std::vector<SidebarOrder::Entry> AppModel::sidebarEntries() const {
@@ -194,9 +182,7 @@ std::vector<std::string> AppModel::homeTopTerms() const {
 }
 
 std::optional<Cycle> AppModel::selectedCycle() const {
-    if (!selectedAppID_) return std::nullopt;
-    const auto found = portfolio_->cycles().find(*selectedAppID_);
-    return found == portfolio_->cycles().end() ? std::nullopt : std::optional<Cycle>(found->second);
+    return portfolio_->cycleOf(selectedAppID_);
 }
 
 std::optional<AgentActivity> AppModel::recentActivity(const std::string& appID, double seconds) const {
@@ -204,15 +190,6 @@ std::optional<AgentActivity> AppModel::recentActivity(const std::string& appID, 
     for (const AgentActivity& row : portfolio_->activity())
         if (row.appID == appID && seconds > now - row.at) return row;
     return std::nullopt;
-}
-
-void AppModel::progressNote(std::string text, QUuid run) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text = std::move(text), run] {
-            if (ship_->shotRun() == run) setBusy(text);
-        },
-        Qt::QueuedConnection);
 }
 
 std::shared_ptr<ModelTracker> AppModel::tracker() const {

@@ -62,6 +62,7 @@ class KeywordsModel;
 class PortfolioModel;
 class PricingModel;
 class ShipModel;
+struct ModelContext;
 class HTTPClient;
 class ReleaseAgent;
 struct ImpactSummary;
@@ -73,11 +74,16 @@ struct ModelTracker;
 class WorkerPool;
 struct UploadRunState;
 
-// The one state object of the window. It lives on the GUI thread and holds everything the screens
-// show; each observed field announces a change through `changed` with the field's name. A write
-// first compares: an equal value is stored silently (fields whose values have no equality always
-// announce). Operations are coroutines: they run core calls on the worker pool, resume on the GUI
-// thread and report through the fields; none throws to a view, except where a comment says so.
+// The one state object of the window. It lives on the GUI thread, owns the services and the seven
+// concerns, and forwards each concern's changes through its own `changed` with the field's name. A
+// write first compares: an equal value is stored silently (fields whose values have no equality
+// always announce). Each concern owns the operations that write it and the counters that guard
+// them, over the ModelContext it is handed; the model keeps only what spans concerns: the selection
+// and the step, loading the selected app and its listing, the app list, the agent watch, the start
+// routine and its schedules, the draft decisions and the derived values worked out of several
+// concerns, and what the model is doing and has to say. Operations are coroutines: they run core
+// calls on the worker pool, resume on the GUI thread and report through the fields; none throws to
+// a view, except where a comment says so.
 //
 // Every change of the selected app raises the selection generation. An operation takes a
 // SelectionTicket at its start and writes after an await only while the ticket is current, so a
@@ -143,6 +149,14 @@ public:
     const PricingModel& pricing() const { return *pricing_; }
     const AppTextModel& appText() const { return *appText_; }
     const ShipModel& ship() const { return *ship_; }
+    // The same concerns, for their operations.
+    ConnectionsModel& connections() { return *connections_; }
+    PortfolioModel& portfolio() { return *portfolio_; }
+    KeywordsModel& keywords() { return *keywords_; }
+    ImpactModel& impact() { return *impact_; }
+    PricingModel& pricing() { return *pricing_; }
+    AppTextModel& appText() { return *appText_; }
+    ShipModel& ship() { return *ship_; }
 
     // --- The selection and the step ---
     const std::optional<std::string>& selectedAppID() const { return selectedAppID_; }
@@ -171,15 +185,9 @@ public:
     // What the sidebar searches for, and which apps the all-apps view shows.
     void setSidebarQuery(std::string value);
     void setAppsFilter(std::optional<AppsFilter> value);
-    // The apps of the App Store Connect account, as the workspace-only app's detail read them.
-    void setAccountApps(std::vector<ASCApp> value);
     // The store changed beyond the model's own fields (an agent's write, an import): `revision`
     // rises, so the screens that read the store themselves read it again.
     void noteStoreChanged();
-
-    // --- The upload ---
-    // Shows or hides the upload's confirmation.
-    void setShowUploadConfirm(bool value);
 
     bool checkingVersions() const { return checkingVersions_; }
     // The identity of the running six-hour timer; 0 before the first start.
@@ -203,10 +211,6 @@ public:
     bool catalogReady() const;
     // The newest activity row of the app younger than `seconds`.
     std::optional<AgentActivity> recentActivity(const std::string& appID, double seconds) const;
-    // Hooks of the upload run: a progress note counts only while its run is current; a planned
-    // item passes when chosen and not yet listed.
-    void progressNote(std::string text, QUuid run);
-
     // A new tracker over the model's store and current clients, with its own public-store budget.
     std::shared_ptr<ModelTracker> tracker() const;
 
@@ -238,19 +242,10 @@ public:
     // --- App list (AppModelApps.cpp) ---
     QCoro::Task<> reloadApps();
 
-    // --- Apple Ads (AppModelAds.cpp) ---
-    QCoro::Task<> connectAppleAds();
-    // Throws when no member session is usable or the workspace refuses the key.
-    QCoro::Task<std::string> moveAdsKeyToVantor();
-    QCoro::Task<> refreshAdsPopularity(bool force);
-    QCoro::Task<> loadAppleIdeas(std::string seed);
-    QCoro::Task<> trackIdea(std::string term, std::string country);
-
     // --- Loading the selected app (AppModelLoad.cpp) ---
     QCoro::Task<> loadSelectedApp();
 
-    // --- App Store Connect and the vendor number (AppModelConnect.cpp) ---
-    QCoro::Task<> connectAppStoreConnect();
+    // --- The vendor number ---
     // Stores the typed vendor number (blank removes it) and reads its sales reports at once.
     QCoro::Task<> saveVendorNumber(std::string typed);
 
@@ -259,77 +254,14 @@ public:
     // `minimumAge` in seconds since an app's last version check.
     QCoro::Task<> checkPendingVersions(double minimumAge);
 
-    // --- Daily sales, downloads and release impact (AppModelSales.cpp, AppModelImpact.cpp) ---
-    QCoro::Task<> readSalesReports();
-    QCoro::Task<> recordReleasesFromSales(std::string vendor);
-    QCoro::Task<> loadDownloads();
-    QCoro::Task<> loadImpact();
-    // One release measured from the stored sales; none when the reports do not cover it.
-    QCoro::Task<std::optional<ReleaseImpact>> releaseImpact(TrackedApp app, std::optional<Release> release,
-                                                            bool lookUpSKU, std::optional<double> nextLiveAt,
-                                                            std::optional<double> previousLiveAt);
-
     // --- Keyword checks (AppModelKeywords.cpp) ---
     QCoro::Task<> checkDueKeywords();
     QCoro::Task<> checkKeywords(std::optional<std::string> appID, bool force);
 
-    // --- Rivals (AppModelRivals.cpp) ---
-    QCoro::Task<> loadRivals();
-    // True when the app is watched now (added, or already watched).
-    QCoro::Task<bool> watchRival(int64_t storeID);
-    QCoro::Task<> unwatchRival(int64_t storeID);
-    // Reads the list of one country unless it is kept already; a list that failed is read again.
-    QCoro::Task<> loadRivalShots(std::string country);
-
-    // --- Listing, saved price plans, screenshots and visibility of the selected app
-    // (AppModelListing.cpp, AppModelPricePlans.cpp, AppModelVisibility.cpp) ---
+    // --- Listing of the selected app (AppModelListing.cpp) ---
     QCoro::Task<> loadListing();
-    // Reads the selected app's saved plan of one purchase into `savedPrices` and `pricePlans`.
-    QCoro::Task<> loadPricePlans(std::string purchaseID);
-    QCoro::Task<> loadScreenshotFolder();
-    QCoro::Task<> loadVisibility();
-    // The release whose visibility is shown, with the next release's live time.
-    struct VisibilityRelease {
-        Release release;
-        std::optional<double> nextLiveAt;
-    };
-    QCoro::Task<std::optional<VisibilityRelease>> visibilityRelease(TrackedApp app);
 
-    // --- Web-service visibility and analytics report requests (AppModelVantorVisibility.cpp) ---
-    // `force` passes the half-hour cache of the web service's analysis and the report download's
-    // own spacing.
-    QCoro::Task<> refreshVantorVisibility(bool force);
-    // True when the card now shows the web service's analysis for the app.
-    QCoro::Task<bool> fetchVantorVisibility(TrackedApp app, bool force);
-    QCoro::Task<> requestVisibilityReports();
-    // Clears `visibilityLoading` while the selection is still the one of the ticket.
-    void finishVisibilityLoading(const SelectionTicket& ticket);
-    void showVisibility(VisibilityImpact impact);
-
-    // --- Price suggestions and plans (AppModelPriceSuggestions.cpp) ---
-    QCoro::Task<> loadPriceSuggestions(std::string purchaseID);
-    // Keeps the chosen price point id per territory and stores the plan; an empty choice removes it.
-    QCoro::Task<> savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen);
-    // Safe from any thread: the text reaches `pricingStatus` on the GUI thread, in report order.
-    void reportPricingProgress(std::string text);
-
-    // --- The string catalog, its hints and drafts (AppModelCatalog.cpp, AppModelAppText.cpp) ---
-    QCoro::Task<> loadStringCatalog();
-    // The languages the app text step lists, and those the string source is asked to export.
-    std::vector<std::string> appTextRows() const;
-    std::vector<std::string> stringExportLanguages() const;
-    // Ends a catalog load made for the app: marks it checked only while it is still selected.
-    void finishCatalogCheck(const std::string& appID);
-    // Keeps the chosen String Catalog, Xcode project or workspace and loads it.
-    QCoro::Task<> setStringCatalog(std::string path);
-    QCoro::Task<> acceptTextHint(AppTextHints::Example hint);
-
-    // --- Writing translations into the project (AppModelTranslations.cpp) ---
-    QCoro::Task<> writeTranslations();
-    // Discards the drafts of one language and reloads the app text.
-    QCoro::Task<> deleteStringDrafts(std::string language);
-
-    // --- Draft decisions, go-live and adding apps (AppModelDecisions.cpp) ---
+    // --- Draft decisions (AppModelDecisions.cpp) ---
     // Approving goes through only for a draft of the selected app in its main language. An edited
     // listing replaces the draft's in the same write. Answers the sentence (also put in `message`)
     // when the decision was refused or could not be stored, so a caller holding the owner's edit
@@ -337,65 +269,17 @@ public:
     QCoro::Task<std::optional<std::string>> decideProposal(Proposal proposal, bool approve,
                                                            std::optional<ListingText> edited = std::nullopt);
     QCoro::Task<> decidePurchaseDraft(PurchaseDraft draft, std::string status);
-    // `day` in seconds since 1970.
-    QCoro::Task<> recordGoLive(double day);
-    QCoro::Task<> snoozeQuestion();
+
+    // --- Adding an app (AppModelAddApp.cpp) ---
     QCoro::Task<> addApp(ASCApp app);
 
-    // --- Builds of the editable version and purchases out of review (AppModelBuilds.cpp) ---
-    QCoro::Task<> loadBuilds();
-    QCoro::Task<> attachBuild(ASCBuild build);
-    QCoro::Task<> takePurchaseOutOfReview(ASCPurchase purchase);
-
-    // --- The upload plan (AppModelUploadPlan.cpp) ---
-    // Every edit the selected app's approved work needs; none when there is nothing to plan against
-    // (no listing, a listing of another app, drafts of another app). Recomputed on every call.
-    std::optional<UploadPlan> uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const;
-    // The same over inputs held apart from the model, for the worker pool.
-    static std::optional<UploadPlan> planUpload(const std::optional<ASCListing>& listing,
-                                                const TrackedApp* app, const std::vector<Proposal>& proposals,
-                                                const std::vector<PurchaseDraft>& purchaseDrafts,
-                                                const std::optional<ASCContext>& context,
-                                                const std::map<std::string, SavedPricePlan>& pricePlans);
-    // The current plans with the prices App Store Connect holds now; throws the first failed read.
-    QCoro::Task<std::map<std::string, SavedPricePlan>> rereadPricePlans();
-
-    // --- Upload run records (AppModelUploadRecords.cpp) ---
-    // Shows an upload of the selected app that stopped part-way, marks what Apple already has.
-    QCoro::Task<> loadUploadRun();
-
-    // --- New versions and the fastlane folder (AppModelVersions.cpp) ---
-    QCoro::Task<> createVersion(std::string versionString);
-    QCoro::Task<> writeFastlaneFolder(std::string folder);
-
-    // --- The upload run (AppModelUpload.cpp) ---
-    // Sends the selected app's upload plan; reports in `message`, never throws, cannot be stopped.
-    QCoro::Task<> upload();
-
-    // --- Screenshot shipping and plan (AppModelScreenshots.cpp) ---
-    // The ship step's switch, stored per app; switching on makes a new plan.
-    QCoro::Task<> setShipScreenshots(bool ship);
-    // The ship step's per-language switch; `include` true sends the locale's screenshots.
-    QCoro::Task<> setShotSkipped(std::string locale, bool include);
-    // The selected app's screenshot upload plan from its folder and current listing.
-    QCoro::Task<> refreshShotPlan();
-    std::string screenshotFolder() const;
     // Takes an approved listing draft out of the upload, back to "draft"; a failure is the message.
     QCoro::Task<> moveBackToDraft(Proposal proposal);
 
-    // --- The languages step's own reads and writes (AppModelCountries.cpp) ---
+    // --- The languages step's countries (AppModelCountries.cpp) ---
     // Stores the selected app's countries alone, then reloads. When clicks overlap, the last one
     // wins in the store whatever order the writes finish in; a failure is the message.
     QCoro::Task<> saveCountries(std::vector<std::string> countries);
-    struct KeywordHistory {
-        std::vector<KeywordCheck> checks; // the last 26, newest first
-        std::vector<AdsPopularity> apple; // every stored week, oldest first
-    };
-    // Read on a worker; a list that cannot be read is empty.
-    QCoro::Task<KeywordHistory> keywordHistory(TrackedKeyword keyword);
-    QCoro::Task<> loadPriceImpacts();
-
-    QCoro::Task<> loadImpactCard();
 
 Q_SIGNALS:
     void settingsRequested(lumo::SettingsTab tab);
@@ -405,6 +289,8 @@ Q_SIGNALS:
 private:
     friend class ModelStaging;
 
+    // Builds the concerns over the services, each handed what its operations need.
+    void makeConcerns();
     QCoro::Task<> startSteps();
     // Runs a load whose reads may find the store damaged: the damage then reaches the owner (the
     // storeDamaged signal and the message) and the load ends there, showing nothing as empty.
@@ -420,15 +306,6 @@ private:
     void setChecking(std::optional<std::string> value) { assign(checking_, std::move(value), Field::checking); }
     void setCheckProgress(std::optional<double> value) { assign(checkProgress_, value, Field::checkProgress); }
 
-    // The selected app's keyword data, with what changes in them drop: the worked-out scores (and,
-    // for the reviews, the string drafts' judgement).
-    void setStatuses(std::vector<KeywordStatus> value);
-    void setProposals(std::vector<Proposal> value);
-    void setReviews(std::vector<Review> value);
-    void setRivals(std::vector<Rival> value);
-    void showStoredRivals(std::vector<Rival> list, uint64_t write);
-    // Drops the score cache and asks for it to be worked out again.
-    void clearScoreCache();
     // Gives the app list the score of the listing just loaded once its audit is worked out.
     void takeListingScore();
     // Drops the kept values whose inputs the field is among and asks for them again.
@@ -445,26 +322,12 @@ private:
     // Re-reads the selected app's stored lists (the agent watch's reload).
     QCoro::Task<> reloadSelectedLists(std::string appID, SelectionTicket ticket);
     struct AppFigures;
-    QCoro::Task<> measureSelectedReleases(TrackedApp app, SelectionTicket ticket);
     QCoro::Task<AppFigures> readAppFigures(const TrackedApp& app);
     void applyAppFigures(const std::string& appID, AppFigures figures);
     // The approval gate of the draft decisions: a draft of the selected app in its primary locale.
     bool mayApprove(const std::string& appID, const std::string& locale) const;
     // Refuses, with the reason in `message`, a decision on a draft of an app whose upload runs.
     bool refusedWhileUploading(const std::string& appID);
-    // Whether the catalog load numbered `load` is still the newest and its app still selected.
-    bool ownsCatalogLoad(const SelectionTicket& ticket, uint64_t load) const;
-    // Offers the app's Xcode project found by its bundle id as `suggestedProject`.
-    QCoro::Task<> suggestProject(std::string appID, SelectionTicket ticket, uint64_t load);
-    // The upload run's phases (AppModelUpload.cpp); the screenshot phase is in AppModelScreenshots.cpp.
-    QCoro::Task<bool> prepareUploadRun(UploadRunState& run);
-    QCoro::Task<> markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
-                                     const std::vector<int64_t>& purchaseDrafts);
-    QCoro::Task<> settlePricePlans(UploadRunState& run);
-    QCoro::Task<std::string> uploadRunScreenshots(const UploadRunState& run);
-    // The ellipsis findings of the app's project, for the screenshot review.
-    QCoro::Task<std::set<std::string>> ellipsisTextsOf(std::string appID);
-
     static QCoro::Task<> watchAgents(QPointer<AppModel> self);
     static QCoro::Task<> releaseWatchLoop(QPointer<AppModel> self);
     static QCoro::Task<> dailyTimerLoop(QPointer<AppModel> self, std::stop_token stop);
@@ -490,6 +353,7 @@ private:
     std::unique_ptr<ReleaseAgent> releaseAgent_;
     std::unique_ptr<Sleeper> quitAwareSleeper_;
 
+    std::unique_ptr<ModelContext> context_;
     std::unique_ptr<ConnectionsModel> connections_;
     std::unique_ptr<PortfolioModel> portfolio_;
     std::unique_ptr<KeywordsModel> keywords_;
@@ -504,8 +368,6 @@ private:
     std::optional<ASCListing> listing_;
     std::optional<std::string> listingError_;
     bool listingLoading_ = false;
-    uint64_t impactRun_ = 0;
-
 
     std::optional<std::string> busy_;
     std::optional<double> progress_;
@@ -513,11 +375,6 @@ private:
     std::optional<double> checkProgress_;
     std::optional<std::string> message_;
     bool storeDamageSaid_ = false;
-
-    std::atomic<uint64_t> rivalListWrites_{0}; // counted inside the store's transactions
-    uint64_t shownRivalListWrite_ = 0;
-
-    uint64_t shotPlanRequest_ = 0; // the newest plan request owns `shotPlanLoading`
 
     bool checkingVersions_ = false;
     // Asked to stop when the model goes, so a running keyword pass does not hold the window open.
@@ -531,14 +388,11 @@ private:
     bool listingScoreWanted_ = false;
     // Each kept value's input version rises with every change of its inputs; a result worked out
     // for an older version is dropped.
-    uint64_t scoreVersion_ = 0;
-    uint64_t uploadPlansVersion_ = 0;
     std::optional<uint64_t> scoresRunning_;
     std::optional<uint64_t> uploadPlansRunning_;
     bool derivedQueued_ = false;
     uint64_t derivedRuns_ = 0;
     uint64_t selectionGeneration_ = 0;
-    uint64_t catalogLoad_ = 0; // the newest catalog load owns the app text area
     uint64_t countryWrites_ = 0;
     std::atomic<uint64_t> storedCountryWrite_{0}; // written inside the store's transactions
     uint64_t reviewVersion_ = 0;

@@ -55,7 +55,7 @@ QCoro::Task<> AppModel::reloadApps() {
         reads.push_back(readAppFigures(app));
     for (size_t index = 0; index < apps.size(); ++index)
         applyAppFigures(apps[index].id, co_await reads[index]);
-    co_await loadDownloads();
+    co_await impact_->loadDownloads();
 }
 
 QCoro::Task<AppModel::AppFigures> AppModel::readAppFigures(const TrackedApp& app) {

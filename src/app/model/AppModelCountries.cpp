@@ -1,17 +1,9 @@
-// The languages step's own store work: the app's countries from the presets and the picker, and the
-// history of the keyword whose detail is open.
+// The languages step's store write of the app's countries from the presets and the picker.
 #include "app/model/AppModel.h"
-#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "store/LumoStore.h"
 
 namespace lumo {
-
-namespace {
-
-constexpr int64_t keywordHistoryChecks = 26;
-
-} // namespace
 
 QCoro::Task<> AppModel::saveCountries(std::vector<std::string> countries) {
     const TrackedApp* app = selectedApp();
@@ -34,21 +26,6 @@ QCoro::Task<> AppModel::saveCountries(std::vector<std::string> countries) {
     }
     co_await reloadApps();
     co_await loadSelectedApp();
-}
-
-QCoro::Task<AppModel::KeywordHistory> AppModel::keywordHistory(TrackedKeyword keyword) {
-    LumoStore* store = store_.get();
-    // The keyword stays in this frame; the worker reads it by reference while the frame waits.
-    // A history that can't be read shows as none; opening the keyword again reads it again.
-    KeywordHistory history = co_await workers_->run([store, &keyword] {
-        KeywordHistory read;
-        read.checks = readOrEmpty<decltype(read.checks)>(
-            [&] { return store->recentChecks(keyword.id, keywordHistoryChecks); });
-        read.apple = readOrEmpty<decltype(read.apple)>(
-            [&] { return store->adsPopularityHistory(keyword.country, keyword.term); });
-        return read;
-    });
-    co_return history;
 }
 
 } // namespace lumo

@@ -19,16 +19,6 @@ namespace lumo {
 
 namespace {
 
-constexpr int snoozeDays = 3;
-
-// The listing language keywords are seeded from: the primary locale's, else the first.
-std::optional<ListingText> seedLanguage(const ASCListing& listing, const std::string& primaryLocale) {
-    for (const ListingText& language : listing.languages)
-        if (language.locale == primaryLocale) return language;
-    if (listing.languages.empty()) return std::nullopt;
-    return listing.languages.front();
-}
-
 const TrackedApp* trackedApp(const std::vector<TrackedApp>& apps, const std::string& id) {
     for (const TrackedApp& app : apps)
         if (app.id == id) return &app;
@@ -101,93 +91,6 @@ QCoro::Task<> AppModel::decidePurchaseDraft(PurchaseDraft draft, std::string sta
         co_return;
     }
     if (ticket.current()) co_await loadSelectedApp();
-}
-
-QCoro::Task<> AppModel::recordGoLive(double day) {
-    const TrackedApp* selected = selectedApp();
-    if (!selected) co_return;
-    const std::string appID = selected->id;
-    const SelectionTicket ticket = selectionTicket();
-    LumoStore* store = store_.get();
-    // Read in the settings writes' own order too, so two quick picks are saved in the order made.
-    std::optional<std::string> version =
-        co_await workers_->inOrder([store, &appID]() -> std::optional<std::string> {
-            try {
-                return store->appSetting(appID, "uploadedVersion");
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        });
-    // The listing read after the await is still this app's only while the selection holds.
-    if (!version && ticket.current() && listing_ && listing_->version)
-        version = listing_->version->versionString;
-    if (!version) version = "Update " + ValueTexts::shortDate(day);
-    try {
-        co_await workers_->inOrder(
-            [store, &appID, &version, day] { store->saveRelease(appID, *version, day, "owner", std::nullopt); });
-    } catch (const std::exception& error) {
-        setMessage("Couldn't save the go-live day of " + *version + ". " + error.what());
-    }
-    if (ticket.current()) co_await loadSelectedApp();
-    co_await reloadApps();
-}
-
-QCoro::Task<> AppModel::snoozeQuestion() {
-    if (!selectedAppID_) co_return;
-    const std::string appID = *selectedAppID_;
-    const SelectionTicket ticket = selectionTicket();
-    LumoStore* store = store_.get();
-    const double now = schedule_.now();
-    try {
-        co_await workers_->inOrder([store, &appID, now] { store->snoozeQuestion(appID, snoozeDays, now); });
-    } catch (const std::exception& error) {
-        setMessage(std::string("Couldn't put the question off. ") + error.what());
-    }
-    if (ticket.current()) co_await loadSelectedApp();
-    co_await reloadApps();
-}
-
-QCoro::Task<> AppModel::addApp(ASCApp app) {
-    setBusy("Adding " + app.name + "…");
-    TrackedApp tracked;
-    try {
-        const std::shared_ptr<ModelTracker> pass = tracker();
-        // By reference: GCC destroys a co_await expression's temporaries (the work) twice.
-        tracked = co_await workers_->run([&pass, &app] { return pass->tracker.trackApp(app, {"us"}); });
-    } catch (const std::exception& error) {
-        setMessage(std::string(error.what()));
-        setBusy(std::nullopt);
-        co_return;
-    }
-    std::optional<ListingText> seed;
-    std::optional<std::string> unseeded;
-    if (const std::shared_ptr<AppStoreConnect> asc = connections_->asc()) {
-        try {
-            const ASCListing listing =
-                co_await workers_->run([&asc, &app] { return asc->listing(app, "IOS"); });
-            seed = seedLanguage(listing, app.primaryLocale);
-        } catch (const std::exception& error) {
-            // The app is tracked all the same; the owner learns why it starts without keywords.
-            unseeded = "Added " + app.name + ", but its listing couldn't be read, so it has no keywords yet. " +
-                       error.what();
-        }
-    }
-    if (seed) {
-        try {
-            const std::shared_ptr<ModelTracker> pass = tracker();
-            co_await workers_->run(
-                [&pass, &tracked, &seed] { pass->tracker.seedKeywords(tracked.id, *seed, "us"); });
-        } catch (const std::exception& error) {
-            setMessage(std::string(error.what()));
-            setBusy(std::nullopt);
-            co_return;
-        }
-    }
-    co_await reloadApps();
-    setSelectedAppID(tracked.id);
-    setBusy(std::nullopt);
-    if (unseeded) setMessage(std::move(unseeded));
-    if (tracked.storeID) co_await checkKeywords(std::nullopt, false);
 }
 
 } // namespace lumo

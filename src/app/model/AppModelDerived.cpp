@@ -23,44 +23,22 @@ std::vector<ListingText> AppModel::listingTexts() const {
     return DerivedValues::listingTexts(scoreInputs());
 }
 
-void AppModel::clearScoreCache() {
-    keywords_->keepScores(std::nullopt);
-    ++scoreVersion_;
-    queueDerived();
-}
-
 void AppModel::noteDerivedInput(Field field) {
     using F = Field;
     switch (field) {
     case F::apps: {
         // Of the apps, the scores read only the selected app's entry.
         const TrackedApp* app = selectedApp();
-        if (scoredApp_ != (app ? std::optional(*app) : std::nullopt)) clearScoreCache();
+        if (scoredApp_ != (app ? std::optional(*app) : std::nullopt)) keywords_->dropScores();
         break;
     }
     case F::selectedAppID:
-        clearScoreCache();
+        keywords_->dropScores();
         break;
     default:
         break;
     }
-    switch (field) {
-    case F::apps:
-    case F::selectedAppID:
-    case F::listing:
-    case F::proposals:
-    case F::purchaseDrafts:
-    case F::context:
-    case F::savedPrices:
-    case F::shotPlan:
-    case F::shotSkipped:
-        ship_->keepUploadPlans(std::nullopt);
-        ++uploadPlansVersion_;
-        queueDerived();
-        break;
-    default:
-        break;
-    }
+    ship_->dropUploadPlansOn(field);
 }
 
 void AppModel::queueDerived() {
@@ -73,9 +51,10 @@ void AppModel::workOutDerived() {
     derivedQueued_ = false;
     // The all-apps view and a workspace-only product have nothing to derive; readers get empty values.
     if (!selectedApp()) return;
-    if (!keywords_->scoreCache() && scoresRunning_ != scoreVersion_) workOutScores(scoreVersion_);
-    if (!ship_->uploadPlans() && uploadPlansRunning_ != uploadPlansVersion_)
-        workOutUploadPlans(uploadPlansVersion_);
+    if (!keywords_->scoreCache() && scoresRunning_ != keywords_->scoreVersion())
+        workOutScores(keywords_->scoreVersion());
+    if (!ship_->uploadPlans() && uploadPlansRunning_ != ship_->uploadPlansVersion())
+        workOutUploadPlans(ship_->uploadPlansVersion());
 }
 
 // Each frame keeps its inputs (copies, and the statuses shared) until its worker is done, and the
@@ -91,10 +70,10 @@ QCoro::Task<> AppModel::workOutScores(uint64_t version) {
     ScoreCache worked = co_await workers_->run([&inputs] { return DerivedValues::all(inputs.inputs()); });
     ++derivedRuns_;
     if (scoresRunning_ == version) scoresRunning_.reset();
-    if (version != scoreVersion_) co_return;
+    if (version != keywords_->scoreVersion()) co_return;
     keywords_->keepScores(std::move(worked));
     takeListingScore();
-    Q_EMIT changed(Field::derivedValues);
+    keywords_->announce(Field::derivedValues);
 }
 
 void AppModel::takeListingScore() {
@@ -128,16 +107,17 @@ QCoro::Task<> AppModel::workOutUploadPlans(uint64_t version) {
                         ship_->shotSkipped()};
     UploadPlans worked = co_await workers_->run([&inputs] {
         UploadPlans plans;
-        plans.text = planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,
-                                inputs.purchaseDrafts, inputs.context, inputs.pricePlans);
+        plans.text =
+            ShipModel::planUpload(inputs.listing, inputs.app ? &*inputs.app : nullptr, inputs.proposals,
+                                  inputs.purchaseDrafts, inputs.context, inputs.pricePlans);
         plans.shots = ShipModel::narrowedShotPlan(inputs.shotPlan, inputs.shotSkipped);
         return plans;
     });
     ++derivedRuns_;
     if (uploadPlansRunning_ == version) uploadPlansRunning_.reset();
-    if (version != uploadPlansVersion_) co_return;
+    if (version != ship_->uploadPlansVersion()) co_return;
     ship_->keepUploadPlans(std::move(worked));
-    Q_EMIT changed(Field::derivedValues);
+    ship_->announce(Field::derivedValues);
 }
 
 } // namespace lumo

@@ -119,18 +119,18 @@ QCoro::Task<> AppModel::loadListing() {
         for (const ASCPurchase& purchase : pricing_->context()->purchases)
             purchaseIDs.push_back(purchase.id);
     for (std::string& purchaseID : purchaseIDs)
-        co_await loadPricePlans(std::move(purchaseID));
+        co_await pricing_->loadPricePlans(std::move(purchaseID));
 
     const ShipSettings ship = co_await workers_->run([store, &app] { return readShipSettings(*store, app.id); });
     if (ticket.current()) {
-        ship_->setShipScreenshots(ship.ship);
-        ship_->setShotSkipped(ship.skipped);
+        ship_->keepShipScreenshots(ship.ship);
+        ship_->keepShotSkipped(ship.skipped);
     }
-    co_await refreshShotPlan();
+    co_await ship_->refreshShotPlan();
     // The builds and the upload record belong to the app loaded here, so they are read only while
     // it is still selected.
-    if (ticket.current()) co_await loadBuilds();
-    if (ticket.current()) co_await loadUploadRun();
+    if (ticket.current()) co_await ship_->loadBuilds();
+    if (ticket.current()) co_await ship_->loadUploadRun();
     finish();
 }
 

@@ -3,10 +3,12 @@
 // string catalog. Every write after an await checks that the app is still selected as it was when
 // the load began, so a slow load of an app the owner left never lands in another app's state.
 #include "app/model/AppModel.h"
+#include "app/model/AppTextModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/overview/TrendChartMarks.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
@@ -31,9 +33,9 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     auto statuses = co_await readOrEmpty<std::vector<KeywordStatus>>(
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
     if (!ticket.current()) co_return;
-    setStatuses(std::move(statuses));
+    keywords_->setStatuses(std::move(statuses));
 
-    co_await loadScreenshotFolder();
+    co_await ship_->loadScreenshotFolder();
     if (!ticket.current()) co_return;
 
     auto trend = co_await readOrEmpty<std::vector<TrendPoint>>(
@@ -44,14 +46,14 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     auto proposals = co_await readOrEmpty<std::vector<Proposal>>(
         *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
     if (!ticket.current()) co_return;
-    setProposals(std::move(proposals));
+    keywords_->setProposals(std::move(proposals));
 
     auto reviews = co_await readOrEmpty<std::vector<Review>>(
         *workers_, [store, &appID] { return store->reviews(appID); });
     if (!ticket.current()) co_return;
-    setReviews(std::move(reviews));
+    keywords_->setReviews(std::move(reviews));
 
-    co_await loadRivals();
+    co_await keywords_->loadRivals();
     if (!ticket.current()) co_return;
 
     auto drafts = co_await readOrEmpty<std::vector<PurchaseDraft>>(
@@ -66,17 +68,17 @@ QCoro::Task<> AppModel::loadSelectedApp() {
     if (!ticket.current()) co_return;
     portfolio_->putCycle(appID, std::move(cycle));
 
-    co_await loadImpact();
+    co_await impact_->loadImpact();
     if (!ticket.current()) co_return;
-    co_await loadPriceImpacts();
+    co_await impact_->loadPriceImpacts();
     if (!ticket.current()) co_return;
-    co_await loadVisibility();
+    co_await impact_->loadVisibility();
     if (!ticket.current()) co_return;
-    refreshVantorVisibility(false);
+    impact_->refreshVantorVisibility(false);
 
     co_await loadListing();
     if (!ticket.current()) co_return;
-    co_await loadStringCatalog();
+    co_await appText_->loadStringCatalog();
 }
 
 } // namespace lumo

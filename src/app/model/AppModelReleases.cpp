@@ -104,7 +104,7 @@ QCoro::Task<> AppModel::checkPendingVersions(double minimumAge) {
         released = released || checked.released;
         portfolio_->putCycle(app.id, std::move(checked.cycle));
     }
-    if (released) co_await loadDownloads();
+    if (released) co_await impact_->loadDownloads();
     checkingVersions_ = false;
 }
 

@@ -5,7 +5,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
-#include "app/model/review/ImpactSummary.h"
+#include "app/model/impact/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"

@@ -49,20 +49,20 @@ QCoro::Task<> AppModel::startSteps() {
     vantor_->onSessionChange = [self = QPointer<AppModel>(this)] {
         if (self) self->sessionChanged();
     };
-    co_await connectAppStoreConnect();
-    co_await connectAppleAds();
+    co_await connections_->connectAppStoreConnect();
+    co_await connections_->connectAppleAds();
     co_await checkReleasesIfDue();
     co_await checkPendingVersions(30 * scheduleMinute);
     startReleaseWatch();
     const auto syncCondition = [this] { return vantor_->enabled() && vantor_->session().has_value(); };
     if (syncCondition()) co_await vantor_->syncNow(true);
-    co_await readSalesReports();
-    co_await loadDownloads();
+    co_await impact_->readSalesReports();
+    co_await impact_->loadDownloads();
     if (selectedAppID_ && *selectedAppID_ != allApps) {
-        co_await loadImpact();
-        co_await refreshVantorVisibility(false);
+        co_await impact_->loadImpact();
+        co_await impact_->refreshVantorVisibility(false);
     }
-    co_await refreshAdsPopularity(false);
+    co_await connections_->refreshAdsPopularity(false);
     co_await checkDueKeywords();
     if (syncCondition()) co_await vantor_->syncNow(true);
     startDailyTimer();
@@ -72,11 +72,11 @@ void AppModel::sessionChanged() {
     impact_->setVantorVisibility({});
     impact_->setVisibility(std::nullopt);
     [](QPointer<AppModel> self) -> QCoro::Task<> {
-        co_await self->connectAppStoreConnect();
+        co_await self->connections_->connectAppStoreConnect();
         if (!self) co_return;
-        co_await self->connectAppleAds();
+        co_await self->connections_->connectAppleAds();
         if (!self) co_return;
-        co_await self->refreshVantorVisibility(false);
+        co_await self->impact_->refreshVantorVisibility(false);
     }(this);
 }
 
@@ -122,14 +122,14 @@ QCoro::Task<> AppModel::dailyTimerLoop(QPointer<AppModel> self, std::stop_token 
     while (!stop.stop_requested()) {
         co_await schedule.sleep(dailyTimerInterval, stop);
         if (!self || stop.stop_requested()) co_return;
-        co_await self->readSalesReports();
+        co_await self->impact_->readSalesReports();
         if (!self) co_return;
-        co_await self->loadDownloads();
+        co_await self->impact_->loadDownloads();
         if (!self) co_return;
         if (self->selectedAppID_ && *self->selectedAppID_ != allApps) {
-            co_await self->loadImpact();
+            co_await self->impact_->loadImpact();
             if (!self) co_return;
-            co_await self->refreshVantorVisibility(true);
+            co_await self->impact_->refreshVantorVisibility(true);
             if (!self) co_return;
         }
         co_await self->checkDueKeywords();

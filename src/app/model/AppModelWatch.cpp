@@ -111,7 +111,7 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, SelectionTicket t
     auto statuses = co_await readOrEmpty<std::optional<Statuses>>(
         *workers_, [store, &appID] { return store->keywordStatuses(appID, std::nullopt); });
     if (!ticket.current()) co_return;
-    if (statuses && *statuses != keywords_->statuses()) setStatuses(std::move(*statuses));
+    if (statuses && *statuses != keywords_->statuses()) keywords_->setStatuses(std::move(*statuses));
     auto trend = co_await readOrEmpty<std::optional<std::vector<TrendPoint>>>(
         *workers_, [store, &appID] { return store->rankTrend(appID); });
     if (!ticket.current()) co_return;
@@ -119,12 +119,12 @@ QCoro::Task<> AppModel::reloadSelectedLists(std::string appID, SelectionTicket t
     auto proposals = co_await readOrEmpty<std::optional<std::vector<Proposal>>>(
         *workers_, [store, &appID, &open] { return store->proposals(appID, open); });
     if (!ticket.current()) co_return;
-    if (proposals && *proposals != keywords_->proposals()) setProposals(std::move(*proposals));
+    if (proposals && *proposals != keywords_->proposals()) keywords_->setProposals(std::move(*proposals));
     auto reviews = co_await readOrEmpty<std::optional<std::vector<Review>>>(
         *workers_, [store, &appID] { return store->reviews(appID); });
     if (!ticket.current()) co_return;
-    if (reviews && *reviews != keywords_->reviews()) setReviews(std::move(*reviews));
-    co_await loadRivals();
+    if (reviews && *reviews != keywords_->reviews()) keywords_->setReviews(std::move(*reviews));
+    co_await keywords_->loadRivals();
     if (!ticket.current()) co_return;
     auto purchaseDrafts = co_await readOrEmpty<std::optional<std::vector<PurchaseDraft>>>(
         *workers_, [store, &appID, &open] { return store->purchaseDrafts(appID, open); });

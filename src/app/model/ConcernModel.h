@@ -7,10 +7,10 @@
 namespace lumo {
 
 // A part of the window's model whose fields each announce their change through `changed`: a concern
-// (its own fields, whose changes the AppModel forwards to the screens), or the AppModel itself.
-// Screens read a concern; only the AppModel's operations (and the staging of pictures and tests)
-// write it. A write first compares: an equal value is stored silently; `replace` announces every
-// write, for values without equality.
+// (its own fields, which a view of the concern observes here, and which the AppModel forwards as its
+// own), or the AppModel itself. Screens read a concern and call its operations; only the model's
+// operations (and the staging of pictures and tests) write it. A write first compares: an equal value
+// is stored silently; `replace` announces every write, for values without equality.
 class ConcernModel : public QObject {
     Q_OBJECT
 public:

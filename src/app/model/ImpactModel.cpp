@@ -1,9 +1,13 @@
 #include "app/model/ImpactModel.h"
 
-#include "app/model/review/ImpactSummary.h"
+#include "app/model/impact/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
 
 namespace lumo {
+
+ImpactModel::ImpactModel(const ModelContext& context, ConnectionsModel& connections,
+                         PortfolioModel& portfolio, const VantorAccount& account)
+    : ctx_(context), connections_(connections), portfolio_(portfolio), account_(account) {}
 
 void ImpactModel::reset() {
     setVisibilityLoading(false);

@@ -1,32 +1,44 @@
 #pragma once
 
 #include "app/model/ConcernModel.h"
+#include "app/model/SelectionTicket.h"
 #include "app/model/overview/ImpactLists.h"
 #include "impact/VisibilityImpact.h"
 #include "impact/VisibilityStatus.h"
 #include "pricing/PriceChangeImpact.h"
 #include "pricing/ReleaseImpact.h"
 #include "store/Proposal.h"
+#include "store/Release.h"
+#include "store/TrackedApp.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
 
 namespace lumo {
 
+class ConnectionsModel;
+class PortfolioModel;
+class VantorAccount;
 struct ImpactSummary;
+struct ModelContext;
 struct ReviewData;
 
 // What the selected app's releases and price changes did: the current release measured from the
 // stored sales with the earlier ones, its App Store visibility (Apple's reports or the web service's
 // analysis), the downloads around its go-live day, the price changes' effect on sales, and the
-// review step's data worked out of them. Screens read it; the AppModel's operations write it.
+// review step's data worked out of them. Screens read it and call its operations, which write it;
+// the AppModel works out the review values, which span the keywords too. The sales reading also keeps
+// each app's downloads and latest impact in the portfolio.
 class ImpactModel : public ConcernModel {
     Q_OBJECT
 public:
-    using ConcernModel::ConcernModel;
+    ImpactModel(const ModelContext& context, ConnectionsModel& connections, PortfolioModel& portfolio,
+                const VantorAccount& account);
 
     // Visibility from the web service for one app, with the time it was fetched.
     struct FetchedVisibility {
@@ -63,12 +75,48 @@ public:
     std::shared_ptr<const ReviewData> reviewData() const { return reviewData_; }
     std::shared_ptr<const ImpactSummary> impactSummary() const { return impactSummary_; }
 
+    // --- Daily sales, downloads and release impact (ImpactModelSales.cpp, ImpactModelReleases.cpp) ---
+    QCoro::Task<> readSalesReports();
+    // The same after the owner changed the vendor number: an earlier reading's failure is let go.
+    QCoro::Task<> readSalesReportsAfresh();
+    QCoro::Task<> recordReleasesFromSales(std::string vendor);
+    QCoro::Task<> loadDownloads();
+    QCoro::Task<> loadImpact();
+    // One release measured from the stored sales; none when the reports do not cover it.
+    QCoro::Task<std::optional<ReleaseImpact>> releaseImpact(TrackedApp app, std::optional<Release> release,
+                                                            bool lookUpSKU, std::optional<double> nextLiveAt,
+                                                            std::optional<double> previousLiveAt);
+    // The did-the-update-work card's days and uploaded listings (ImpactModelCard.cpp).
+    QCoro::Task<> loadImpactCard();
+    // The selected app's price changes and their effect (ImpactModelPriceChanges.cpp).
+    QCoro::Task<> loadPriceImpacts();
+
+    // --- Visibility (ImpactModelVisibility.cpp, ImpactModelVantorVisibility.cpp) ---
+    QCoro::Task<> loadVisibility();
+    // The release whose visibility is shown, with the next release's live time.
+    struct VisibilityRelease {
+        Release release;
+        std::optional<double> nextLiveAt;
+    };
+    QCoro::Task<std::optional<VisibilityRelease>> visibilityRelease(TrackedApp app);
+    // `force` passes the half-hour cache of the web service's analysis and the report download's
+    // own spacing.
+    QCoro::Task<> refreshVantorVisibility(bool force);
+    // True when the card now shows the web service's analysis for the app.
+    QCoro::Task<bool> fetchVantorVisibility(TrackedApp app, bool force);
+    QCoro::Task<> requestVisibilityReports();
+    // Clears `visibilityLoading` while the selection is still the one of the ticket.
+    void finishVisibilityLoading(const SelectionTicket& ticket);
+
+    // What belongs to the app the owner leaves: its loading mark and its price changes. The AppModel
+    // calls it as the selection changes.
+    void reset();
+
 private:
     friend class AppModel;
     friend class ModelStaging;
 
-    // What belongs to the app the owner leaves: its loading mark and its price changes.
-    void reset();
+    QCoro::Task<> measureSelectedReleases(TrackedApp app, SelectionTicket ticket);
     void setImpact(std::optional<ReleaseImpact> value) { replace(impact_, std::move(value), ModelField::impact); }
     void setImpactHistory(std::vector<ReleaseImpact> value) {
         replace(impactHistory_, std::move(value), ModelField::impactHistory);
@@ -104,6 +152,12 @@ private:
     }
     // Both review values at once, announced as `reviewValues`; nulls drop them.
     void setReviewValues(std::shared_ptr<const ReviewData> review, std::shared_ptr<const ImpactSummary> summary);
+
+    const ModelContext& ctx_;
+    ConnectionsModel& connections_;
+    PortfolioModel& portfolio_;
+    const VantorAccount& account_;
+    uint64_t impactRun_ = 0; // the newest impact load owns `impactLoading`
 
     std::optional<ReleaseImpact> impact_;
     std::vector<ReleaseImpact> impactHistory_;

@@ -4,6 +4,10 @@
 
 namespace lumo {
 
+KeywordsModel::KeywordsModel(const ModelContext& context, const PortfolioModel& portfolio,
+                             std::function<void()> askForScores)
+    : ctx_(context), portfolio_(portfolio), askForScores_(std::move(askForScores)) {}
+
 namespace {
 
 template <typename T>
@@ -60,6 +64,30 @@ void KeywordsModel::setStatuses(std::vector<KeywordStatus> value) {
     const bool same = value == *statuses_;
     statuses_ = std::make_shared<const std::vector<KeywordStatus>>(std::move(value));
     if (!same) announce(ModelField::statuses);
+    dropScores();
+}
+
+void KeywordsModel::setProposals(std::vector<Proposal> value) {
+    assign(proposals_, std::move(value), ModelField::proposals);
+    dropScores();
+}
+
+void KeywordsModel::setReviews(std::vector<Review> value) {
+    assign(reviews_, std::move(value), ModelField::reviews);
+    dropScores();
+    Q_EMIT reviewsWritten();
+}
+
+void KeywordsModel::setRivals(std::vector<Rival> value) {
+    if (value == rivals_) return;
+    assign(rivals_, std::move(value), ModelField::rivals);
+    dropScores();
+}
+
+void KeywordsModel::dropScores() {
+    scoreCache_.reset();
+    ++scoreVersion_;
+    askForScores_();
 }
 
 ScoreCache& KeywordsModel::scoreCacheForFilling() {

@@ -1,13 +1,19 @@
 #include "app/model/ModelRefresh.h"
 
-#include "app/model/AppModel.h"
+#include "app/model/ConcernModel.h"
 
 namespace lumo {
 
-ModelRefresh::ModelRefresh(AppModel& model, std::initializer_list<ModelField> fields,
+ModelRefresh::ModelRefresh(const ConcernModel& source, std::initializer_list<ModelField> fields,
                            std::function<void()> refresh, QObject* owner)
+    : ModelRefresh({&source}, fields, std::move(refresh), owner) {}
+
+ModelRefresh::ModelRefresh(std::initializer_list<const ConcernModel*> sources,
+                           std::initializer_list<ModelField> fields, std::function<void()> refresh,
+                           QObject* owner)
     : QObject(owner), fields_(fields), refresh_(std::move(refresh)) {
-    connect(&model, &AppModel::changed, this, &ModelRefresh::note);
+    for (const ConcernModel* source : sources)
+        connect(source, &ConcernModel::changed, this, &ModelRefresh::note);
 }
 
 void ModelRefresh::now() {

@@ -43,6 +43,7 @@ public:
         model_.ship_->setShotFolders(std::move(value));
     }
     void setShotRun(std::optional<QUuid> value) { model_.ship_->setShotRun(value); }
+    void setAccountApps(std::vector<ASCApp> value) { model_.portfolio_->setAccountApps(std::move(value)); }
     void setUploadingAppID(std::optional<std::string> value) {
         model_.ship_->setUploadingAppID(std::move(value));
     }
@@ -72,10 +73,10 @@ public:
         model_.portfolio_->setDownloads30(std::move(value));
     }
 
-    void setStatuses(std::vector<KeywordStatus> value) { model_.setStatuses(std::move(value)); }
-    void setProposals(std::vector<Proposal> value) { model_.setProposals(std::move(value)); }
-    void setReviews(std::vector<Review> value) { model_.setReviews(std::move(value)); }
-    void setRivals(std::vector<Rival> value) { model_.setRivals(std::move(value)); }
+    void setStatuses(std::vector<KeywordStatus> value) { model_.keywords_->setStatuses(std::move(value)); }
+    void setProposals(std::vector<Proposal> value) { model_.keywords_->setProposals(std::move(value)); }
+    void setReviews(std::vector<Review> value) { model_.keywords_->setReviews(std::move(value)); }
+    void setRivals(std::vector<Rival> value) { model_.keywords_->setRivals(std::move(value)); }
     void setRivalShots(std::vector<StoreApp> value) { model_.keywords_->setRivalShots(std::move(value)); }
     ScoreCache& scoreCacheForFilling() { return model_.keywords_->scoreCacheForFilling(); }
 

@@ -20,6 +20,16 @@ const TrackedApp* PortfolioModel::app(const std::string& appID) const {
     return nullptr;
 }
 
+const TrackedApp* PortfolioModel::selectedApp(const std::optional<std::string>& selectedAppID) const {
+    return selectedAppID ? app(*selectedAppID) : nullptr;
+}
+
+std::optional<Cycle> PortfolioModel::cycleOf(const std::optional<std::string>& appID) const {
+    if (!appID) return std::nullopt;
+    const auto found = cycles_.find(*appID);
+    return found == cycles_.end() ? std::nullopt : std::optional<Cycle>(found->second);
+}
+
 void PortfolioModel::putCycle(const std::string& appID, std::optional<Cycle> cycle) {
     put(cycles_, appID, std::move(cycle));
     announce(ModelField::cycles);

@@ -12,24 +12,34 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
 
 namespace lumo {
 
+class AppStoreConnect;
+struct ModelContext;
+
 // The owner's apps side by side: the tracked apps with their release cycles and figures (scores,
 // checked keywords, the work done for them, 30-day downloads, the latest release's impact), the
 // account's apps, the sidebar's search and the all-apps filter, and the agents' activity.
-// Screens read it; the AppModel's operations write it.
+// Screens read it; the AppModel's operations write it, but for the go-live question's answers, which
+// are its own operations, and the account's apps, which it reads itself.
 class PortfolioModel : public ConcernModel {
     Q_OBJECT
 public:
-    using ConcernModel::ConcernModel;
+    explicit PortfolioModel(const ModelContext& context) : ctx_(context) {}
 
     const std::vector<TrackedApp>& apps() const { return apps_; }
     // The tracked app with the id; null for none.
     const TrackedApp* app(const std::string& appID) const;
+    // The same for the selected app; null for none, the all-apps view or a product.
+    const TrackedApp* selectedApp(const std::optional<std::string>& selectedAppID) const;
+    // The app's release cycle; none for no app or one without a cycle.
+    std::optional<Cycle> cycleOf(const std::optional<std::string>& appID) const;
     const std::map<std::string, Cycle>& cycles() const { return cycles_; }
     const std::string& sidebarQuery() const { return sidebarQuery_; }
     const std::optional<AppsFilter>& appsFilter() const { return appsFilter_; }
@@ -47,6 +57,26 @@ public:
     // The store's revision as the agent watch last saw it.
     int64_t revision() const { return revision_; }
 
+    // Kept by the sales reading (ImpactModel), which measures them: the downloads by the sales
+    // report's Apple identifier, and an app's latest impact (none removes it).
+    void setDownloads30(std::map<std::string, int> value) {
+        assign(downloads30_, std::move(value), ModelField::downloads30);
+    }
+    void putImpact(const std::string& appID, std::optional<ReleaseImpact> impact);
+    // --- The go-live question (PortfolioModelGoLive.cpp) ---
+    // The selected app's update went live on `day`, in seconds since 1970.
+    QCoro::Task<> recordGoLive(double day);
+    QCoro::Task<> snoozeQuestion();
+
+    // --- The App Store Connect account's apps (PortfolioModelAccountApps.cpp) ---
+    // Reads them with the account's client (none reads none) into `accountApps`, for the
+    // workspace-only apps' details; a failed read leaves the list empty, so the next detail reads it
+    // again.
+    QCoro::Task<> loadAccountApps(std::shared_ptr<AppStoreConnect> asc);
+
+    // The store changed beyond the model's own fields: `revision` rises.
+    void noteStoreChanged() { setRevision(revision_ + 1); }
+
 private:
     friend class AppModel;
     friend class ModelStaging;
@@ -57,11 +87,9 @@ private:
     void putWork(const std::string& appID, std::optional<LumoWork> work);
     void putStats(const std::string& appID, AppStats stats);
     void putScore(const std::string& appID, std::optional<int64_t> score);
-    void putImpact(const std::string& appID, std::optional<ReleaseImpact> impact);
     void setSidebarQuery(std::string value) { assign(sidebarQuery_, std::move(value), ModelField::sidebarQuery); }
-    void setAppsFilter(std::optional<AppsFilter> value) { assign(appsFilter_, value, ModelField::appsFilter); }
-    void setDownloads30(std::map<std::string, int> value) {
-        assign(downloads30_, std::move(value), ModelField::downloads30);
+    void setAppsFilter(std::optional<AppsFilter> value) {
+        assign(appsFilter_, value, ModelField::appsFilter);
     }
     void setAccountApps(std::vector<ASCApp> value) {
         assign(accountApps_, std::move(value), ModelField::accountApps);
@@ -73,6 +101,7 @@ private:
     }
     void setRevision(int64_t value) { assign(revision_, value, ModelField::revision); }
 
+    const ModelContext& ctx_;
     std::vector<TrackedApp> apps_;
     std::map<std::string, Cycle> cycles_;
     std::string sidebarQuery_;

@@ -2,6 +2,10 @@
 
 namespace lumo {
 
+PricingModel::PricingModel(const ModelContext& context, const ConnectionsModel& connections,
+                           std::string worldBankBase)
+    : ctx_(context), connections_(connections), worldBankBase_(std::move(worldBankBase)) {}
+
 const ASCPurchase* PricingModel::purchase(const std::string& purchaseID) const {
     if (!context_) return nullptr;
     for (const ASCPurchase& purchase : context_->purchases)

@@ -8,18 +8,24 @@
 
 #include <map>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
 
 namespace lumo {
 
+class ConnectionsModel;
+struct ModelContext;
+
 // The selected app's purchases and their prices: the App Store Connect context that lists its
 // in-app purchases and subscriptions, the purchase text drafts, the suggested prices per territory
-// and the owner's saved plans. Screens read it; the AppModel's operations write it.
+// and the owner's saved plans. Screens read it and call its operations, which alone write it (the
+// upload run settles the plans it sent through `settleSentPlans`).
 class PricingModel : public ConcernModel {
     Q_OBJECT
 public:
-    using ConcernModel::ConcernModel;
+    // `worldBankBase` is the World Bank's indicators API; empty for the real one.
+    PricingModel(const ModelContext& context, const ConnectionsModel& connections, std::string worldBankBase);
 
     const std::optional<ASCContext>& context() const { return context_; }
     const std::optional<std::string>& contextError() const { return contextError_; }
@@ -40,18 +46,39 @@ public:
     // The saved price plans of the purchases App Store Connect still lists, by purchase id.
     std::map<std::string, SavedPricePlan> currentPricePlans() const;
 
+    // --- Operations (PricingModelSuggestions.cpp, PricingModelPlans.cpp) ---
+    QCoro::Task<> loadPriceSuggestions(std::string purchaseID);
+    // Keeps the chosen price point id per territory and stores the plan; an empty choice removes it.
+    QCoro::Task<> savePricePlan(std::string purchaseID, std::map<std::string, std::string> chosen);
+    // Reads the selected app's saved plan of one purchase into `savedPrices` and `pricePlans`.
+    QCoro::Task<> loadPricePlans(std::string purchaseID);
+    // Safe from any thread: the text reaches `pricingStatus` on the GUI thread, in report order.
+    void reportPricingProgress(std::string text);
+
+    // Takes the purchase out of an unsent review submission so App Store Connect accepts its text
+    // again (PricingModelReview.cpp).
+    QCoro::Task<> takePurchaseOutOfReview(ASCPurchase purchase);
+
+    // What belongs to the app the owner leaves: its context, drafts and plans. The AppModel calls it
+    // as the selection changes.
+    void reset();
+
+    // --- Written by the upload run (ShipModel) ---
+    // The purchase text drafts as the store holds them after the run marked what it sent.
+    void setPurchaseDrafts(std::vector<PurchaseDraft> value) {
+        assign(purchaseDrafts_, std::move(value), ModelField::purchaseDrafts);
+    }
+    // Sets or, for none, removes a purchase's entries of `savedPrices` and `pricePlans`: what is
+    // left of a plan the run sent.
+    void putPricePlan(const std::string& purchaseID, std::optional<SavedPricePlan> plan);
+
 private:
     friend class AppModel;
     friend class ModelStaging;
 
-    // What belongs to the app the owner leaves: its context, drafts and plans.
-    void reset();
     void setContext(std::optional<ASCContext> value) { replace(context_, std::move(value), ModelField::context); }
     void setContextError(std::optional<std::string> value) {
         assign(contextError_, std::move(value), ModelField::contextError);
-    }
-    void setPurchaseDrafts(std::vector<PurchaseDraft> value) {
-        assign(purchaseDrafts_, std::move(value), ModelField::purchaseDrafts);
     }
     void setPriceSuggestions(std::map<std::string, std::vector<PriceSuggestion>> value) {
         assign(priceSuggestions_, std::move(value), ModelField::priceSuggestions);
@@ -69,8 +96,10 @@ private:
     // The owner's choice of price points for one purchase, and the plan it makes (none removes it).
     void putChoice(const std::string& purchaseID, std::map<std::string, std::string> chosen,
                    std::optional<SavedPricePlan> plan);
-    // Sets or, for none, removes a purchase's entries of `savedPrices` and `pricePlans`.
-    void putPricePlan(const std::string& purchaseID, std::optional<SavedPricePlan> plan);
+
+    const ModelContext& ctx_;
+    const ConnectionsModel& connections_;
+    std::string worldBankBase_;
 
     std::optional<ASCContext> context_;
     std::optional<std::string> contextError_;

@@ -1,8 +1,16 @@
 #include "app/model/ShipModel.h"
 
+#include "app/model/ModelContext.h"
+
 #include <algorithm>
 
 namespace lumo {
+
+ShipModel::ShipModel(const ModelContext& context, const ConnectionsModel& connections,
+                     const PortfolioModel& portfolio, KeywordsModel& keywords, PricingModel& pricing,
+                     std::function<void()> askForPlans)
+    : ctx_(context), connections_(connections), portfolio_(portfolio), keywords_(keywords), pricing_(pricing),
+      askForPlans_(std::move(askForPlans)) {}
 
 namespace {
 
@@ -21,12 +29,41 @@ void ShipModel::reset() {
     setShowUploadConfirm(false);
 }
 
+void ShipModel::dropUploadPlansOn(ModelField field) {
+    switch (field) {
+    case ModelField::apps:
+    case ModelField::selectedAppID:
+    case ModelField::listing:
+    case ModelField::proposals:
+    case ModelField::purchaseDrafts:
+    case ModelField::context:
+    case ModelField::savedPrices:
+    case ModelField::shotPlan:
+    case ModelField::shotSkipped:
+        keepUploadPlans(std::nullopt);
+        ++uploadPlansVersion_;
+        askForPlans_();
+        break;
+    default:
+        break;
+    }
+}
+
 void ShipModel::putShotFolder(const std::string& appID, std::optional<std::string> folder) {
     if (folder)
         shotFolders_[appID] = std::move(*folder);
     else
         shotFolders_.erase(appID);
     announce(ModelField::shotFolders);
+}
+
+void ShipModel::progressNote(std::string text, QUuid run) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = std::move(text), run] {
+            if (shotRun() == run) ctx_.setBusy(text);
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<std::string> ShipModel::draftDecisionsHeld(const std::string& appID) const {

@@ -2,26 +2,47 @@
 
 #include "app/model/ConcernModel.h"
 #include "app/model/ship/UploadPlans.h"
+#include "asc/ASCContext.h"
+#include "asc/ASCListing.h"
+#include "pricing/SavedPricePlan.h"
 #include "publish/ASCBuild.h"
 #include "publish/ScreenshotUploadPlan.h"
+#include "publish/UploadPlan.h"
 #include "publish/UploadProgress.h"
+#include "store/Proposal.h"
+#include "store/PurchaseDraft.h"
+#include "store/TrackedApp.h"
 
 #include <QUuid>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace lumo {
 
+class ConnectionsModel;
+class KeywordsModel;
+class PortfolioModel;
+class PricingModel;
+struct ModelContext;
+struct UploadRunState;
+
 // What the ship step sends of the selected app: the builds of its editable version, its screenshot
 // upload plan with the owner's switches, the kept upload plans, and the upload run under way.
-// Screens read it; the AppModel's operations write it.
+// Screens read it and call its operations, which write it. The upload run also marks the drafts it
+// sent (KeywordsModel, PricingModel) and settles the price plans it sent (PricingModel).
 class ShipModel : public ConcernModel {
     Q_OBJECT
 public:
-    using ConcernModel::ConcernModel;
+    // `askForPlans` is called when the kept upload plans are dropped.
+    ShipModel(const ModelContext& context, const ConnectionsModel& connections,
+              const PortfolioModel& portfolio, KeywordsModel& keywords, PricingModel& pricing,
+              std::function<void()> askForPlans);
 
     const std::vector<ASCBuild>& builds() const { return builds_; }
     const std::optional<std::string>& attachedBuildID() const { return attachedBuildID_; }
@@ -60,6 +81,58 @@ public:
     // Screenshots are off, or their plan has nothing left to send.
     bool screenshotsSettled() const;
 
+    // Drops the kept upload plans when the field is among their inputs, and asks for them again.
+    void dropUploadPlansOn(ModelField field);
+    // Rises with every drop of the kept plans: a result worked out for an older version is dropped.
+    uint64_t uploadPlansVersion() const { return uploadPlansVersion_; }
+
+    // Shows or hides the upload's confirmation.
+    void setShowUploadConfirm(bool value) {
+        assign(showUploadConfirm_, value, ModelField::showUploadConfirm);
+    }
+    // Reads the selected app's screenshot folder into `shotFolders` (ShipModelFolders.cpp).
+    QCoro::Task<> loadScreenshotFolder();
+
+    // --- Builds of the editable version (ShipModelBuilds.cpp) ---
+    QCoro::Task<> loadBuilds();
+    QCoro::Task<> attachBuild(ASCBuild build);
+
+    // --- The upload plan (ShipModelUploadPlan.cpp) ---
+    // Every edit the selected app's approved work needs; none when there is nothing to plan against
+    // (no listing, a listing of another app, drafts of another app). Recomputed on every call.
+    std::optional<UploadPlan> uploadPlan(const std::map<std::string, SavedPricePlan>& pricePlans) const;
+    // The same over inputs held apart from the model, for the worker pool.
+    static std::optional<UploadPlan> planUpload(const std::optional<ASCListing>& listing,
+                                                const TrackedApp* app, const std::vector<Proposal>& proposals,
+                                                const std::vector<PurchaseDraft>& purchaseDrafts,
+                                                const std::optional<ASCContext>& context,
+                                                const std::map<std::string, SavedPricePlan>& pricePlans);
+    // The current plans with the prices App Store Connect holds now; throws the first failed read.
+    QCoro::Task<std::map<std::string, SavedPricePlan>> rereadPricePlans();
+
+    // --- Upload run records (ShipModelUploadRecords.cpp) ---
+    // Shows an upload of the selected app that stopped part-way, marks what Apple already has.
+    QCoro::Task<> loadUploadRun();
+
+    // --- A new version (ShipModelVersions.cpp) and the fastlane folder (ShipModelFastlane.cpp) ---
+    QCoro::Task<> createVersion(std::string versionString);
+    QCoro::Task<> writeFastlaneFolder(std::string folder);
+
+    // --- The upload run (ShipModelUpload.cpp) ---
+    // Sends the selected app's upload plan; reports in `message`, never throws, cannot be stopped.
+    QCoro::Task<> upload();
+    // A progress note of the screenshot phase; it counts only while its run is current.
+    void progressNote(std::string text, QUuid run);
+
+    // --- Screenshot shipping and plan (ShipModelScreenshots.cpp) ---
+    // The ship step's switch, stored per app; switching on makes a new plan.
+    QCoro::Task<> setShipScreenshots(bool ship);
+    // The ship step's per-language switch; `include` true sends the locale's screenshots.
+    QCoro::Task<> setShotSkipped(std::string locale, bool include);
+    // The selected app's screenshot upload plan from its folder and current listing.
+    QCoro::Task<> refreshShotPlan();
+    std::string screenshotFolder() const;
+
 private:
     friend class AppModel;
     friend class ModelStaging;
@@ -70,8 +143,7 @@ private:
     void setAttachedBuildID(std::optional<std::string> value) {
         assign(attachedBuildID_, std::move(value), ModelField::attachedBuildID);
     }
-    void setShowUploadConfirm(bool value) { assign(showUploadConfirm_, value, ModelField::showUploadConfirm); }
-    void setShipScreenshots(bool value) { assign(shipScreenshots_, value, ModelField::shipScreenshots); }
+    void keepShipScreenshots(bool value) { assign(shipScreenshots_, value, ModelField::shipScreenshots); }
     void setShotPlan(std::optional<ScreenshotUploadPlan> value) {
         replace(shotPlan_, std::move(value), ModelField::shotPlan);
     }
@@ -79,7 +151,7 @@ private:
     void setShotPlanError(std::optional<std::string> value) {
         assign(shotPlanError_, std::move(value), ModelField::shotPlanError);
     }
-    void setShotSkipped(std::set<std::string> value) {
+    void keepShotSkipped(std::set<std::string> value) {
         assign(shotSkipped_, std::move(value), ModelField::shotSkipped);
     }
     void setShotFolders(std::map<std::string, std::string> value) {
@@ -97,8 +169,26 @@ private:
     void setUploadProgress(std::optional<UploadProgress> value) {
         assign(uploadProgress_, std::move(value), ModelField::uploadProgress);
     }
+    // The upload run's phases (ShipModelUpload.cpp); the screenshot phase is in ShipModelScreenshots.cpp.
+    QCoro::Task<bool> prepareUploadRun(UploadRunState& run);
+    QCoro::Task<> markUploadedDrafts(UploadRunState& run, const std::vector<int64_t>& proposals,
+                                     const std::vector<int64_t>& purchaseDrafts);
+    QCoro::Task<> settlePricePlans(UploadRunState& run);
+    QCoro::Task<std::string> uploadRunScreenshots(const UploadRunState& run);
+    // The ellipsis findings of the app's project, for the screenshot review.
+    QCoro::Task<std::set<std::string>> ellipsisTextsOf(std::string appID);
+
     // The kept plans; `derivedValues` announces their arrival.
     void keepUploadPlans(std::optional<UploadPlans> value) { uploadPlans_ = std::move(value); }
+
+    const ModelContext& ctx_;
+    const ConnectionsModel& connections_;
+    const PortfolioModel& portfolio_;
+    KeywordsModel& keywords_;
+    PricingModel& pricing_;
+    std::function<void()> askForPlans_;
+    uint64_t uploadPlansVersion_ = 0;
+    uint64_t shotPlanRequest_ = 0; // the newest plan request owns `shotPlanLoading`
 
     std::vector<ASCBuild> builds_;
     std::optional<std::string> attachedBuildID_;

@@ -70,7 +70,7 @@ TEST_F(AppModelFields, ANewSelectionEmptiesTheOldAppsDataAtOnce) {
     stage().setPurchaseDrafts({PurchaseDraft{}});
     stage().setSavedPrices({{"p1", SavedPricePlan{}}});
     stage().setPricePlans({{"p1", {{"us", "point-1"}}}});
-    model().setShowUploadConfirm(true);
+    model().ship().setShowUploadConfirm(true);
     stage().scoreCacheForFilling();
     model().setSelectedAppID("b");
     EXPECT_FALSE(model().listing());
@@ -135,10 +135,10 @@ TEST_F(AppModelFields, AProgressNoteOfAnotherRunLeavesBusyAlone) {
     const QUuid run = QUuid::createUuid();
     stage().setShotRun(run);
     stage().setBusy("Uploading to App Store Connect…");
-    model().progressNote("Uploading 3 of 9…", QUuid::createUuid());
+    model().ship().progressNote("Uploading 3 of 9…", QUuid::createUuid());
     settle();
     EXPECT_EQ(model().busy(), "Uploading to App Store Connect…");
-    model().progressNote("Uploading 3 of 9…", run);
+    model().ship().progressNote("Uploading 3 of 9…", run);
     settle();
     EXPECT_EQ(model().busy(), "Uploading 3 of 9…");
 }

@@ -38,13 +38,13 @@ protected:
 };
 
 TEST_F(AppleAdsModel, ConnectsWithAKeyOnThisMachineOrWithNone) {
-    model().connectAppleAds();
+    model().connections().connectAppleAds();
     settle();
     EXPECT_FALSE(model().connections().ads());
     EXPECT_FALSE(model().connections().adsSource());
 
     writeKeyFile();
-    model().connectAppleAds();
+    model().connections().connectAppleAds();
     settle();
     EXPECT_TRUE(model().connections().ads());
     EXPECT_EQ(model().connections().adsSource(), AppleAdsVault::Source::file);
@@ -54,7 +54,7 @@ TEST_F(AppleAdsModel, ConnectsWithAKeyOnThisMachineOrWithNone) {
 TEST_F(AppleAdsModel, MovingWithoutAKeySaysSoAndChangesNothing) {
     std::string sentence;
     [](AppModel& model, std::string& out) -> QCoro::Task<> {
-        out = co_await model.moveAdsKeyToVantor();
+        out = co_await model.connections().moveAdsKeyToVantor();
     }(model(), sentence);
     settle();
     EXPECT_EQ(sentence, "There's no Apple Ads key on this computer.");
@@ -63,8 +63,8 @@ TEST_F(AppleAdsModel, MovingWithoutAKeySaysSoAndChangesNothing) {
 
 TEST_F(AppleAdsModel, WithoutAClientThePopularityRefreshAndIdeasDoNothing) {
     selectLiveApp();
-    model().refreshAdsPopularity(false);
-    model().loadAppleIdeas("chess");
+    model().connections().refreshAdsPopularity(false);
+    model().connections().loadAppleIdeas("chess");
     settle();
     EXPECT_FALSE(model().connections().adsStatus());
     EXPECT_FALSE(model().connections().appleIdeasFor());
@@ -85,8 +85,8 @@ TEST_F(AppleAdsModel, IdeasKeepOnlyTheCurrentRequestsAnswer) {
     const AppleAdsCredentials credentials{"SEARCHADS.c", "SEARCHADS.t", "k1", key.pkcs8PEM, 42, std::nullopt};
     stage().setAds(std::make_shared<AppleAds>(credentials, std::make_shared<CurlHTTPClient>(), schedule,
                                               SystemSleeper::shared(), apple.endpoints()));
-    model().loadAppleIdeas("chess");
-    model().loadAppleIdeas("clock"); // picked before the first answer came
+    model().connections().loadAppleIdeas("chess");
+    model().connections().loadAppleIdeas("clock"); // picked before the first answer came
     ASSERT_TRUE(QTest::qWaitFor([this] { return !model().connections().appleIdeas().empty(); }, 10'000));
     apple.release();
     settle();
@@ -101,11 +101,11 @@ TEST_F(AppleAdsModel, IdeasKeepOnlyTheCurrentRequestsAnswer) {
 TEST_F(AppleAdsModel, IdeasNeedALiveApp) {
     addApp("a", "Alpha");
     writeKeyFile();
-    model().connectAppleAds();
+    model().connections().connectAppleAds();
     model().reloadApps();
     settle();
     model().setSelectedAppID("a");
-    model().loadAppleIdeas("chess");
+    model().connections().loadAppleIdeas("chess");
     settle();
     EXPECT_EQ(model().connections().appleIdeasError(), "Apple Ads has ideas only for apps that are live.");
     EXPECT_FALSE(model().connections().appleIdeasFor());
@@ -123,7 +123,7 @@ TEST_F(AppleAdsModel, TrackingAnIdeaStoresTheKeywordAndNamesTheCountry) {
         {"  ", "us", "Unexpected data: Empty keyword"},
     };
     for (const auto& c : cases) {
-        model().trackIdea(c.term, c.country);
+        model().connections().trackIdea(c.term, c.country);
         settle();
         EXPECT_EQ(model().message(), c.message);
     }

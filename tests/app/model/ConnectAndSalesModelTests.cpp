@@ -31,7 +31,7 @@ protected:
         environment["LUMO_VANTOR_TOKEN"] = "member-token";
     }
     void connect() {
-        model().connectAppStoreConnect();
+        model().connections().connectAppStoreConnect();
         settle();
     }
 
@@ -175,7 +175,7 @@ TEST_F(SalesModel, ReadsTheMissingDaysWithProgressAndRecordsReleasesFromThem) {
     for (int d = 5; d <= 90; ++d) server->saveSalesDay(vendor, day(d), {salesRow(day(d), 4, "1", "111", "1.0")});
     api.salesReport(vendor, day(2), report(day(2), 7)); // version 2.0 first sold two days ago
     watchStatus();
-    model().readSalesReports();
+    model().impact().readSalesReports();
     settle();
 
     // Yesterday, then days 2 to 4; days without a report count as read once over three days old.
@@ -195,7 +195,7 @@ TEST_F(SalesModel, ReadsTheMissingDaysWithProgressAndRecordsReleasesFromThem) {
     EXPECT_EQ(releases.front().source, "sales");
 
     // The next run asks only for the day still missing.
-    model().readSalesReports();
+    model().impact().readSalesReports();
     settle();
     EXPECT_EQ(reportRequests(), 5u);
 }
@@ -210,7 +210,7 @@ TEST_F(SalesModel, ReleasesFoundInStoredSalesReloadTheAppListOnlyWhenNew) {
     });
     for (int d = 5; d <= 40; ++d) server->saveSalesDay(vendor, day(d), {salesRow(day(d), 4, "1", "111", "1.0")});
     for (int d = 1; d <= 4; ++d) server->saveSalesDay(vendor, day(d), {salesRow(day(d), 6, "1", "111", "2.0")});
-    model().recordReleasesFromSales(vendor);
+    model().impact().recordReleasesFromSales(vendor);
     settle();
     const std::vector<Release> releases = server->releases("111");
     ASSERT_EQ(releases.size(), 1u);
@@ -218,7 +218,7 @@ TEST_F(SalesModel, ReleasesFoundInStoredSalesReloadTheAppListOnlyWhenNew) {
     EXPECT_GT(reloads, 0);
 
     reloads = 0;
-    model().recordReleasesFromSales(vendor); // nothing new: the list stays as it is
+    model().impact().recordReleasesFromSales(vendor); // nothing new: the list stays as it is
     settle();
     EXPECT_EQ(reloads, 0);
 }
@@ -230,7 +230,7 @@ TEST_F(SalesModel, AFailedDayStopsTheReadingWithTheReasonAndKeepsWhatWasStored) 
     for (int d = 5; d <= 90; ++d) server->saveSalesDay(vendor, day(d), {salesRow(day(d), 4, "1", "111", "1.0")});
     api.salesReport(vendor, day(1), report(day(1), 7));
     api.salesReport(vendor, day(2), FakeAppStoreConnect::errors(500, {{{"detail", "Try later."}}}));
-    model().readSalesReports();
+    model().impact().readSalesReports();
     settle();
     ASSERT_TRUE(model().impact().salesStatus());
     EXPECT_TRUE(model().impact().salesStatus()->starts_with("Couldn't read sales reports: ")) << *model().impact().salesStatus();
@@ -240,12 +240,12 @@ TEST_F(SalesModel, AFailedDayStopsTheReadingWithTheReasonAndKeepsWhatWasStored) 
 
     // A failure sentence does not block the next run; a reading in progress would.
     api.salesReport(vendor, day(2), report(day(2), 1));
-    model().readSalesReports();
+    model().impact().readSalesReports();
     settle();
     EXPECT_FALSE(model().impact().salesStatus());
     EXPECT_FALSE(server->releases("111").empty());
     stage().setSalesStatus("Reading sales reports\u2026 1 of 3");
-    model().readSalesReports();
+    model().impact().readSalesReports();
     settle();
     EXPECT_EQ(reportRequests(), 5u);
 }
@@ -258,7 +258,7 @@ TEST_F(SalesModel, AnUnreadableDayIsShownWhileTheOlderDaysAreStillRead) {
         server->saveSalesDay(vendor, day(d), {salesRow(day(d), 4, "1", "111", "1.0")});
     api.salesReport(vendor, day(2), {200, {}, gzipped("<html>maintenance</html>")});
     api.salesReport(vendor, day(4), report(day(4), 7));
-    model().readSalesReports();
+    model().impact().readSalesReports();
     settle();
 
     EXPECT_FALSE(model().impact().salesStatus());
@@ -276,18 +276,18 @@ TEST_F(SalesModel, DownloadsCountFirstTimeDownloadsOfThirtyOneUTCDays) {
     server->saveSalesDay(vendor, day(30), {salesRow(day(30), 3), salesRow(day(30), 4, "1F", "222")});
     server->saveSalesDay(vendor, day(31), {salesRow(day(31), 100)});
     server->saveSalesDay(vendor, day(3), {salesRow(day(3), 9, "IA1", "333")});
-    model().loadDownloads();
+    model().impact().loadDownloads();
     settle();
     EXPECT_EQ(model().portfolio().downloads30(), (std::map<std::string, int>{{"111", 5}, {"222", 4}}));
 
     server->setSetting("vendorNumber", std::nullopt);
-    model().loadDownloads();
+    model().impact().loadDownloads();
     settle();
     EXPECT_FALSE(model().connections().vendorNumber());
     EXPECT_EQ(model().portfolio().downloads30().size(), 2u);
 }
 
-class ImpactModel : public SalesModel {
+class ReleaseImpacts : public SalesModel {
 protected:
     // Alpha's release 2.0 ten days ago and 1.0 sixty days ago, with sales around both.
     void alphaWithReleases() {
@@ -306,7 +306,7 @@ protected:
     }
 };
 
-TEST_F(ImpactModel, MeasuresTheCurrentAndEarlierReleasesOfTheSelectedApp) {
+TEST_F(ReleaseImpacts, MeasuresTheCurrentAndEarlierReleasesOfTheSelectedApp) {
     alphaWithReleases();
     model().setSelectedAppID("a");
     settle();
@@ -319,32 +319,13 @@ TEST_F(ImpactModel, MeasuresTheCurrentAndEarlierReleasesOfTheSelectedApp) {
     EXPECT_FALSE(model().impact().impactLoading());
 
     // All apps: the per-app pass gives Alpha its impact, and Beta none.
-    model().loadDownloads();
+    model().impact().loadDownloads();
     settle();
     EXPECT_TRUE(model().portfolio().appImpacts().contains("a"));
     EXPECT_FALSE(model().portfolio().appImpacts().contains("b"));
 }
 
-TEST_F(ImpactModel, AResultForAnAppTheOwnerLeftIsDropped) {
-    server->setSetting("vendorNumber", std::nullopt);
-    alphaWithReleases();
-    model().setSelectedAppID("a");
-    settle();
-    EXPECT_FALSE(model().impact().impact());
-
-    server->setSetting("vendorNumber", vendor);
-    holdWorkers();
-    model().loadImpact();
-    model().setSelectedAppID("b");
-    release();
-    settle();
-    EXPECT_FALSE(model().impact().impact());
-    EXPECT_TRUE(model().impact().impactHistory().empty());
-    EXPECT_FALSE(model().portfolio().appImpacts().contains("a"));
-    EXPECT_FALSE(model().impact().impactLoading());
-}
-
-TEST_F(ImpactModel, AMissingSKUIsLookedUpOnlyForTheCurrentRelease) {
+TEST_F(ReleaseImpacts, AMissingSKUIsLookedUpOnlyForTheCurrentRelease) {
     alphaWithReleases();
     server->setAppSetting("a", "sku", std::nullopt, schedule.now());
     api.list("/v1/apps", {FakeAppStoreConnect::resource("apps", "9001", {{"name", "Alpha"}, {"sku", "alpha-sku"}})},

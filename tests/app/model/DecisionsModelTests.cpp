@@ -168,7 +168,7 @@ TEST_F(Decisions, RecordsTheGoLiveDayUnderTheUploadedVersion) {
     listing.version = ASCVersion{};
     listing.version->versionString = "2.4";
     stage().setListing(listing);
-    model().recordGoLive(day);
+    model().portfolio().recordGoLive(day);
     settle();
     auto releases = server->releases("a");
     ASSERT_EQ(releases.size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(Decisions, RecordsTheGoLiveDayUnderTheUploadedVersion) {
 
     model().setSelectedAppID("b");
     settle();
-    model().recordGoLive(day);
+    model().portfolio().recordGoLive(day);
     settle();
     releases = server->releases("b");
     ASSERT_EQ(releases.size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(Decisions, RecordsTheGoLiveDayUnderTheUploadedVersion) {
 }
 
 TEST_F(Decisions, SnoozesTheQuestionForThreeDays) {
-    model().snoozeQuestion();
+    model().portfolio().snoozeQuestion();
     settle();
     const auto until = server->appSetting("a", "askSnoozedUntil");
     ASSERT_TRUE(until);

@@ -39,15 +39,18 @@ TEST_F(FailedWrites, EveryChoiceTheStoreCantKeepIsToldWithItsReason) {
         std::function<void()> choose;
         std::string told;
     } cases[] = {
-        {"app_settings", [&] { model().setStringCatalog(folder.file("Alpha/Localizable.xcstrings")); },
-         "Couldn't save " + folder.file("Alpha/Localizable.xcstrings") + " as the app's text; choose it again."},
+        {"app_settings",
+         [&] { model().appText().setStringCatalog(folder.file("Alpha/Localizable.xcstrings")); },
+         "Couldn't save " + folder.file("Alpha/Localizable.xcstrings") +
+             " as the app's text; choose it again."},
         {"settings", [&] { model().saveVendorNumber("8123"); }, "Couldn't save the vendor number."},
-        {"app_settings", [&] { model().setShipScreenshots(true); },
+        {"app_settings", [&] { model().ship().setShipScreenshots(true); },
          "Couldn't save whether screenshots go with the upload."},
-        {"app_settings", [&] { model().setShotSkipped("de-DE", false); },
+        {"app_settings", [&] { model().ship().setShotSkipped("de-DE", false); },
          "Couldn't save whether de-DE's screenshots go with the upload."},
-        {"app_settings", [&] { model().snoozeQuestion(); }, "Couldn't put the question off."},
-        {"releases", [&] { model().recordGoLive(schedule.now()); }, "Couldn't save the go-live day of "},
+        {"app_settings", [&] { model().portfolio().snoozeQuestion(); }, "Couldn't put the question off."},
+        {"releases", [&] { model().portfolio().recordGoLive(schedule.now()); },
+         "Couldn't save the go-live day of "},
         {"keywords", [&] { model().decideProposal(draft, true); },
          "The draft is approved, but Lumo couldn't start tracking budget."},
     };

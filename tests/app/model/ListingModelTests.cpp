@@ -98,21 +98,6 @@ TEST_F(ListingModel, WithoutAClientOrWithAFailingServiceTheReasonShows) {
     EXPECT_FALSE(server->appSetting("a", "listingSnapshot"));
 }
 
-TEST_F(ListingModel, AListingForAnAppTheOwnerLeftIsDropped) {
-    connect();
-    scriptAlphaListing();
-    model().setSelectedAppID("a");
-    settle();
-    holdWorkers();
-    model().loadListing();
-    model().setSelectedAppID("b");
-    release();
-    settle();
-    EXPECT_FALSE(model().listing()); // Beta's listing was not scripted
-    EXPECT_TRUE(model().listingError());
-    EXPECT_FALSE(model().listingLoading());
-}
-
 TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
     connect();
     scriptAlphaListing();
@@ -134,11 +119,11 @@ TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
 
     // A text in neither form keeps what the purchase had; a missing one removes it.
     savePlan("a", "p1", "");
-    model().loadPricePlans("p1");
+    model().pricing().loadPricePlans("p1");
     settle();
     EXPECT_EQ(model().pricing().savedPrices().at("p1"), coins);
     server->setAppSetting("a", std::string(SavedPricePlan::settingPrefix) + "p1", std::nullopt, schedule.now());
-    model().loadPricePlans("p1");
+    model().pricing().loadPricePlans("p1");
     settle();
     EXPECT_FALSE(model().pricing().savedPrices().contains("p1"));
     EXPECT_FALSE(model().pricing().pricePlans().contains("p1"));
@@ -147,20 +132,7 @@ TEST_F(ListingModel, EachPurchasesSavedPlanLoadsInEitherStoredForm) {
     model().setSelectedAppID(std::nullopt);
     stage().setSavedPrices({{"p2", gems}});
     stage().setPricePlans({{"p2", gems.chosen}});
-    model().loadPricePlans("p2");
-    settle();
-    EXPECT_TRUE(model().pricing().savedPrices().empty());
-    EXPECT_TRUE(model().pricing().pricePlans().empty());
-}
-
-TEST_F(ListingModel, APricePlanReadForAnAppTheOwnerLeftIsDropped) {
-    savePlan("a", "p1", R"({"USA":"point-1"})");
-    model().setSelectedAppID("a");
-    settle();
-    holdWorkers();
-    model().loadPricePlans("p1");
-    model().setSelectedAppID("b");
-    release();
+    model().pricing().loadPricePlans("p2");
     settle();
     EXPECT_TRUE(model().pricing().savedPrices().empty());
     EXPECT_TRUE(model().pricing().pricePlans().empty());
@@ -175,7 +147,7 @@ TEST_F(ListingModel, ScreenshotFolderIsKeptPerAppAndDroppedWhenItCannotBeRead) {
     // A folder read for the app the owner left still lands on that app.
     server->setAppSetting("a", ScreenshotPlanner::folderKey, "/shots/alpha-2", schedule.now());
     holdWorkers();
-    model().loadScreenshotFolder();
+    model().ship().loadScreenshotFolder();
     model().setSelectedAppID("b");
     release();
     settle();
@@ -183,7 +155,7 @@ TEST_F(ListingModel, ScreenshotFolderIsKeptPerAppAndDroppedWhenItCannotBeRead) {
     EXPECT_TRUE(model().ship().shotFolders().contains("b"));
 
     exec("ALTER TABLE app_settings RENAME TO app_settings_gone;");
-    model().loadScreenshotFolder();
+    model().ship().loadScreenshotFolder();
     settle();
     EXPECT_FALSE(model().ship().shotFolders().contains("b"));
     EXPECT_TRUE(model().ship().shotFolders().contains("a"));

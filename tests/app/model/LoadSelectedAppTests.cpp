@@ -70,7 +70,7 @@ TEST_F(LoadSelectedApp, TheNewAppIsAnnouncedOnlyOnceTheOldAppsDataIsGone) {
     Proposal proposal;
     proposal.appID = "a";
     stage().setProposals({proposal});
-    model().setShowUploadConfirm(true);
+    model().ship().setShowUploadConfirm(true);
     stage().setVisibilityLoading(true);
     std::optional<bool> cleared;
     QObject::connect(&model(), &AppModel::changed, [&](Field field) {

@@ -3,6 +3,8 @@
 #include "ModelFixture.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/ModelStaging.h"
+#include "app/model/PortfolioModel.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -80,6 +82,28 @@ TEST_F(ModelRefreshing, ARefreshRunNowMeetsNoQueuedOneAndNoneRunsForAScreenThatI
     delete screen;
     turn(); // a refresh queued for the deleted screen must not run
     SUCCEED();
+}
+
+// A view of one or two concerns hears their own changes, once per turn, and nothing of the rest of
+// the model: not another concern's fields, nor the model's own.
+TEST_F(ModelRefreshing, AViewOfTwoConcernsHearsOnlyTheirFields) {
+    QObject view;
+    int refreshes = 0;
+    using F = ModelField;
+    new ModelRefresh(
+        {&model().keywords(), &model().portfolio()}, {F::statuses, F::apps, F::busy, F::context},
+        [&refreshes] { ++refreshes; }, &view);
+    KeywordStatus status;
+    status.keyword.term = "budget";
+    stage().setStatuses({status});
+    stage().setApps({TrackedApp{}});
+    turn();
+    EXPECT_EQ(refreshes, 1) << "both concerns' changes, one refresh";
+
+    stage().setBusy("Uploading");     // the model's own field
+    stage().setContext(ASCContext{}); // the pricing concern's
+    turn();
+    EXPECT_EQ(refreshes, 1) << "named, but not of the concerns the view reads";
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // overtaken by a newer change never shown.
 #include "ModelFixture.h"
 #include "app/model/ImpactModel.h"
-#include "app/model/review/ImpactSummary.h"
+#include "app/model/impact/ImpactSummary.h"
 #include "app/model/review/ReviewData.h"
 
 #include <QCoreApplication>

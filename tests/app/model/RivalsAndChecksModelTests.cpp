@@ -29,8 +29,9 @@ protected:
     }
     bool watch(int64_t id) {
         bool watched = false;
-        [](AppModel& model, int64_t id, bool& out) -> QCoro::Task<> { out = co_await model.watchRival(id); }(
-            model(), id, watched);
+        [](AppModel& model, int64_t id, bool& out) -> QCoro::Task<> {
+            out = co_await model.keywords().watchRival(id);
+        }(model(), id, watched);
         settle();
         return watched;
     }
@@ -56,8 +57,8 @@ TEST_F(PublicStoreModel, WatchingChecksTheAppAndKeepsARivalAnAgentAddedMeanwhile
     EXPECT_TRUE(watch(42));
     EXPECT_EQ(lookups(), before);
 
-    model().unwatchRival(7);
-    model().unwatchRival(42);
+    model().keywords().unwatchRival(7);
+    model().keywords().unwatchRival(42);
     settle();
     EXPECT_TRUE(model().keywords().rivals().empty());
     EXPECT_FALSE(server->appSetting("a", Rivals::settingKey)); // the last one deletes the row
@@ -74,7 +75,7 @@ TEST_F(PublicStoreModel, RefusedWatchesSayWhy) {
     std::vector<Rival> five;
     for (int64_t id = 1; id <= 5; ++id) five.push_back({id, "R" + std::to_string(id)});
     server->setAppSetting("a", Rivals::settingKey, Rivals::encode(five), schedule.now());
-    model().loadRivals();
+    model().keywords().loadRivals();
     settle();
     const size_t before = lookups();
     EXPECT_FALSE(watch(6));
@@ -102,7 +103,7 @@ TEST_F(PublicStoreModel, AFailedWatchOrUnwatchSaysSoAndShowsWhatIsStored) {
     EXPECT_FALSE(watch(42)) << "a retry is not taken for a rival already watched";
     EXPECT_GT(lookups(), before);
 
-    model().unwatchRival(7);
+    model().keywords().unwatchRival(7);
     settle();
     EXPECT_EQ(model().message(),
               "Couldn't stop watching Agent's Pick; remove it again. Unexpected data: the disk is full");
@@ -115,7 +116,9 @@ TEST_F(PublicStoreModel, AWatchAnsweredAfterTheOwnerMovedOnLeavesTheNewAppAlone)
     appStore.addApp(FakeAppStore::app(42, "Rival One", 100));
     holdWorkers();
     bool watched = false;
-    [](AppModel& model, bool& out) -> QCoro::Task<> { out = co_await model.watchRival(42); }(model(), watched);
+    [](AppModel& model, bool& out) -> QCoro::Task<> {
+        out = co_await model.keywords().watchRival(42);
+    }(model(), watched);
     model().setSelectedAppID("b");
     release();
     settle();
@@ -128,12 +131,12 @@ TEST_F(PublicStoreModel, AWatchAnsweredAfterTheOwnerMovedOnLeavesTheNewAppAlone)
 TEST_F(PublicStoreModel, RivalShotsLoadOncePerAppAndCountry) {
     selectAlpha();
     appStore.addApp(FakeAppStore::app(123, "Alpha", 10));
-    model().loadRivalShots("us");
+    model().keywords().loadRivalShots("us");
     settle();
     ASSERT_EQ(model().keywords().rivalShots().size(), 1u);
     EXPECT_EQ(model().keywords().rivalShotsKey(), "a|us");
     const size_t before = lookups();
-    model().loadRivalShots("us");
+    model().keywords().loadRivalShots("us");
     settle();
     EXPECT_EQ(lookups(), before);
     EXPECT_FALSE(model().keywords().rivalShotsLoading());
@@ -266,7 +269,7 @@ TEST_F(PublicStoreModel, ClosingTheModelStopsACallThatWaitsForAnAnswer) {
     appStore.server().on("GET", FakeAppStore::lookupPath,
                          FakeResponse{200, {}, "{}", std::chrono::minutes(10)});
     const size_t before = appStore.requests().size();
-    model().watchRival(42);
+    model().keywords().watchRival(42);
     ASSERT_TRUE(appStore.server().waitForRequests(before + 1));
     // Without the stop the close would wait out the client's silence timeout.
     const auto started = std::chrono::steady_clock::now();

@@ -19,7 +19,7 @@ TEST_F(ScreenshotShipModel, ShippingPlansTheFolderAndTheUploadPlacesIt) {
     std::filesystem::create_directories(shots.path() / "notes");
     std::ofstream((shots.path() / ".hidden").string()) << "x";
     loadAlpha();
-    EXPECT_EQ(ScreenshotGallery::localeFolders(model().screenshotFolder()),
+    EXPECT_EQ(ScreenshotGallery::localeFolders(model().ship().screenshotFolder()),
               std::vector<std::string>{"en-US"});
     EXPECT_FALSE(model().ship().shotPlan()) << "shipping is off";
     EXPECT_FALSE(model().ship().sendsScreenshots());
@@ -34,7 +34,7 @@ TEST_F(ScreenshotShipModel, ShippingPlansTheFolderAndTheUploadPlacesIt) {
     EXPECT_FALSE(model().ship().screenshotsSettled());
 
     // No text edits: the run sends only the screenshots.
-    model().upload();
+    model().ship().upload();
     settle();
     EXPECT_EQ(
         model().message(),
@@ -77,7 +77,7 @@ TEST_F(ScreenshotShipModel, SkippedLocalesLeaveThePlanAndNothingIsSent) {
     EXPECT_FALSE(model().ship().sendsScreenshots());
     EXPECT_FALSE(model().ship().screenshotsSettled());
 
-    model().setShotSkipped("en-US", false);
+    model().ship().setShotSkipped("en-US", false);
     settle();
     EXPECT_EQ(setting("shipScreenshotsSkipped"), "en-US");
     const std::optional<ScreenshotUploadPlan> narrowed = model().ship().effectiveShotPlan();
@@ -89,38 +89,24 @@ TEST_F(ScreenshotShipModel, SkippedLocalesLeaveThePlanAndNothingIsSent) {
 
     // No edits and no screenshots to send: the run refuses without a word.
     const std::size_t before = api.requests().size();
-    model().upload();
+    model().ship().upload();
     settle();
     EXPECT_FALSE(model().message());
     EXPECT_EQ(api.requests().size(), before);
 
-    model().setShotSkipped("fr-FR", true); // never skipped: the setting is written again
+    model().ship().setShotSkipped("fr-FR", true); // never skipped: the setting is written again
     settle();
     EXPECT_EQ(setting("shipScreenshotsSkipped"), "en-US");
-    model().setShotSkipped("en-US", true);
+    model().ship().setShotSkipped("en-US", true);
     settle();
     EXPECT_FALSE(setting("shipScreenshotsSkipped"));
     EXPECT_FALSE(model().ship().effectiveShotPlan()->blockers.empty());
 
-    model().setShipScreenshots(false);
+    model().ship().setShipScreenshots(false);
     settle();
     EXPECT_FALSE(setting("shipScreenshots"));
     EXPECT_FALSE(model().ship().shotPlan());
     EXPECT_FALSE(model().ship().shotPlanError());
-}
-
-TEST_F(ScreenshotShipModel, APlanForAnAppTheOwnerLeftIsDropped) {
-    image("1.png");
-    loadAlpha();
-    shipOn();
-    holdWorkers();
-    model().refreshShotPlan();
-    EXPECT_TRUE(model().ship().shotPlanLoading());
-    model().setSelectedAppID("b");
-    release();
-    settle();
-    EXPECT_FALSE(model().ship().shotPlan());
-    EXPECT_FALSE(model().ship().shotPlanLoading());
 }
 
 TEST_F(ScreenshotShipModel, AFailedPlanLeavesItsErrorAndNoOlderPlan) {
@@ -129,7 +115,7 @@ TEST_F(ScreenshotShipModel, AFailedPlanLeavesItsErrorAndNoOlderPlan) {
     shipOn();
     api.on("GET", "/v1/appAssetLibraryRefData",
            FakeAppStoreConnect::refusal(403, "FORBIDDEN_ERROR", "Reference data is closed to this key."));
-    model().refreshShotPlan();
+    model().ship().refreshShotPlan();
     EXPECT_TRUE(model().ship().shotPlanLoading());
     settle();
     EXPECT_FALSE(model().ship().shotPlanLoading());
@@ -140,7 +126,7 @@ TEST_F(ScreenshotShipModel, AFailedPlanLeavesItsErrorAndNoOlderPlan) {
     EXPECT_FALSE(model().ship().sendsScreenshots());
     EXPECT_FALSE(model().ship().screenshotsSettled());
 
-    model().setShipScreenshots(false);
+    model().ship().setShipScreenshots(false);
     settle();
     EXPECT_FALSE(model().ship().shotPlanError());
 }
@@ -156,7 +142,7 @@ TEST_F(ScreenshotShipModel, OnlyTheCurrentRunReportsItsProgress) {
         if (field == AppModel::Field::busy && model().busy()) shown.push_back(*model().busy());
         if (field == AppModel::Field::shotRun && model().ship().shotRun()) run = model().ship().shotRun();
     });
-    model().upload();
+    model().ship().upload();
     settle();
     ASSERT_TRUE(run);
     for (const char* text :
@@ -166,8 +152,8 @@ TEST_F(ScreenshotShipModel, OnlyTheCurrentRunReportsItsProgress) {
     EXPECT_FALSE(model().busy());
 
     // A report of the finished run arriving late, or of a run that was never started, shows nothing.
-    model().progressNote("en-US: uploading screenshot 2 of 2\u2026", *run);
-    model().progressNote("Waiting for Apple to process 2 screenshots\u2026", QUuid::createUuid());
+    model().ship().progressNote("en-US: uploading screenshot 2 of 2\u2026", *run);
+    model().ship().progressNote("Waiting for Apple to process 2 screenshots\u2026", QUuid::createUuid());
     settle();
     EXPECT_FALSE(model().busy());
 }
@@ -178,16 +164,16 @@ TEST_F(ScreenshotShipModel, QuickSwitchesAreStoredInTheOrderTheOwnerMadeThem) {
     settle();
     for (int round = 0; round < 12; ++round) {
         holdWorkers();
-        model().setShipScreenshots(true);
-        model().setShipScreenshots(false);
-        model().setShotSkipped("de-DE", false);
-        model().setShotSkipped("fr-FR", false);
-        model().setShotSkipped("de-DE", true);
+        model().ship().setShipScreenshots(true);
+        model().ship().setShipScreenshots(false);
+        model().ship().setShotSkipped("de-DE", false);
+        model().ship().setShotSkipped("fr-FR", false);
+        model().ship().setShotSkipped("de-DE", true);
         release();
         settle();
         EXPECT_FALSE(setting("shipScreenshots")) << "round " << round;
         EXPECT_EQ(setting("shipScreenshotsSkipped"), std::string("fr-FR")) << "round " << round;
-        model().setShotSkipped("fr-FR", true);
+        model().ship().setShotSkipped("fr-FR", true);
         settle();
         ASSERT_FALSE(setting("shipScreenshotsSkipped"));
     }

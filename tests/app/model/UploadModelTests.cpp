@@ -117,7 +117,7 @@ protected:
 
 TEST_F(UploadModel, ThePlanIsMadeOnlyForTheSelectedAppsOwnListingAndDrafts) {
     loadAlpha();
-    const std::optional<UploadPlan> plan = model().uploadPlan(model().pricing().currentPricePlans());
+    const std::optional<UploadPlan> plan = model().ship().uploadPlan(model().pricing().currentPricePlans());
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->steps.size(), 3u);
     EXPECT_TRUE(plan->blockers.empty());
@@ -125,14 +125,14 @@ TEST_F(UploadModel, ThePlanIsMadeOnlyForTheSelectedAppsOwnListingAndDrafts) {
     std::vector<Proposal> mixed = model().keywords().proposals();
     mixed.front().appID = "b";
     stage().setProposals(mixed);
-    EXPECT_FALSE(model().uploadPlan({})) << "a draft of another app";
+    EXPECT_FALSE(model().ship().uploadPlan({})) << "a draft of another app";
 
     ASCListing beta = *model().listing();
     beta.app.id = "9002";
     stage().setListing(beta);
-    EXPECT_FALSE(model().uploadPlan({})) << "a listing of another app";
+    EXPECT_FALSE(model().ship().uploadPlan({})) << "a listing of another app";
     stage().setListing(std::nullopt);
-    EXPECT_FALSE(model().uploadPlan({}));
+    EXPECT_FALSE(model().ship().uploadPlan({}));
 }
 
 // The plan the footer shows is worked out on the workers and follows its inputs.
@@ -162,7 +162,7 @@ TEST_F(UploadModel, PurchaseTextsAndPricesJoinThePlanInOrder) {
     draft.status = "approved";
     stage().setPurchaseDrafts({draft});
     ASSERT_FALSE(model().pricing().context());
-    std::optional<UploadPlan> plan = model().uploadPlan({});
+    std::optional<UploadPlan> plan = model().ship().uploadPlan({});
     ASSERT_TRUE(plan);
     ASSERT_FALSE(plan->blockers.empty());
     EXPECT_EQ(plan->blockers.back(), "Couldn't read in-app purchases from App Store Connect, so their text can't be planned.");
@@ -178,7 +178,7 @@ TEST_F(UploadModel, PurchaseTextsAndPricesJoinThePlanInOrder) {
     stage().setSavedPrices({{"p2", planFor("gems")}, {"p1", planFor("coins")}, {"gone", planFor("old")}});
     const auto current = model().pricing().currentPricePlans();
     EXPECT_EQ(current.size(), 2u) << "a purchase App Store Connect no longer lists has no plan";
-    plan = model().uploadPlan(current);
+    plan = model().ship().uploadPlan(current);
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->steps.size(), 2u);
     EXPECT_EQ(plan->steps[0].product, "coins") << "by purchase id";
@@ -202,7 +202,9 @@ TEST_F(UploadModel, TheRereadBringsEachPlanUpToDateTheWayItsKindNeeds) {
     advance(3600);
 
     std::optional<std::map<std::string, SavedPricePlan>> reread;
-    [](AppModel& model, auto& out) -> QCoro::Task<> { out = co_await model.rereadPricePlans(); }(model(), reread);
+    [](AppModel& model, auto& out) -> QCoro::Task<> {
+        out = co_await model.ship().rereadPricePlans();
+    }(model(), reread);
     settle();
     ASSERT_TRUE(reread);
     const SavedPricePlan& newCoins = reread->at("p1");
@@ -218,14 +220,16 @@ TEST_F(UploadModel, TheRereadBringsEachPlanUpToDateTheWayItsKindNeeds) {
 
     stage().setAsc(nullptr);
     reread.reset();
-    [](AppModel& model, auto& out) -> QCoro::Task<> { out = co_await model.rereadPricePlans(); }(model(), reread);
+    [](AppModel& model, auto& out) -> QCoro::Task<> {
+        out = co_await model.ship().rereadPricePlans();
+    }(model(), reread);
     settle();
     EXPECT_EQ(reread, model().pricing().currentPricePlans());
 }
 
 TEST_F(UploadModel, AWholeRunSendsMarksAndReports) {
     loadAlpha();
-    model().upload();
+    model().ship().upload();
     settle();
     EXPECT_EQ(model().message(),
               "Uploaded 3 changes. Submit the version for review in App Store Connect when it's ready.");
@@ -240,7 +244,7 @@ TEST_F(UploadModel, AWholeRunSendsMarksAndReports) {
     // Nothing left: a second run refuses silently.
     model().setMessage(std::nullopt);
     const int sent = edits();
-    model().upload();
+    model().ship().upload();
     settle();
     EXPECT_EQ(edits(), sent);
     EXPECT_FALSE(model().message());
@@ -258,7 +262,7 @@ TEST_F(UploadModel, ARunRecordsItsStartAndHoldsItsMarkerWhileItSends) {
         record = setting("uploadRun");
         held = UploadRunLock::isHeld(server->path(), "a");
     });
-    model().upload();
+    model().ship().upload();
     settle();
     ASSERT_TRUE(record) << "written before the first step goes out";
     EXPECT_EQ(*record, ISO8601::format(started));
@@ -275,7 +279,7 @@ TEST_F(UploadModel, TheRunReportsEachStepBeforeItGoesOutAndClearsItsProgressAtTh
     QObject::connect(&model(), &AppModel::changed, &model(), [this, &heard](AppModel::Field field) {
         if (field == AppModel::Field::uploadProgress) heard.push_back(model().ship().uploadProgress());
     });
-    model().upload();
+    model().ship().upload();
     settle();
     ASSERT_GE(heard.size(), 2u);
     EXPECT_EQ(heard.front(), (UploadProgress{0, 3, {}}));
@@ -292,8 +296,8 @@ TEST_F(UploadModel, ARunRefusedPartWayKeepsTheUnsentLocaleApprovedAndAResumeSend
     api.on("POST", "/v1/appStoreVersionLocalizations",
            FakeAppStoreConnect::refusal(409, "ENTITY_ERROR.ATTRIBUTE.INVALID", "The locale is taken."));
     // English keywords, the French name, then the French version texts, which Apple refuses.
-    ASSERT_EQ(model().uploadPlan({})->steps.size(), 3u);
-    model().upload();
+    ASSERT_EQ(model().ship().uploadPlan({})->steps.size(), 3u);
+    model().ship().upload();
     settle();
     ASSERT_TRUE(model().message());
     const std::string& message = *model().message();
@@ -312,8 +316,8 @@ TEST_F(UploadModel, ARunRefusedPartWayKeepsTheUnsentLocaleApprovedAndAResumeSend
     api.acceptEdit("POST", "/v1/appStoreVersionLocalizations");
     model().loadSelectedApp();
     settle();
-    ASSERT_EQ(model().uploadPlan({})->steps.size(), 1u);
-    model().upload();
+    ASSERT_EQ(model().ship().uploadPlan({})->steps.size(), 1u);
+    model().ship().upload();
     settle();
     EXPECT_EQ(status(french), "uploaded");
     EXPECT_EQ(status(english), "uploaded");
@@ -325,7 +329,7 @@ TEST_F(UploadModel, ARunGoesOnWithItsSnapshotWhenTheOwnerSelectsAnotherApp) {
     loadAlpha();
     planCoinsPrices();
     holdWorkers();
-    model().upload();
+    model().ship().upload();
     model().setSelectedAppID("b");
     release();
     settle();
@@ -336,7 +340,7 @@ TEST_F(UploadModel, ARunGoesOnWithItsSnapshotWhenTheOwnerSelectsAnotherApp) {
     model().setSelectedAppID("a");
     settle();
     holdWorkers();
-    model().upload();
+    model().ship().upload();
     model().setSelectedAppID("b");
     release();
     settle();
@@ -372,7 +376,7 @@ TEST_F(UploadModel, NoDraftOfTheUploadingAppIsDecidedUntilTheRunEnds) {
         refusals += refused([&] { model().decideProposal(taken, true, edited); });
     });
     holdWorkers();
-    model().upload();
+    model().ship().upload();
     EXPECT_TRUE(model().ship().uploadRuns("a")) << "while the run checks";
     refusals += refused([this] { model().moveBackToDraft(*server->proposal(french)); });
     release();
@@ -401,7 +405,7 @@ TEST_F(UploadModel, ADraftChangedWhileTheRunSendsKeepsItsStatus) {
                }
                return FakeResponse::json(json::parse(request.body));
            });
-    model().upload();
+    model().ship().upload();
     settle();
     ASSERT_TRUE(changed);
     EXPECT_EQ(
@@ -421,7 +425,7 @@ TEST_F(UploadModel, DraftsChangedInTheStoreWhileTheRunChecksRefuseIt) {
     for (const bool edit : {false, true}) {
         SCOPED_TRACE(edit ? "edited" : "withdrawn");
         holdWorkers();
-        model().upload();
+        model().ship().upload();
         if (edit) {
             ListingText edited = server->proposal(english)->listing;
             edited.keywords = "plan,budget,goal";
@@ -452,7 +456,7 @@ TEST_F(UploadModel, TheRunRefusesWhenThePricesCannotBeReadOrNoLongerPlan) {
     for (const Case& c : cases) {
         planCoinsPrices();
         api.on("GET", "/v1/inAppPurchasePriceSchedules/p1/manualPrices", c.manualPrices);
-        model().upload();
+        model().ship().upload();
         settle();
         ASSERT_TRUE(model().message());
         EXPECT_TRUE(model().message()->starts_with(c.message)) << *model().message();
@@ -472,7 +476,7 @@ TEST_F(UploadModel, ASentPricePlanIsSettledAndItsChangesRecorded) {
         if (++reads > 2) prices.push_back(manualPrice("JPN", 160));
         return FakeResponse::json(schedulePage(prices));
     });
-    model().upload();
+    model().ship().upload();
     settle();
     EXPECT_EQ(model().message(), "Uploaded 1 change. New prices are live now; no review needed.");
     EXPECT_FALSE(setting(std::string(SavedPricePlan::settingPrefix) + "p1"));
@@ -492,18 +496,18 @@ TEST_F(UploadModel, NoPricePlanOfTheUploadingAppIsSavedUntilTheRunEnds) {
     std::optional<std::string> refusal;
     QObject::connect(&model(), &AppModel::changed, &model(), [&](AppModel::Field field) {
         if (field != AppModel::Field::uploadingAppID || !model().ship().uploadingAppID()) return;
-        model().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
+        model().pricing().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
         refusal = model().message();
         EXPECT_EQ(model().pricing().pricePlans().at("p1"), (std::map<std::string, std::string>{{"JPN", pointOf("JPN")}}));
     });
-    model().upload();
+    model().ship().upload();
     settle();
     EXPECT_EQ(refusal, "The upload to App Store Connect is still sending this app's prices, so the saved plan "
                        "stays as it is. Save again once the upload has finished.");
     EXPECT_EQ(model().message(), "Uploaded 1 change. New prices are live now; no review needed.");
     EXPECT_FALSE(setting(std::string(SavedPricePlan::settingPrefix) + "p1"));
 
-    model().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
+    model().pricing().savePricePlan("p1", {{"GBR", pointOf("GBR")}});
     settle();
     EXPECT_TRUE(setting(std::string(SavedPricePlan::settingPrefix) + "p1")) << "saved once the run has ended";
 }
@@ -516,7 +520,7 @@ TEST_F(UploadModel, APlanWhosePricesBeforeSendingWereUnreadIsStillSettled) {
         if (++reads == 2) return FakeAppStoreConnect::errors(500, {{{"detail", "Try later."}}});
         return FakeResponse::json(schedulePage({manualPrice("USA", 0.99), manualPrice("JPN", 160)}));
     });
-    model().upload();
+    model().ship().upload();
     settle();
     EXPECT_EQ(model().message(), "Uploaded 1 change. New prices are live now; no review needed.");
     EXPECT_FALSE(setting(std::string(SavedPricePlan::settingPrefix) + "p1"));
@@ -528,7 +532,7 @@ TEST_F(UploadModel, AFailedUploadedMarkIsNamedInTheOutcome) {
     loadAlpha();
     exec("CREATE TRIGGER keep_approved BEFORE UPDATE OF status ON proposals WHEN NEW.status = 'uploaded' "
          "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
-    model().upload();
+    model().ship().upload();
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Uploaded 3 changes.")) << *model().message();
@@ -543,7 +547,7 @@ TEST_F(UploadModel, WhatTheRunCouldntRecordIsNamedInTheOutcome) {
     loadAlpha();
     exec("CREATE TRIGGER no_records BEFORE INSERT ON app_settings WHEN NEW.key IN ('uploadedVersion', 'uploadRun') "
          "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
-    model().upload();
+    model().ship().upload();
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with("Uploaded 3 changes.")) << *model().message();
@@ -616,7 +620,7 @@ TEST_F(UploadModel, ARunAnotherWindowIsSendingIsNoStoppedOne) {
     EXPECT_TRUE(setting("uploadRun"));
 
     otherWindow.reset(); // the other window quit part-way
-    model().loadUploadRun();
+    model().ship().loadUploadRun();
     settle();
     EXPECT_EQ(model().ship().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
     EXPECT_EQ(status(english), "uploaded");
@@ -632,7 +636,7 @@ TEST_F(UploadModel, AStoppedRunMarksOnlyDraftsTheStoreStillHoldsAsLoaded) {
     edited.keywords = "plan,budget,goal";
     server->decideProposal(english, "approved", edited);
     server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
-    model().loadUploadRun();
+    model().ship().loadUploadRun();
     settle();
     EXPECT_EQ(model().ship().stoppedUpload(), ISO8601::parse("2026-12-01T09:30:00Z"));
     EXPECT_EQ(status(english), "approved");
@@ -647,7 +651,7 @@ TEST_F(UploadModel, TheStoppedRunNoticeEdgeCases) {
     EXPECT_TRUE(setting("uploadRun")) << "screenshots still to ship keep the notice";
 
     stage().setUploadingAppID("a");
-    model().loadUploadRun();
+    model().ship().loadUploadRun();
     settle();
     EXPECT_FALSE(model().ship().stoppedUpload()) << "a run under way is not a stopped one";
     stage().setUploadingAppID(std::nullopt);
@@ -659,7 +663,7 @@ TEST_F(UploadModel, TheStoppedRunNoticeEdgeCases) {
     server->setAppSetting("a", "uploadRun", "2026-12-01T09:30:00Z", schedule.now());
     model().setMessage(std::nullopt);
     holdWorkers();
-    model().loadUploadRun();
+    model().ship().loadUploadRun();
     model().setSelectedAppID("b");
     release();
     settle();

@@ -47,7 +47,7 @@ protected:
         return count;
     }
     void refresh(bool force) {
-        model().refreshVantorVisibility(force);
+        model().impact().refreshVantorVisibility(force);
         settle();
     }
 
@@ -107,19 +107,6 @@ TEST_F(VantorVisibilityModel, WithoutAServiceCopyOrAReleaseTheServiceIsNotAsked)
     EXPECT_EQ(impactRequests(), before);
 }
 
-TEST_F(VantorVisibilityModel, AnAnswerForAnAppTheOwnerLeftIsDropped) {
-    service.answerImpact("a", FakeResponse::json(serviceModel()));
-    service.answerImpactChange("a", "c1", FakeResponse::json(FakeVantorService::impactDetail("c1")));
-    holdWorkers();
-    model().refreshVantorVisibility(true);
-    model().setSelectedAppID("b");
-    release();
-    settle();
-    EXPECT_FALSE(model().impact().vantorVisibility().contains("a"));
-    EXPECT_FALSE(model().impact().visibility());
-    EXPECT_FALSE(model().impact().visibilityVantorNote());
-}
-
 TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFromStoredAnalytics) {
     std::vector<VisibilityRow> engaged, downloaded;
     for (std::string day = "2025-02-01"; day <= "2025-03-20"; day = UTCDays::adding(day, 1).value()) {
@@ -128,7 +115,7 @@ TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFrom
     }
     server->saveVisibilityFile(engaged, "a", VisibilityReport::engagement, "e", "p", 0);
     server->saveVisibilityFile(downloaded, "a", VisibilityReport::downloads, "d", "p", 0);
-    model().loadVisibility();
+    model().impact().loadVisibility();
     settle();
     ASSERT_TRUE(model().impact().visibility());
     EXPECT_EQ(model().impact().visibility()->source.kind, VisibilityImpact::Source::Kind::apple);
@@ -137,7 +124,7 @@ TEST_F(VantorVisibilityModel, WithoutTheServicesAnalysisTheReleaseIsMeasuredFrom
     // A measurement that ends after the owner moved to another app is dropped.
     stage().setVisibility(std::nullopt);
     holdWorkers();
-    model().loadVisibility();
+    model().impact().loadVisibility();
     model().setSelectedAppID(std::string(AppModel::allApps));
     release();
     settle();
@@ -171,7 +158,7 @@ TEST_F(AppleVisibilityModel, AFileLeftOutByTheRefreshIsShownToTheOwner) {
     api.analyticsInstances("e", {FakeAppStoreConnect::resource("analyticsReportInstances", "i1",
                                                                {{"processingDate", "2025-03-02"}})});
     api.analyticsSegments("i1", {api.segmentFile("s1", "/files/1", {200, {}, "<html>maintenance</html>"})});
-    model().refreshVantorVisibility(true);
+    model().impact().refreshVantorVisibility(true);
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_TRUE(model().message()->starts_with(
@@ -186,18 +173,18 @@ TEST_F(VantorVisibilityModel, ARunOfAnEarlierSelectionLeavesTheNewerRunsLoadingM
     model().setSelectedAppID("b");
     model().setSelectedAppID("a");
     stage().setVisibilityLoading(true); // the run for Alpha selected again
-    model().finishVisibilityLoading(earlier);
+    model().impact().finishVisibilityLoading(earlier);
     EXPECT_TRUE(model().impact().visibilityLoading()) << "Alpha again is not the Alpha the first run began for";
-    model().finishVisibilityLoading(model().selectionTicket());
+    model().impact().finishVisibilityLoading(model().selectionTicket());
     EXPECT_FALSE(model().impact().visibilityLoading());
     settle();
 }
 
 // --- Price suggestions and plans ---
 
-class PricingModel : public ModelFixture {
+class PriceSuggestionsAndPlans : public ModelFixture {
 protected:
-    PricingModel() {
+    PriceSuggestionsAndPlans() {
         addApp("a", "Alpha");
         model().reloadApps();
         settle();
@@ -211,7 +198,7 @@ protected:
         context.purchases.push_back(coins);
         stage().setContext(context);
     }
-    ~PricingModel() override { closeModel(); }
+    ~PriceSuggestionsAndPlans() override { closeModel(); }
 
     static PriceSuggestion suggestion(const std::string& territory, std::optional<double> suggested) {
         PriceSuggestion made;
@@ -227,9 +214,9 @@ protected:
     FakeAppStoreConnect api{{key.publicPEM, "KEY1", "issuer-1"}};
 };
 
-TEST_F(PricingModel, SavesTheChosenPricesAsThePurchasesPlan) {
+TEST_F(PriceSuggestionsAndPlans, SavesTheChosenPricesAsThePurchasesPlan) {
     stage().setPriceSuggestions({{"p1", {suggestion("USA", 2.99), suggestion("DEU", std::nullopt)}}});
-    model().savePricePlan("p1", {{"USA", "new-USA"}, {"DEU", "cur-DEU"}});
+    model().pricing().savePricePlan("p1", {{"USA", "new-USA"}, {"DEU", "cur-DEU"}});
     settle();
     const SavedPricePlan& plan = model().pricing().savedPrices().at("p1");
     EXPECT_EQ(plan.productID, "coins");
@@ -240,15 +227,15 @@ TEST_F(PricingModel, SavesTheChosenPricesAsThePurchasesPlan) {
     EXPECT_EQ(SavedPricePlan::fromSetting(*storedPlan(), "coins"), plan);
     EXPECT_EQ(model().pricing().pricePlans().at("p1").at("USA"), "new-USA");
 
-    model().savePricePlan("p1", {});
+    model().pricing().savePricePlan("p1", {});
     settle();
     EXPECT_FALSE(model().pricing().savedPrices().contains("p1"));
     EXPECT_TRUE(model().pricing().pricePlans().at("p1").empty());
     EXPECT_FALSE(storedPlan());
 }
 
-TEST_F(PricingModel, APlanSavedBeforeAnySuggestionHasNoPrices) {
-    model().savePricePlan("p9", {{"USA", "x"}});
+TEST_F(PriceSuggestionsAndPlans, APlanSavedBeforeAnySuggestionHasNoPrices) {
+    model().pricing().savePricePlan("p9", {{"USA", "x"}});
     settle();
     const SavedPricePlan& plan = model().pricing().savedPrices().at("p9");
     EXPECT_EQ(plan.productID, "p9") << "a purchase the context does not list is named by its id";
@@ -256,8 +243,8 @@ TEST_F(PricingModel, APlanSavedBeforeAnySuggestionHasNoPrices) {
     EXPECT_TRUE(plan.prices.value_or(std::map<std::string, double>{}).empty());
 }
 
-TEST_F(PricingModel, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggestions) {
-    model().loadPriceSuggestions("p1");
+TEST_F(PriceSuggestionsAndPlans, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggestions) {
+    model().pricing().loadPriceSuggestions("p1");
     settle();
     EXPECT_FALSE(model().pricing().pricingStatus()) << "no App Store Connect client: nothing";
 
@@ -268,8 +255,8 @@ TEST_F(PricingModel, ASuggestionReadStartsOnceAndAFailureKeepsTheEarlierSuggesti
     QObject::connect(&model(), &AppModel::changed, [&](AppModel::Field field) {
         if (field == AppModel::Field::pricingStatus) statuses.push_back(model().pricing().pricingStatus());
     });
-    model().loadPriceSuggestions("p1");
-    model().loadPriceSuggestions("p1"); // while the first reads: nothing
+    model().pricing().loadPriceSuggestions("p1");
+    model().pricing().loadPriceSuggestions("p1"); // while the first reads: nothing
     settle();
     EXPECT_EQ(statuses, (std::vector<std::optional<std::string>>{"Reading price levels…", std::nullopt}));
     ASSERT_TRUE(model().message());

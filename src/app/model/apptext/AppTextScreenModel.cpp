@@ -50,7 +50,7 @@ QCoro::Task<> AppTextScreenModel::compute(QPointer<AppTextScreenModel> self, uin
     // Copies held by the frame: the model's fields may change while the worker reads them. The
     // lambda captures references only, as a temporary with owning captures inside co_await is
     // destroyed twice by the compiler we build with.
-    const std::vector<std::string> rows = model.appTextRows();
+    const std::vector<std::string> rows = model.appText().appTextRows();
     const std::vector<StringDraft> drafts = model.appText().stringDrafts();
     const StringReviewIndex reviews = model.appText().stringReviewIndex();
     AppTextOverview overview = co_await model.workers().run([&strings, &rows, &drafts, &reviews] {

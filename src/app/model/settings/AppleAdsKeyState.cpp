@@ -180,7 +180,7 @@ QCoro::Task<> AppleAdsKeyState::connectKey() {
     }
     if (!self) co_return;
     setPending(std::nullopt);
-    co_await model.connectAppleAds();
+    co_await model.connections().connectAppleAds();
     if (!self) co_return;
     std::shared_ptr<AppleAds> ads = model.connections().ads();
     if (!ads) {
@@ -210,10 +210,10 @@ QCoro::Task<> AppleAdsKeyState::connectKey() {
         co_return;
     }
     if (!self) co_return;
-    co_await model.connectAppleAds();
+    co_await model.connections().connectAppleAds();
     if (!self) co_return;
     setStatus("Connected to " + picked.name + ".");
-    co_await model.refreshAdsPopularity(false);
+    co_await model.connections().refreshAdsPopularity(false);
     if (self) setWorking(false);
 }
 
@@ -243,7 +243,7 @@ QCoro::Task<> AppleAdsKeyState::updateNow() {
     working_ = true;
     setStatus(std::nullopt);
     AppModel& model = model_;
-    co_await model.refreshAdsPopularity(false);
+    co_await model.connections().refreshAdsPopularity(false);
     if (!self) co_return;
     status_ = model.connections().adsStatus();
     setWorking(false);
@@ -276,7 +276,7 @@ QCoro::Task<> AppleAdsKeyState::chooseAccount(int64_t accountID) {
         co_return;
     }
     if (!self) co_return;
-    co_await model.connectAppleAds();
+    co_await model.connections().connectAppleAds();
     if (self) setStatus("Using " + chosen.name + ".");
 }
 
@@ -293,7 +293,7 @@ QCoro::Task<> AppleAdsKeyState::disconnect() {
         co_return;
     }
     if (!self) co_return;
-    co_await model.connectAppleAds();
+    co_await model.connections().connectAppleAds();
     if (!self) co_return;
     accounts_.clear();
     finishWith("Disconnected. Remove the API client in Apple Ads too if you won't use it again.");
@@ -305,7 +305,7 @@ QCoro::Task<> AppleAdsKeyState::moveToVantor() {
     AppModel& model = model_;
     std::string sentence;
     try {
-        sentence = co_await model.moveAdsKeyToVantor();
+        sentence = co_await model.connections().moveAdsKeyToVantor();
     } catch (const std::exception& error) {
         if (self) finishWith("Not moved: " + adsErrorText(error));
         co_return;

@@ -1,8 +1,6 @@
 #include "app/ui/allapps/AllAppsListModel.h"
 
-#include "app/model/AppModel.h"
 #include "app/model/PortfolioModel.h"
-#include "app/model/runtime/Schedule.h"
 #include "app/ui/components/AppIcon.h"
 #include "app/ui/components/FocusRing.h"
 #include "app/ui/components/HoverHighlight.h"
@@ -12,6 +10,7 @@
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/RowText.h"
+#include "base/Clock.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -93,11 +92,11 @@ void allAppsDot(QPainter& painter, QPointF centre, Tone tone) {
 
 } // namespace
 
-AllAppsListModel::AllAppsListModel(AppModel& model, QObject* parent)
-    : QAbstractListModel(parent), model_(model),
+AllAppsListModel::AllAppsListModel(const PortfolioModel& portfolio, const Clock& clock, QObject* parent)
+    : QAbstractListModel(parent), portfolio_(portfolio), clock_(clock),
       sort_(TableSort::initial(AllAppsTable::tableID, AllAppsTable::defaultSort())) {
-    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
-        using F = AppModel::Field;
+    connect(&portfolio_, &PortfolioModel::changed, this, [this](ModelField field) {
+        using F = ModelField;
         if (field == F::apps || field == F::cycles || field == F::lumoWork || field == F::appStats ||
             field == F::appScores || field == F::appImpacts || field == F::appsFilter)
             rebuild();
@@ -110,18 +109,18 @@ AllAppsListModel::AllAppsListModel(AppModel& model, QObject* parent)
 
 AllAppsTable AllAppsListModel::table() const {
     AllAppsTable table;
-    table.apps = model_.portfolio().apps();
-    table.cycles = model_.portfolio().cycles();
-    table.lumoWork = model_.portfolio().lumoWork();
-    table.appStats = model_.portfolio().appStats();
-    table.appScores = model_.portfolio().appScores();
-    table.appImpacts = model_.portfolio().appImpacts();
-    table.appsFilter = model_.portfolio().appsFilter();
+    table.apps = portfolio_.apps();
+    table.cycles = portfolio_.cycles();
+    table.lumoWork = portfolio_.lumoWork();
+    table.appStats = portfolio_.appStats();
+    table.appScores = portfolio_.appScores();
+    table.appImpacts = portfolio_.appImpacts();
+    table.appsFilter = portfolio_.appsFilter();
     return table;
 }
 
 double AllAppsListModel::now() const {
-    return model_.schedule().now();
+    return clock_.now();
 }
 
 void AllAppsListModel::setSort(const TableSort& sort) {

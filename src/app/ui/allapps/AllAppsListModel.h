@@ -9,16 +9,16 @@
 
 namespace lumo {
 
+class Clock;
+class PortfolioModel;
 class RowHover;
-
-class AppModel;
 
 // The all-apps table's rows, one per app in the current sort, with the column widths of the
 // table's width. The delegate paints each row's cells from its AllAppsRow.
 class AllAppsListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit AllAppsListModel(AppModel& model, QObject* parent = nullptr);
+    AllAppsListModel(const PortfolioModel& portfolio, const Clock& clock, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -37,7 +37,8 @@ Q_SIGNALS:
 
 private:
     QString spokenCells(const AllAppsRow& row) const;
-    AppModel& model_;
+    const PortfolioModel& portfolio_;
+    const Clock& clock_;
     TableSort sort_;
     double tableWidth_ = 0;
     AllAppsWidths widths_;

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/FigureExplanations.h"
 #include "app/model/PortfolioModel.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/ui/allapps/AllAppsListModel.h"
 #include "app/ui/allapps/AllAppsListView.h"
 #include "app/ui/components/Accessibility.h"
@@ -59,7 +60,7 @@ public:
 } // namespace
 
 AllAppsView::AllAppsView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), rows_(new AllAppsListModel(model, this)) {
+    : QWidget(parent), model_(model), rows_(new AllAppsListModel(model.portfolio(), model.schedule(), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);

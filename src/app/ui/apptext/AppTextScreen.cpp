@@ -187,7 +187,11 @@ QWidget* AppTextScreen::makeDraftsCard() {
     connect(close, &QAbstractButton::clicked, screen_, &AppTextScreenModel::closeLanguage);
     header->addWidget(close);
     card->content().addLayout(header);
-    draftList_ = new DraftList(model_, app_.id, card);
+    draftList_ = new DraftList(card);
+    connect(draftList_, &DraftList::discardConfirmed, this, [this](const std::string& language) {
+        // The app may have changed while the question was open; its drafts are not discarded then.
+        if (model_.selectedAppID() == app_.id) model_.appText().deleteStringDrafts(language);
+    });
     card->content().addWidget(draftList_);
     return card;
 }
@@ -202,7 +206,8 @@ QWidget* AppTextScreen::makeProjectChoice() {
     card->content().addWidget(found_);
     useFound_ = new ActionButton(tr("Use this project"), ActionButton::Style::prominent, card);
     connect(useFound_, &QPushButton::clicked, this, [this] {
-        if (model_.appText().suggestedProject()) model_.setStringCatalog(*model_.appText().suggestedProject());
+        if (model_.appText().suggestedProject())
+            model_.appText().setStringCatalog(*model_.appText().suggestedProject());
     });
     card->content().addWidget(useFound_, 0, Qt::AlignLeft);
     chooseHint_ =
@@ -380,7 +385,7 @@ void AppTextScreen::chooseSource() {
     connect(chooser, &QDialog::accepted, this, [this, chooser] {
         // The choice belongs to the app this screen shows; another selected meanwhile keeps its own.
         if (!chooser->chosen().isEmpty() && model_.selectedAppID() == app_.id)
-            model_.setStringCatalog(chooser->chosen().toStdString());
+            model_.appText().setStringCatalog(chooser->chosen().toStdString());
     });
     chooser_ = chooser;
     chooser->open();

@@ -1,8 +1,7 @@
 #include "app/ui/apptext/DraftList.h"
 
-#include "app/model/AppModel.h"
-#include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/PlaceNames.h"
+#include "app/model/apptext/AppTextDraftRows.h"
 #include "app/ui/apptext/DraftListDelegate.h"
 #include "app/ui/apptext/DraftListModel.h"
 #include "app/ui/components/Accessibility.h"
@@ -128,9 +127,9 @@ void DraftListView::copySelection() {
     if (current.isValid()) QApplication::clipboard()->setText(current.data().toString());
 }
 
-DraftList::DraftList(AppModel& model, std::string appID, QWidget* parent)
-    : QWidget(parent), model_(model), appID_(std::move(appID)), headings_(new DraftListHeadings(this)),
-      rows_(new DraftListModel(this)), view_(new DraftListView(*rows_, this)),
+DraftList::DraftList(QWidget* parent)
+    : QWidget(parent), headings_(new DraftListHeadings(this)), rows_(new DraftListModel(this)),
+      view_(new DraftListView(*rows_, this)),
       discard_(new LinkButton(tr("Discard these drafts"), Theme::font(TextStyle::callout), this)) {
     discard_->setDestructive(true);
     auto* stack = new QVBoxLayout(this);
@@ -185,9 +184,7 @@ void DraftList::askToDiscard() {
     QPushButton* discard = box->addButton(tr("Discard"), QMessageBox::DestructiveRole);
     box->setDefaultButton(QMessageBox::Cancel);
     connect(box, &QMessageBox::finished, this, [this, box, discard, language = language_] {
-        const bool confirmed = box->clickedButton() == discard;
-        // The app may have changed while the question was open; its drafts are not discarded then.
-        if (confirmed && model_.selectedAppID() == appID_) model_.deleteStringDrafts(language);
+        if (box->clickedButton() == discard) Q_EMIT discardConfirmed(language);
     });
     question_ = box;
     box->open();

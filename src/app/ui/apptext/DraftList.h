@@ -10,7 +10,6 @@ class QMessageBox;
 
 namespace lumo {
 
-class AppModel;
 class DraftListHeadings;
 class DraftListModel;
 class LinkButton;
@@ -42,11 +41,12 @@ private:
 };
 
 // One language's drafts for the owner to check: the English, the translation, what the agent says
-// it means and the second opinions, one row each; and a way to discard them all, after asking.
+// it means and the second opinions, one row each; and a way to discard them all, after asking
+// (`discardConfirmed`).
 class DraftList : public QWidget {
     Q_OBJECT
 public:
-    DraftList(AppModel& model, std::string appID, QWidget* parent = nullptr);
+    explicit DraftList(QWidget* parent = nullptr);
 
     void setDrafts(const std::string& language, const std::vector<AppTextDraftRow>& rows);
     const std::string& language() const { return language_; }
@@ -56,14 +56,15 @@ public:
     // The open question before discarding, if any.
     QMessageBox* discardQuestion() const;
 
+Q_SIGNALS:
+    void discardConfirmed(const std::string& language);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void askToDiscard();
 
-    AppModel& model_;
-    std::string appID_;
     std::string language_;
     DraftListHeadings* headings_;
     DraftListModel* rows_;

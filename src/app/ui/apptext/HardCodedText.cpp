@@ -38,7 +38,7 @@ QWidget* hintExampleRow(const AppTextHints::Example& example, AppModel* keep, QW
     if (keep) {
         auto* button = new LinkButton(QObject::tr("Keep in English"), row);
         QObject::connect(button, &QPushButton::clicked, row,
-                         [keep, example] { keep->acceptTextHint(example); });
+                         [keep, example] { keep->appText().acceptTextHint(example); });
         layout->addWidget(button, 0, Qt::AlignTop);
     }
     return row;

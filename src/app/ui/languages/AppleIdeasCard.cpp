@@ -91,7 +91,7 @@ void AppleIdeasCard::search(const std::string& word) {
     const auto trimmed = AppleIdeasTexts::searchWord(word);
     if (!trimmed) return;
     seed_ = *trimmed;
-    model_.loadAppleIdeas(seed_);
+    model_.connections().loadAppleIdeas(seed_);
     refreshSeeds();
 }
 
@@ -214,11 +214,12 @@ QWidget* AppleIdeasCard::ideaRow(const std::string& text, int64_t popularity, QW
     track->setPopupMode(QToolButton::MenuButtonPopup);
     track->setToolTip(
         tr("Track in %1. Use the arrow for another country.").arg(ideasText(PlaceNames::countryName(home))));
-    connect(track, &QToolButton::clicked, this, [this, text, home] { model_.trackIdea(text, home); });
+    connect(track, &QToolButton::clicked, this,
+            [this, text, home] { model_.connections().trackIdea(text, home); });
     auto* menu = new QMenu(track);
     for (const std::string& country : open)
         menu->addAction(tr("Track in %1").arg(ideasText(PlaceNames::countryName(country))), this,
-                        [this, text, country] { model_.trackIdea(text, country); });
+                        [this, text, country] { model_.connections().trackIdea(text, country); });
     track->setMenu(menu);
     line->addWidget(track);
     return row;

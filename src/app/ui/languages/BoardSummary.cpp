@@ -1,6 +1,5 @@
 #include "app/ui/languages/BoardSummary.h"
 
-#include "app/model/AppModel.h"
 #include "app/model/BoardSummaryTexts.h"
 #include "app/model/KeywordsModel.h"
 #include "app/ui/components/AdviceList.h"
@@ -23,7 +22,8 @@ constexpr std::size_t summaryAdviceLimit = 5;
 
 } // namespace
 
-BoardSummary::BoardSummary(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+BoardSummary::BoardSummary(const KeywordsModel& keywords, QWidget* parent)
+    : QWidget(parent), keywords_(keywords) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(10);
@@ -41,13 +41,13 @@ BoardSummary::BoardSummary(AppModel& model, QWidget* parent) : QWidget(parent), 
 
 void BoardSummary::refresh(const TrackedApp& app) {
     // Until the audit is worked out the rows shown stay: they would read "no score" meanwhile.
-    const AuditSummary* audit = model_.keywords().audit();
+    const AuditSummary* audit = keywords_.audit();
     if (!audit) return;
     std::map<std::string, int64_t> scores;
     for (const CountryAudit& country : audit->countries)
         scores[country.country] = country.score;
     order_ = BoardSummaryTexts::countryOrder(app.countries, scores);
-    rows_->showRows(BoardSummaryTexts::countryRows(order_, scores, model_.keywords().previousScores()));
+    rows_->showRows(BoardSummaryTexts::countryRows(order_, scores, keywords_.previousScores()));
 
     // What lies under the rows is made again once per model change, on a later turn, so a step switch
     // paints first.
@@ -64,15 +64,15 @@ void BoardSummary::addNoteAndAdvice(const TrackedApp& app, QWidget* holder) {
     auto* body = static_cast<QVBoxLayout*>(holder->layout());
     body->addWidget(new ScoreBandLegend(holder));
     auto* note =
-        new ThemedLabel(QString::fromStdString(BoardSummaryTexts::note(!model_.keywords().previousScores().empty())),
+        new ThemedLabel(QString::fromStdString(BoardSummaryTexts::note(!keywords_.previousScores().empty())),
                         ColorToken::secondaryText, Theme::font(TextStyle::caption), holder);
     note->setWordWrap(true);
     body->addWidget(note);
     body->addSpacing(2);
     body->addWidget(new Divider(Qt::Horizontal, holder));
     body->addSpacing(2);
-    auto* advice = new AdviceList(BoardSummaryTexts::keywordsIn(model_.keywords().statuses(), app.countries),
-                                  model_.keywords().advice(), summaryAdviceLimit, holder);
+    auto* advice = new AdviceList(BoardSummaryTexts::keywordsIn(keywords_.statuses(), app.countries),
+                                  keywords_.advice(), summaryAdviceLimit, holder);
     connect(advice, &AdviceList::selected, this, &BoardSummary::selected);
     body->addWidget(advice);
 }

@@ -9,7 +9,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
-class AppModel;
+class KeywordsModel;
 class SummaryCountryRows;
 
 // Beside the board while no keyword is open: every country's listing score, weakest first, with its
@@ -17,7 +17,7 @@ class SummaryCountryRows;
 class BoardSummary : public QWidget {
     Q_OBJECT
 public:
-    BoardSummary(AppModel& model, QWidget* parent = nullptr);
+    BoardSummary(const KeywordsModel& keywords, QWidget* parent = nullptr);
     // Shows the model's scores and advice for the app's countries.
     void refresh(const TrackedApp& app);
     // The country codes of the rows, top to bottom.
@@ -30,7 +30,7 @@ Q_SIGNALS:
 private:
     void addNoteAndAdvice(const TrackedApp& app, QWidget* holder);
 
-    AppModel& model_;
+    const KeywordsModel& keywords_;
     QVBoxLayout* column_;
     SummaryCountryRows* rows_;
     QWidget* rest_ = nullptr;

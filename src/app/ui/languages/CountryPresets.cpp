@@ -1,6 +1,5 @@
 #include "app/ui/languages/CountryPresets.h"
 
-#include "app/model/AppModel.h"
 #include "app/model/languages/CountryChoice.h"
 #include "app/ui/components/PresetPill.h"
 #include "store/Catalog.h"
@@ -9,14 +8,14 @@
 
 namespace lumo {
 
-CountryPresets::CountryPresets(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+CountryPresets::CountryPresets(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     for (const Catalog::Region& region : Catalog::regions()) {
         auto* pill = new PresetPill(QString::fromStdString(region.title), false, this);
         connect(pill, &QAbstractButton::clicked, this,
-                [this, countries = region.countries] { model_.saveCountries(countries); });
+                [this, countries = region.countries] { Q_EMIT countriesChosen(countries); });
         row->addWidget(pill);
         presets_.push_back(pill);
     }

@@ -3,18 +3,19 @@
 #include "store/TrackedApp.h"
 
 #include <QWidget>
+#include <string>
 #include <vector>
 
 namespace lumo {
 
-class AppModel;
 class PresetPill;
 
-// The one-click country groups of the languages step's header, and "Choose…" for the picker.
+// The one-click country groups of the languages step's header (a click asks for the group's
+// countries with `countriesChosen`), and "Choose…" for the picker.
 class CountryPresets : public QWidget {
     Q_OBJECT
 public:
-    CountryPresets(AppModel& model, QWidget* parent = nullptr);
+    explicit CountryPresets(QWidget* parent = nullptr);
 
     // Shows which group the app's countries are now.
     void showCountries(const TrackedApp& app);
@@ -23,9 +24,9 @@ public:
 
 Q_SIGNALS:
     void chooseRequested();
+    void countriesChosen(const std::vector<std::string>& countries);
 
 private:
-    AppModel& model_;
     std::vector<PresetPill*> presets_;
     PresetPill* choose_;
 };

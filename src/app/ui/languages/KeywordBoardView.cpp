@@ -1,6 +1,6 @@
 #include "app/ui/languages/KeywordBoardView.h"
 
-#include "app/model/AppModel.h"
+#include "app/model/HomeKeywords.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/PortfolioModel.h"
@@ -41,8 +41,9 @@ int boardSidewaysDelta(const QWheelEvent& event) {
 
 } // namespace
 
-KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidget* parent)
-    : PaintedActionList(parent), model_(model), app_(app) {
+KeywordBoardView::KeywordBoardView(const KeywordsModel& keywords, const PortfolioModel& portfolio,
+                                   const TrackedApp& app, QWidget* parent)
+    : PaintedActionList(parent), keywords_(keywords), portfolio_(portfolio), app_(app) {
     scene_.sort = TableSort::initial(tableID, KeywordBoard::defaultSort());
     setAccessibleName(tr("Keyword ranks by country"));
     setMouseTracking(true);
@@ -61,19 +62,31 @@ KeywordBoardView::KeywordBoardView(AppModel& model, const TrackedApp& app, QWidg
 
 void KeywordBoardView::refresh() {
     // The board and its scores are worked out together; until then the board shown stays.
-    const AuditSummary* audit = model_.keywords().audit();
+    const AuditSummary* audit = keywords_.audit();
     if (!audit) return;
-    app_ = LanguagesTexts::current(model_.portfolio().apps(), app_);
-    scene_.rows = model_.keywords().sharedBoard();
+    app_ = LanguagesTexts::current(portfolio_.apps(), app_);
+    scene_.rows = keywords_.sharedBoard();
     scene_.scores.clear();
     for (const CountryAudit& country : audit->countries)
         scene_.scores[country.country] = country.score;
-    scene_.previousScores = model_.keywords().previousScores();
-    scene_.columns = KeywordBoard::columns(*scene_.rows, app_.countries, model_.homeCountry());
+    scene_.previousScores = keywords_.previousScores();
+    scene_.columns = KeywordBoard::columns(*scene_.rows, app_.countries,
+                                           HomeKeywords::country(portfolio_.apps(), app_.id));
     scene_.columnNames.clear();
     for (const std::string& column : scene_.columns)
         scene_.columnNames.push_back(QString::fromStdString(PlaceNames::countryName(column)));
     rebuild();
+}
+
+std::optional<KeywordStatus> KeywordBoardView::firstCheckedSquare() const {
+    const std::vector<BoardRow>& rows = *scene_.rows;
+    for (std::size_t index : scene_.board.shown) {
+        for (const std::string& column : scene_.columns) {
+            auto cell = rows[index].cells.find(column);
+            if (cell != rows[index].cells.end() && cell->second.latest() != nullptr) return cell->second;
+        }
+    }
+    return std::nullopt;
 }
 
 void KeywordBoardView::select(std::optional<KeywordStatus> status) {
@@ -156,7 +169,7 @@ KeywordBoardView::Hit KeywordBoardView::hitAt(QPoint point) const {
 }
 
 QString KeywordBoardView::tooltipAt(QPoint point) const {
-    return BoardSpoken::tooltip(scene_, hitAt(point), model_.keywords().advice());
+    return BoardSpoken::tooltip(scene_, hitAt(point), keywords_.advice());
 }
 
 QRect KeywordBoardView::resetRect() const {
@@ -281,8 +294,8 @@ QString KeywordBoardView::actionName(int action) const {
 }
 
 QString KeywordBoardView::actionDescription(int action) const {
-    return plainText(
-        BoardSpoken::tooltip(scene_, scene_.actions.at(static_cast<std::size_t>(action)).hit, model_.keywords().advice()));
+    return plainText(BoardSpoken::tooltip(scene_, scene_.actions.at(static_cast<std::size_t>(action)).hit,
+                                          keywords_.advice()));
 }
 
 std::optional<bool> KeywordBoardView::actionSelected(int action) const {
@@ -339,7 +352,8 @@ bool KeywordBoardView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const std::optional<BoardPlaced> placed = scene_.placedAt(help->pos());
-        const QString text = placed ? BoardSpoken::tooltip(scene_, placed->hit, model_.keywords().advice()) : QString();
+        const QString text =
+            placed ? BoardSpoken::tooltip(scene_, placed->hit, keywords_.advice()) : QString();
         // Tied to the area it names, so moving between a square and its badge changes the tooltip.
         if (text.isEmpty())
             QToolTip::hideText();

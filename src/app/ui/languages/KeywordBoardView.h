@@ -17,7 +17,8 @@ class QVariantAnimation;
 
 namespace lumo {
 
-class AppModel;
+class KeywordsModel;
+class PortfolioModel;
 struct MotionCurve;
 
 // The keyword board: every search idea against the app's countries, painted in one widget from
@@ -31,7 +32,8 @@ public:
     static constexpr const char* tableID = "board";
     using Hit = BoardHit;
 
-    KeywordBoardView(AppModel& model, const TrackedApp& app, QWidget* parent = nullptr);
+    KeywordBoardView(const KeywordsModel& keywords, const PortfolioModel& portfolio, const TrackedApp& app,
+                     QWidget* parent = nullptr);
 
     // Reads the model's board and scores again; nothing is read while painting. Shows nothing
     // until called.
@@ -44,6 +46,9 @@ public:
     // The one place the selection changes, whoever asks: the squares, the summary's advice and the
     // detail's back action. Tells selectionChanged when it changed.
     void select(std::optional<KeywordStatus> status);
+    // The status of the first shown square with a check, as a click on it would give; none while no
+    // shown square has one.
+    std::optional<KeywordStatus> firstCheckedSquare() const;
 
     // What a point of the widget hits, for clicks, hover and tooltips.
     Hit hitAt(QPoint point) const;
@@ -120,7 +125,8 @@ private:
     QRect cellRect(std::size_t shownRow, std::size_t column) const;
     QRegion ringRegion(std::optional<int64_t> id) const;
 
-    AppModel& model_;
+    const KeywordsModel& keywords_;
+    const PortfolioModel& portfolio_;
     TrackedApp app_;
     BoardFilters filters_;
     BoardScene scene_;

@@ -231,7 +231,7 @@ void KeywordDetail::openTopApps() {
 
 void KeywordDetail::loadHistory() {
     [](QPointer<KeywordDetail> self, AppModel& model, TrackedKeyword keyword) -> QCoro::Task<> {
-        AppModel::KeywordHistory history = co_await model.keywordHistory(std::move(keyword));
+        KeywordsModel::KeywordHistory history = co_await model.keywords().keywordHistory(std::move(keyword));
         // Another keyword's detail replaced this one meanwhile: its history is not wanted.
         if (self) self->showHistory(std::move(history.checks), std::move(history.apple));
     }(this, model_, status_.keyword);

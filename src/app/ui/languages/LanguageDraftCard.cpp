@@ -1,10 +1,6 @@
 #include "app/ui/languages/LanguageDraftCard.h"
 
-#include "app/model/AppModel.h"
-#include "app/model/KeywordsModel.h"
-#include "app/model/ModelRefresh.h"
 #include "app/model/PlaceNames.h"
-#include "app/model/ShipModel.h"
 #include "app/model/languages/DraftCardTexts.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
@@ -59,13 +55,12 @@ protected:
 
 } // namespace
 
-LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Proposal proposal,
-                                     QWidget* parent)
-    : QWidget(parent), model_(model), proposal_(std::move(proposal)) {
+LanguageDraftCard::LanguageDraftCard(Draft draft, QWidget* parent)
+    : QWidget(parent), proposal_(std::move(draft.proposal)), stale_(draft.stale) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    const std::vector<Review> reviews = model_.keywords().reviewsForSubject(Review::proposalSubject(proposal_.id));
+    const std::vector<Review>& reviews = draft.reviews;
     // Its buttons are heard in the draft's context: several cards each have a "Reject".
     Accessibility::makeGroup(*this, tr("%1 listing draft by %2")
                                         .arg(draftText(PlaceNames::languageName(proposal_.locale)),
@@ -86,7 +81,6 @@ LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Pro
         new Pill(approved ? tr("Approved") : tr("Draft"), approved ? Tone::good : Tone::none, this));
     column->addLayout(header);
 
-    stale_ = DraftCardTexts::stale(proposal_, app, model_.listing(), model_.keywords().proposals());
     if (stale_)
         column->addWidget(new Verdict(
             tr("The main listing changed. Ask your agent to review this draft against the new wording."),
@@ -103,22 +97,17 @@ LanguageDraftCard::LanguageDraftCard(AppModel& model, const TrackedApp& app, Pro
                                            Theme::font(TextStyle::caption), this));
         actions->addStretch(1);
         reject_ = new ActionButton(tr("Reject"), ActionButton::Style::bordered, this);
-        connect(reject_, &QPushButton::clicked, this, [this] { model_.decideProposal(proposal_, false); });
+        connect(reject_, &QPushButton::clicked, this, [this] { Q_EMIT rejectRequested(proposal_); });
         actions->addWidget(reject_);
         column->addLayout(actions);
-        // While the app's upload sends its drafts, the draft takes no decision.
-        using F = AppModel::Field;
-        (new ModelRefresh(
-             model_, {F::busy, F::uploadingAppID},
-             [this] {
-                 const std::optional<std::string> held = model_.ship().draftDecisionsHeld(proposal_.appID);
-                 reject_->setEnabled(!held);
-                 reject_->setToolTip(held ? draftText(*held) : QString());
-             },
-             this))
-            ->now();
     }
     column->addStretch(1);
+}
+
+void LanguageDraftCard::setHeldReason(const std::optional<std::string>& reason) {
+    if (!reject_) return;
+    reject_->setEnabled(!reason);
+    reject_->setToolTip(reason ? draftText(*reason) : QString());
 }
 
 void LanguageDraftCard::addFields() {

@@ -24,6 +24,7 @@
 #include "app/ui/languages/KeywordBoardView.h"
 #include "app/ui/languages/KeywordDetail.h"
 #include "app/ui/languages/LanguageDraftCard.h"
+#include "app/ui/languages/LanguageDraftCards.h"
 #include "app/ui/languages/Legend.h"
 #include "app/ui/languages/PurchaseSection.h"
 #include "app/ui/languages/ReachCard.h"
@@ -90,7 +91,9 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
-    presets_ = new CountryPresets(model_, this);
+    presets_ = new CountryPresets(this);
+    connect(presets_, &CountryPresets::countriesChosen, this,
+            [this](const std::vector<std::string>& countries) { model_.saveCountries(countries); });
     connect(presets_, &CountryPresets::chooseRequested, this, &LanguagesScreen::openPicker);
     layout->addWidget(new ScreenHeader(
         tr("Every language"),
@@ -101,14 +104,14 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     boardRow->setSpacing(16);
     auto* left = new QVBoxLayout;
     left->setSpacing(10);
-    board_ = new KeywordBoardView(model_, app_, this);
+    board_ = new KeywordBoardView(model_.keywords(), model_.portfolio(), app_, this);
     left->addWidget(board_);
     left->addWidget(legendRow(this));
     left->addStretch(1);
     boardRow->addLayout(left, 1);
     side_ = new Card(this);
     side_->setFixedWidth(LanguagesTexts::sideColumnWidth(1200));
-    summary_ = new BoardSummary(model_, side_);
+    summary_ = new BoardSummary(model_.keywords(), side_);
     side_->content().addWidget(summary_);
     connect(summary_, &BoardSummary::selected, this,
             [this](const KeywordStatus& status) { showDetail(status); });
@@ -220,7 +223,7 @@ void LanguagesScreen::refreshDrafts() {
     auto* cards = new QWidget(drafts_);
     auto* grid = new AdaptiveGrid(520, std::nullopt, 16, 16, cards);
     CardsInTurns::make(*cards, drafts.size(), [this, cards, grid, drafts](std::size_t index) {
-        grid->addWidget(new LanguageDraftCard(model_, app_, drafts[index], cards));
+        grid->addWidget(LanguageDraftCards::make(model_, app_, drafts[index], cards));
     });
     column->addWidget(cards);
     drafts_->setObjectName(QStringLiteral("languageDrafts"));
@@ -295,6 +298,19 @@ void LanguagesScreen::showDetail(const KeywordStatus& status) {
 
 void LanguagesScreen::closeDetail() {
     board_->select(std::nullopt);
+}
+
+bool LanguagesScreen::openState(std::string_view state) {
+    if (state == "picker") {
+        openPicker();
+        return picker_ != nullptr;
+    }
+    if (state != "detail" && state != "topApps") return false;
+    const std::optional<KeywordStatus> first = board_->firstCheckedSquare();
+    if (!first) return false;
+    showDetail(*first);
+    if (state == "topApps" && detail_) detail_->openTopApps();
+    return detail_ != nullptr;
 }
 
 void LanguagesScreen::presentDetail(const KeywordStatus& status) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 class QVariantAnimation;
 
@@ -47,6 +48,9 @@ public:
     // Both go through the board's selection, so its ring and the detail always agree.
     void showDetail(const KeywordStatus& status);
     void closeDetail();
+    // Opens a state the step shows only on request: "detail" (the first checked keyword's),
+    // "topApps" (that keyword's top apps) or "picker" (the countries). False when it could not open.
+    bool openState(std::string_view state);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

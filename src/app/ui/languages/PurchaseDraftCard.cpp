@@ -1,12 +1,6 @@
 #include "app/ui/languages/PurchaseDraftCard.h"
 
-#include "app/model/AppModel.h"
-#include "app/model/KeywordsModel.h"
-#include "app/model/ModelRefresh.h"
 #include "app/model/PlaceNames.h"
-#include "app/model/PortfolioModel.h"
-#include "app/model/PricingModel.h"
-#include "app/model/ShipModel.h"
 #include "app/model/languages/DraftCardTexts.h"
 #include "app/model/languages/PurchaseTexts.h"
 #include "app/ui/components/Accessibility.h"
@@ -63,13 +57,13 @@ QWidget* proposedCell(const std::optional<std::string>& proposed, int64_t limit,
 
 } // namespace
 
-PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidget* parent)
-    : QWidget(parent), model_(model), draft_(std::move(draft)) {
+PurchaseDraftCard::PurchaseDraftCard(Draft draft, QWidget* parent)
+    : QWidget(parent), draft_(std::move(draft.draft)) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
-    const std::optional<ASCPurchase::Text> current = model_.pricing().currentPurchaseText(draft_);
-    const std::vector<Review> reviews = model_.keywords().reviewsForSubject(draft_.reviewSubject());
+    const std::optional<ASCPurchase::Text>& current = draft.current;
+    const std::vector<Review>& reviews = draft.reviews;
     // Its buttons are heard in the draft's context: several cards each have a "Reject".
     Accessibility::makeGroup(*this, tr("%1 text of %2 by %3")
                                         .arg(purchaseText(PlaceNames::languageName(draft_.locale)),
@@ -84,8 +78,8 @@ PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidg
     header->addWidget(purchaseCaption(tr("by %1").arg(purchaseText(draft_.createdBy)), this));
     header->addStretch(1);
     header->addWidget(new ReviewBadge(reviews, true, this));
-    const auto pill = PurchaseTexts::statusPill(draft_, model_.pricing().context() ? std::optional(current.has_value())
-                                                                         : std::nullopt);
+    const auto pill = PurchaseTexts::statusPill(
+        draft_, draft.purchasesRead ? std::optional(current.has_value()) : std::nullopt);
     header->addWidget(new Pill(purchaseText(pill.text), pill.tone, this));
     column_->addLayout(header);
 
@@ -107,7 +101,7 @@ PurchaseDraftCard::PurchaseDraftCard(AppModel& model, PurchaseDraft draft, QWidg
         line->addWidget(new ThemedLabel(purchaseText(flag), ColorToken::okay, this), 1);
         column_->addLayout(line);
     }
-    addActions();
+    addActions(draft.inMainLanguage);
 }
 
 void PurchaseDraftCard::addComparison(const std::optional<ASCPurchase::Text>& current) {
@@ -152,18 +146,15 @@ ActionButton* PurchaseDraftCard::decisionButton(const QString& text, const std::
     auto* button = new ActionButton(
         text, prominent ? ActionButton::Style::prominent : ActionButton::Style::bordered, this);
     connect(button, &QPushButton::clicked, this,
-            [this, status] { model_.decidePurchaseDraft(draft_, status); });
+            [this, status] { Q_EMIT decisionRequested(draft_, status); });
     return button;
 }
 
-void PurchaseDraftCard::addActions() {
+void PurchaseDraftCard::addActions(bool inMainLanguage) {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     if (draft_.status == "draft") {
-        const TrackedApp* app = nullptr;
-        for (const TrackedApp& listed : model_.portfolio().apps())
-            if (model_.selectedAppID() && listed.id == *model_.selectedAppID()) app = &listed;
-        if (app && app->primaryLocale == draft_.locale) {
+        if (inMainLanguage) {
             approve_ = decisionButton(tr("Approve"), "approved", true);
             actions->addWidget(approve_);
         } else {
@@ -177,20 +168,15 @@ void PurchaseDraftCard::addActions() {
     }
     actions->addStretch(1);
     column_->addLayout(actions);
-    using F = AppModel::Field;
-    (new ModelRefresh(
-         model_, {F::busy, F::uploadingAppID}, [this] { holdDecisions(); }, this))
-        ->now();
+    setHeldReason(std::nullopt);
 }
 
-void PurchaseDraftCard::holdDecisions() {
-    // While the app's upload sends its drafts, the draft takes no decision.
-    const std::optional<std::string> held = model_.ship().draftDecisionsHeld(draft_.appID);
-    const QString tip = held ? purchaseText(*held) : QString();
+void PurchaseDraftCard::setHeldReason(const std::optional<std::string>& reason) {
+    const QString tip = reason ? purchaseText(*reason) : QString();
     for (ActionButton* button : {approve_, reject_, moveBack_}) {
         if (!button) continue;
         const bool allowed = button != approve_ || PurchaseRules::problems(draft_).empty();
-        button->setEnabled(allowed && !held);
+        button->setEnabled(allowed && !reason);
         button->setToolTip(tip);
     }
 }

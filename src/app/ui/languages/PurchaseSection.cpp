@@ -2,7 +2,10 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/ModelRefresh.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/languages/PurchaseTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/CardHeader.h"
@@ -70,9 +73,30 @@ void PurchaseSection::refresh(const TrackedApp& app) {
     body->addWidget(cards);
     column_->addWidget(body_);
     CardsInTurns::make(*cards, model_.pricing().purchaseDrafts().size(),
-                       [this, cardColumn, cards, drafts = model_.pricing().purchaseDrafts()](std::size_t index) {
-                           cardColumn->addWidget(new PurchaseDraftCard(model_, drafts[index], cards));
-                       });
+                       [this, cardColumn, cards, drafts = model_.pricing().purchaseDrafts()](
+                           std::size_t index) { cardColumn->addWidget(draftCard(drafts[index], cards)); });
+}
+
+PurchaseDraftCard* PurchaseSection::draftCard(const PurchaseDraft& draft, QWidget* parent) {
+    const TrackedApp* app = nullptr;
+    for (const TrackedApp& listed : model_.portfolio().apps())
+        if (model_.selectedAppID() && listed.id == *model_.selectedAppID()) app = &listed;
+    auto* card = new PurchaseDraftCard({draft, model_.pricing().currentPurchaseText(draft),
+                                        model_.pricing().context().has_value(),
+                                        model_.keywords().reviewsForSubject(draft.reviewSubject()),
+                                        app && app->primaryLocale == draft.locale},
+                                       parent);
+    connect(card, &PurchaseDraftCard::decisionRequested, card,
+            [this](const PurchaseDraft& decided, const std::string& status) {
+                model_.decidePurchaseDraft(decided, status);
+            });
+    using F = ModelField;
+    (new ModelRefresh(
+         model_, {F::busy, F::uploadingAppID},
+         [this, card, appID = draft.appID] { card->setHeldReason(model_.ship().draftDecisionsHeld(appID)); },
+         card))
+        ->now();
+    return card;
 }
 
 } // namespace lumo

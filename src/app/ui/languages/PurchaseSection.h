@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/PurchaseDraft.h"
 #include "store/TrackedApp.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@ namespace lumo {
 
 class AgentPrompt;
 class AppModel;
+class PurchaseDraftCard;
 
 // The in-app purchases of the languages step: each purchase's languages, the limits, and the
 // drafts (or the request that gets them written). Absent without purchases and drafts.
@@ -21,6 +23,10 @@ public:
     void refresh(const TrackedApp& app);
 
 private:
+    // A draft's card, handed what the model knows of it; its decisions go to the model, and while
+    // the app's upload sends its drafts it takes none.
+    PurchaseDraftCard* draftCard(const PurchaseDraft& draft, QWidget* parent);
+
     AppModel& model_;
     QVBoxLayout* column_;
     QWidget* body_ = nullptr;

@@ -1,6 +1,5 @@
 #include "app/ui/mainlanguage/KeywordChips.h"
 
-#include "app/model/AppModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/mainlanguage/MainLanguageTexts.h"
@@ -54,7 +53,7 @@ protected:
 
 } // namespace
 
-KeywordChips::KeywordChips(AppModel& model, const std::string& country,
+KeywordChips::KeywordChips(const KeywordsModel& keywords, const std::string& country,
                            const std::optional<ListingText>& listing, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
@@ -86,8 +85,8 @@ KeywordChips::KeywordChips(AppModel& model, const std::string& country,
     auto* flow = new FlowLayout(6, chips);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const std::string& word : words)
-        flow->addWidget(
-            new RankChip(MainLanguageTexts::chip(word, model.keywords().statuses(), country, model.keywords().advice()), chips));
+        flow->addWidget(new RankChip(
+            MainLanguageTexts::chip(word, keywords.statuses(), country, keywords.advice()), chips));
     chipCount_ = static_cast<int>(words.size());
     column->addWidget(chips);
 
@@ -102,11 +101,12 @@ KeywordChips::KeywordChips(AppModel& model, const std::string& country,
     column->addLayout(legend);
 
     std::vector<const KeywordStatus*> inCountry;
-    for (const KeywordStatus& status : model.keywords().statuses())
+    for (const KeywordStatus& status : keywords.statuses())
         if (status.keyword.country == country) inCountry.push_back(&status);
     column->addSpacing(6);
     auto* adviceCard = new Card(this);
-    adviceCard->content().addWidget(new AdviceList(inCountry, model.keywords().advice(), chipsAdviceLimit, adviceCard));
+    adviceCard->content().addWidget(
+        new AdviceList(inCountry, keywords.advice(), chipsAdviceLimit, adviceCard));
     column->addWidget(adviceCard);
 }
 

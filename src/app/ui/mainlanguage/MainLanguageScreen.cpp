@@ -6,6 +6,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/ShipModel.h"
 #include "app/model/mainlanguage/MainLanguageTexts.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CardsInTurns.h"
@@ -14,9 +15,9 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
+#include "app/ui/mainlanguage/LastReviewBanner.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
-#include "app/ui/overview/LastReviewBanner.h"
-#include "app/ui/overview/WordPlanBoard.h"
+#include "app/ui/mainlanguage/WordPlanBoard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -48,7 +49,10 @@ MainLanguageScreen::MainLanguageScreen(AppModel& model, const TrackedApp& app, Q
         mainLanguageText(MainLanguageTexts::subtitle(false, MainLanguageTexts::LiveListing::read)), nullptr,
         this);
     column_->addWidget(header_);
-    column_->addWidget(new LastReviewBanner(model_, this));
+    auto* banner =
+        new LastReviewBanner(model_.keywords(), model_.portfolio(), model_.schedule(), app_.id, this);
+    connect(banner, &LastReviewBanner::reviewRequested, this, [this] { model_.setStep(Step::review); });
+    column_->addWidget(banner);
     for (QWidget** section : {&error_, &diff_, &why_}) {
         *section = new QWidget(this);
         (*section)->hide();
@@ -87,7 +91,7 @@ void MainLanguageScreen::holdDecisions() {
 }
 
 void MainLanguageScreen::makeBelowTheFold() {
-    plan_ = new WordPlanBoard(model_, model_.homeCountry(), below_);
+    plan_ = new WordPlanBoard(model_.keywords(), model_.homeCountry(), below_);
     belowColumn_->addWidget(plan_);
     for (QWidget** section : {&chips_, &task_}) {
         *section = new QWidget(below_);
@@ -194,7 +198,8 @@ void MainLanguageScreen::refreshBelowTheFold(const Proposal* proposal,
     const std::optional<ListingText> chipsListing =
         proposal ? std::optional(proposal->listing.overlaid(current)) : current;
     replaceSectionIn(*belowColumn_, chips_,
-                     new KeywordChips(model_, model_.homeCountry(), chipsListing, below_), chipsSection);
+                     new KeywordChips(model_.keywords(), model_.homeCountry(), chipsListing, below_),
+                     chipsSection);
 }
 
 QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {

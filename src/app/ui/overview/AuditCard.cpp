@@ -1,6 +1,5 @@
 #include "app/ui/overview/AuditCard.h"
 
-#include "app/model/AppModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/overview/AuditCardFigures.h"
 #include "app/ui/components/ActionButton.h"
@@ -20,7 +19,7 @@
 
 namespace lumo {
 
-AuditCard::AuditCard(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+AuditCard::AuditCard(const KeywordsModel& keywords, QWidget* parent) : QWidget(parent), keywords_(keywords) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -99,7 +98,7 @@ QWidget* AuditCard::makeHeader() {
 }
 
 void AuditCard::refresh() {
-    const AuditCardFigures& figures = model_.keywords().auditCard();
+    const AuditCardFigures& figures = keywords_.auditCard();
     scoreGroup_->setVisible(figures.score.has_value());
     if (figures.score) {
         scoreDot_->setTone(figures.scoreTone);
@@ -119,7 +118,7 @@ void AuditCard::open(const QString& country) {
 }
 
 void AuditCard::refreshTiles() {
-    const auto& countries = model_.keywords().auditCard().countries;
+    const auto& countries = keywords_.auditCard().countries;
     const std::size_t visible = AuditCardFigures::visibleCount(countries.size(), showingAll_);
     const AuditCardFigures::Country* shown = AuditCardFigures::shown(countries, open_);
     grid_->setTiles({countries.begin(), countries.begin() + static_cast<std::ptrdiff_t>(visible)},
@@ -133,7 +132,7 @@ void AuditCard::refreshTiles() {
 // The detail is made anew only when the country shown, or its figures, change; another country
 // rises in while the one before fades out.
 void AuditCard::refreshDetail() {
-    const AuditCardFigures::Country* shown = AuditCardFigures::shown(model_.keywords().auditCard().countries, open_);
+    const AuditCardFigures::Country* shown = AuditCardFigures::shown(keywords_.auditCard().countries, open_);
     if (detail_ && shown && detail_->country() == *shown) return;
     const bool another = !detail_ || !shown || detail_->country().code != shown->code;
     if (detail_ && another)

@@ -9,7 +9,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
-class AppModel;
+class KeywordsModel;
 class AuditDetail;
 class CountryScoreGrid;
 class ExpandBox;
@@ -22,7 +22,7 @@ class ThemedLabel;
 class AuditCard : public QWidget {
     Q_OBJECT
 public:
-    explicit AuditCard(AppModel& model, QWidget* parent = nullptr);
+    explicit AuditCard(const KeywordsModel& keywords, QWidget* parent = nullptr);
     void refresh();
 
     CountryScoreGrid& grid() { return *grid_; }
@@ -40,7 +40,7 @@ private:
     void refreshDetail();
     void fadeOutDetail(AuditDetail& leaving);
 
-    AppModel& model_;
+    const KeywordsModel& keywords_;
     std::optional<std::string> open_;
     bool showingAll_ = false;
     QWidget* scoreGroup_ = nullptr;

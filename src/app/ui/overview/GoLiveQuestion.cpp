@@ -1,11 +1,10 @@
 #include "app/ui/overview/GoLiveQuestion.h"
 
-#include "app/model/AppModel.h"
-#include "app/model/runtime/Schedule.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "base/Clock.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -14,7 +13,7 @@
 
 namespace lumo {
 
-GoLiveQuestion::GoLiveQuestion(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+GoLiveQuestion::GoLiveQuestion(const Clock& clock, QWidget* parent) : QWidget(parent), clock_(clock) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
@@ -28,7 +27,7 @@ GoLiveQuestion::GoLiveQuestion(AppModel& model, QWidget* parent) : QWidget(paren
                                      ColorToken::secondaryText, Theme::font(TextStyle::callout), this));
     row->addLayout(texts, 1);
 
-    const QDate today = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(model_.schedule().now())).date();
+    const QDate today = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(clock_.now())).date();
     date_ = new QDateEdit(today, this);
     date_->setAccessibleName(tr("Went live on"));
     date_->setCalendarPopup(true);
@@ -40,9 +39,8 @@ GoLiveQuestion::GoLiveQuestion(AppModel& model, QWidget* parent) : QWidget(paren
     notYet_ = new ActionButton(tr("Not yet"), ActionButton::Style::bordered, this);
     row->addWidget(notYet_, 0, Qt::AlignVCenter);
 
-    // Both answers belong to the model: they finish when the question goes away.
-    connect(save_, &QPushButton::clicked, this, [this] { model_.recordGoLive(pickedMoment()); });
-    connect(notYet_, &QPushButton::clicked, &model_, [model = &model_] { model->snoozeQuestion(); });
+    connect(save_, &QPushButton::clicked, this, [this] { Q_EMIT goLiveRecorded(pickedMoment()); });
+    connect(notYet_, &QPushButton::clicked, this, &GoLiveQuestion::snoozeRequested);
 }
 
 void GoLiveQuestion::setQuestion(const QString& question) {
@@ -50,7 +48,7 @@ void GoLiveQuestion::setQuestion(const QString& question) {
 }
 
 double GoLiveQuestion::pickedMoment() const {
-    const QDateTime now = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(model_.schedule().now()));
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(clock_.now()));
     return static_cast<double>(QDateTime(date_->date(), now.time()).toSecsSinceEpoch());
 }
 

@@ -4,6 +4,7 @@
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/allapps/AllAppsTable.h"
 #include "app/model/overview/OverviewLists.h"
 #include "app/model/overview/OverviewTexts.h"
@@ -20,6 +21,7 @@
 #include "app/ui/components/StatTile.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/impact/ImpactHero.h"
 #include "app/ui/overview/AuditCard.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/GoLiveQuestion.h"
@@ -27,7 +29,6 @@
 #include "app/ui/overview/KeywordMovesCard.h"
 #include "app/ui/overview/KeywordRanksCard.h"
 #include "app/ui/overview/RivalsCard.h"
-#include "app/ui/review/ImpactHero.h"
 #include "app/ui/visibility/VisibilityCard.h"
 
 #include <QDesktopServices>
@@ -66,7 +67,12 @@ OverviewScreen::OverviewScreen(AppModel& model, const TrackedApp& app, QWidget* 
     page->setContentsMargins(24, 24, 24, 24);
     page->setSpacing(20);
     page->addWidget(makeHeader());
-    goLive_ = new GoLiveQuestion(model_, this);
+    goLive_ = new GoLiveQuestion(model_.schedule(), this);
+    // Both answers belong to the model: they finish when the question goes away.
+    connect(goLive_, &GoLiveQuestion::goLiveRecorded, &model_,
+            [model = &model_](double day) { model->portfolio().recordGoLive(day); });
+    connect(goLive_, &GoLiveQuestion::snoozeRequested, &model_,
+            [model = &model_] { model->portfolio().snoozeQuestion(); });
     page->addWidget(goLive_);
     page->addWidget(makeConnectRow());
     impactHeroPlace_ = makePlace(impactHeroLayout_);
@@ -146,7 +152,13 @@ void OverviewScreen::makeLowerCards(std::size_t next) {
 void OverviewScreen::makeVisibilityCard() {
     if (!app_.ascID) return;
     auto* visibility = new Card(this);
-    visibility->content().addWidget(new VisibilityCard(model_, app_, visibility));
+    auto* card = new VisibilityCard(model_.impact(), model_.portfolio(), model_.schedule(), app_, visibility);
+    // The operations report what they change through the model, which refreshes the card.
+    connect(card, &VisibilityCard::reportsRequested, &model_,
+            [model = &model_] { model->impact().requestVisibilityReports(); });
+    connect(card, &VisibilityCard::retryRequested, &model_,
+            [model = &model_] { model->impact().refreshVantorVisibility(true); });
+    visibility->content().addWidget(card);
     lowerCards_->addWidget(visibility);
 }
 
@@ -161,7 +173,7 @@ void OverviewScreen::makeImpactCard() {
 
 void OverviewScreen::makeAuditAndRivals() {
     auto* audit = new Card(this);
-    auditCard_ = new AuditCard(model_, audit);
+    auditCard_ = new AuditCard(model_.keywords(), audit);
     audit->content().addWidget(auditCard_);
     rivalsCard_ = new RivalsCard(model_, app_, this);
     auditAndRivals_ = new WideSplit(1300, std::nullopt, 16, audit, rivalsCard_, this);
@@ -244,7 +256,11 @@ void OverviewScreen::refreshImpactHero() {
     impactHero_ = nullptr;
     const auto cycle = model_.selectedCycle();
     if (!(cycle && cycle->lastRelease && app_.ascID)) return;
-    impactHero_ = new ImpactHero(model_, app_, *cycle->lastRelease, impactHeroPlace_);
+    auto* hero = new ImpactHero(model_.impact(), app_, *cycle->lastRelease, impactHeroPlace_);
+    impactHero_ = hero;
+    connect(hero, &ImpactHero::reviewRequested, this, [this] {
+        if (model_.step() != Step::review) model_.setStep(Step::review);
+    });
     impactHeroLayout_->addWidget(impactHero_);
 }
 

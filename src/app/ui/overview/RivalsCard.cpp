@@ -30,7 +30,7 @@ namespace {
 
 // Watch and unwatch run on after the card goes: they belong to the model.
 QCoro::Task<> rivalsCardWatch(AppModel* model, int64_t id, QPointer<QLineEdit> entry) {
-    const bool watched = co_await model->watchRival(id);
+    const bool watched = co_await model->keywords().watchRival(id);
     if (watched && entry) entry->clear();
 }
 
@@ -65,7 +65,7 @@ RivalsCard::RivalsCard(AppModel& model, const TrackedApp& app, QWidget* parent)
     error_ = new ThemedLabel({}, ColorToken::bad, Theme::font(TextStyle::caption), this);
     error_->setWordWrap(true);
     column.addWidget(error_);
-    if (!app_.countries.empty()) model_.loadRivalShots(model_.homeCountry());
+    if (!app_.countries.empty()) model_.keywords().loadRivalShots(model_.homeCountry());
 }
 
 // The table goes before the rows it shows.
@@ -173,8 +173,12 @@ void RivalsCard::refreshSuggestions() {
 
 void RivalsCard::refreshWatched() {
     clearLayout(*watchedChips_);
-    for (const Rival& rival : model_.keywords().rivals())
-        watchedChips_->addWidget(new WatchedRivalChip(model_, rival, watched_));
+    for (const Rival& rival : model_.keywords().rivals()) {
+        auto* chip = new WatchedRivalChip(rival, watched_);
+        connect(chip, &WatchedRivalChip::unwatchRequested, chip,
+                [model = &model_](int64_t id) { model->keywords().unwatchRival(id); });
+        watchedChips_->addWidget(chip);
+    }
     watchedChips_->addStretch(1);
 }
 

@@ -1,6 +1,5 @@
 #include "app/ui/overview/WatchedRivalChip.h"
 
-#include "app/model/AppModel.h"
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/SymbolButton.h"
 #include "app/ui/components/Theme.h"
@@ -17,7 +16,7 @@ constexpr double watchedRivalChipRadius = 6;
 
 } // namespace
 
-WatchedRivalChip::WatchedRivalChip(AppModel& model, const Rival& rival, QWidget* parent) : QWidget(parent) {
+WatchedRivalChip::WatchedRivalChip(const Rival& rival, QWidget* parent) : QWidget(parent) {
     const QString name = QString::fromStdString(rival.name);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(7, 2, 7, 2);
@@ -26,8 +25,7 @@ WatchedRivalChip::WatchedRivalChip(AppModel& model, const Rival& rival, QWidget*
     auto* stop = new SymbolButton(QStringLiteral("xmark.circle.fill"), ColorToken::secondaryText, 13,
                                   tr("Stop watching %1").arg(name), this);
     stop->setToolTip(tr("Stop watching"));
-    connect(stop, &QAbstractButton::clicked, this,
-            [model = &model, id = rival.id] { model->unwatchRival(id); });
+    connect(stop, &QAbstractButton::clicked, this, [this, id = rival.id] { Q_EMIT unwatchRequested(id); });
     row->addWidget(stop, 0, Qt::AlignVCenter);
 }
 

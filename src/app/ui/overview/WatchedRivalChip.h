@@ -3,16 +3,19 @@
 #include "research/Rival.h"
 
 #include <QWidget>
+#include <cstdint>
 
 namespace lumo {
 
-class AppModel;
-
-// A watched rival: its name and a button that stops watching it, outlined in the border colour.
+// A watched rival: its name and a button that asks to stop watching it (`unwatchRequested`),
+// outlined in the border colour.
 class WatchedRivalChip : public QWidget {
     Q_OBJECT
 public:
-    WatchedRivalChip(AppModel& model, const Rival& rival, QWidget* parent = nullptr);
+    WatchedRivalChip(const Rival& rival, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void unwatchRequested(int64_t storeID);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

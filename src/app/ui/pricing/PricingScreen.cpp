@@ -12,8 +12,8 @@
 #include "app/ui/components/CheckDot.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/Spinner.h"
-#include "app/ui/overview/PriceChangesSection.h"
 #include "app/ui/pricing/LoadingSkeleton.h"
+#include "app/ui/pricing/PriceChangesSection.h"
 #include "app/ui/pricing/PriceOverview.h"
 #include "app/ui/pricing/PriceTable.h"
 #include "asc/ASCContext.h"
@@ -138,7 +138,7 @@ QWidget* PricingScreen::buildSuggestCard() {
     suggest_ = new ActionButton(tr("Suggest prices"), ActionButton::Style::prominent, card);
     connect(suggest_, &QPushButton::clicked, this, [this] {
         if (const auto product = selectedProduct(); product && !model_.pricing().pricingStatus())
-            model_.loadPriceSuggestions(*product);
+            model_.pricing().loadPriceSuggestions(*product);
     });
     row->addWidget(suggest_);
     suggestStatus_ = new QWidget(card);
@@ -332,7 +332,7 @@ void PricingScreen::refreshPicker() {
 void PricingScreen::startLoad(const std::string& purchaseID) {
     chosen_.clear();
     [](QPointer<PricingScreen> self, AppModel& model, std::string id, std::string key) -> QCoro::Task<> {
-        co_await model.loadPricePlans(id);
+        co_await model.pricing().loadPricePlans(id);
         // A newer load (another product or app) owns the choice now.
         if (!self || self->loadKey_ != key) co_return;
         self->chosen_.clear();
@@ -359,7 +359,7 @@ void PricingScreen::refreshProduct(const std::string& purchaseID) {
         // A product without suggestions is read once when first shown; the button reads again.
         if (suggestKey_ != purchaseID) {
             suggestKey_ = purchaseID;
-            if (!status) model_.loadPriceSuggestions(purchaseID);
+            if (!status) model_.pricing().loadPriceSuggestions(purchaseID);
         }
         return;
     }
@@ -407,7 +407,7 @@ void PricingScreen::save() {
     const auto product = selectedProduct();
     const auto* shown = rows();
     if (!product || !shown) return;
-    model_.savePricePlan(*product, PriceChoice::plan(*shown, chosen_));
+    model_.pricing().savePricePlan(*product, PriceChoice::plan(*shown, chosen_));
 }
 
 } // namespace lumo

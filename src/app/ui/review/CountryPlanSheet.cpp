@@ -5,7 +5,6 @@
 #include "app/model/ModelRefresh.h"
 #include "app/model/review/CountryPlan.h"
 #include "app/model/review/ReviewTexts.h"
-#include "app/model/runtime/WorkerPool.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
@@ -13,6 +12,7 @@
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/LanguageDraftCard.h"
+#include "app/ui/languages/LanguageDraftCards.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -80,37 +80,24 @@ void CountryPlanSheet::chooseLocale(const std::string& locale) {
     startRead();
 }
 
-// A new read makes any earlier one stale: its answer is dropped when it arrives, so a quick change
-// of language never shows the evidence of the one before.
 void CountryPlanSheet::startRead() {
-    const uint64_t generation = ++readGeneration_;
     flagged_.reset();
     readError_.reset();
     rebuild();
     const auto locale = planLocale();
     if (!locale) return;
-    LumoStore* store = &model_.store();
-    QPointer<CountryPlanSheet> sheet(this);
-    model_.workers().threads().start([store, sheet, generation, appID = app_.id, locale = *locale,
-                                      terms = CountryPlan::countryTerms(model_.keywords().statuses(), row_.code)] {
-        std::optional<std::set<std::string>> flagged;
-        std::optional<std::string> error;
-        try {
-            flagged = CountryPlan::readFlagged(*store, appID, terms, locale);
-        } catch (const std::exception& failure) {
-            error = std::string("Couldn't read local keyword evidence. ") + failure.what();
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [sheet, generation, flagged = std::move(flagged), error = std::move(error)] {
-                if (!sheet || sheet->readGeneration_ != generation) return;
-                sheet->flagged_ = flagged;
-                sheet->readError_ = error;
-                sheet->rebuild();
-                Q_EMIT sheet->evidenceRead();
-            },
-            Qt::QueuedConnection);
-    });
+    [](QPointer<CountryPlanSheet> self, AppModel& model, std::string appID, std::string country,
+       std::string locale) -> QCoro::Task<> {
+        const std::optional<KeywordsModel::CountryEvidence> evidence =
+            co_await model.keywords().readCountryEvidence(std::move(appID), std::move(country),
+                                                          std::move(locale));
+        // A newer read (another language) or the sheet's closing made this answer unwanted.
+        if (!self || !evidence) co_return;
+        self->flagged_ = evidence->flagged;
+        self->readError_ = evidence->error;
+        self->rebuild();
+        Q_EMIT self->evidenceRead();
+    }(this, model_, app_.id, row_.code, *locale);
 }
 
 void CountryPlanSheet::rebuild() {
@@ -182,7 +169,7 @@ void CountryPlanSheet::addLocalePart(QVBoxLayout& column) {
                                                                : "Awaiting independent review",
                                    ColorToken::text, Theme::font(TextStyle::headline)));
         if (*locale != app_.primaryLocale) {
-            column.addWidget(new LanguageDraftCard(model_, app_, *draft));
+            column.addWidget(LanguageDraftCards::make(model_, app_, *draft));
             return;
         }
         auto* open = new ActionButton(tr("Open main listing"), ActionButton::Style::bordered);

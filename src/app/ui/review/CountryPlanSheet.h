@@ -55,7 +55,6 @@ private:
     std::optional<QString> copiedBrief_;
     QString brief_;
     bool showBrief_ = false;
-    uint64_t readGeneration_ = 0;
     QComboBox* picker_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* bodyArea_ = nullptr;

@@ -8,9 +8,9 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Symbols.h"
+#include "app/ui/impact/ElsewhereBlock.h"
+#include "app/ui/impact/ImpactHeadlineView.h"
 #include "app/ui/review/CountryPlanSheet.h"
-#include "app/ui/review/ElsewhereBlock.h"
-#include "app/ui/review/ImpactHeadlineView.h"
 #include "app/ui/review/SearchShareBlock.h"
 
 #include <QHBoxLayout>

@@ -122,7 +122,7 @@ CompareShots::CompareShots(AppModel& model, ScreenshotsScreenModel& screen, Imag
     retry_ = new ActionButton(tr("Try again"), ActionButton::Style::bordered, failure_);
     retry_->setObjectName(QStringLiteral("compareShotsRetry"));
     connect(retry_, &QPushButton::clicked, this, [this] {
-        model_.loadRivalShots(CompareShotsView::effectiveCountry(state_, model_.homeCountry()));
+        model_.keywords().loadRivalShots(CompareShotsView::effectiveCountry(state_, model_.homeCountry()));
     });
     failureLine->addWidget(retry_, 0, Qt::AlignTop);
     content().addWidget(failure_);
@@ -160,7 +160,7 @@ void CompareShots::refresh() {
     const CompareShotsView::Input current = input();
     // Asked again whenever a load ends on another key, so a country picked meanwhile is read too.
     if (CompareShotsView::needsLoad(current, state_))
-        model_.loadRivalShots(CompareShotsView::effectiveCountry(state_, current.homeCountry));
+        model_.keywords().loadRivalShots(CompareShotsView::effectiveCountry(state_, current.homeCountry));
     showView(CompareShotsView::make(current, state_));
 }
 

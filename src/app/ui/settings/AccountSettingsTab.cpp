@@ -142,7 +142,8 @@ QWidget* AccountSettingsTab::ascSection() {
     words->addWidget(ascDetail_);
     layout->addLayout(words, 1);
     checkAgain_ = new ActionButton(tr("Check again"), ActionButton::Style::bordered, row);
-    connect(checkAgain_, &QPushButton::clicked, this, [this] { model_.connectAppStoreConnect(); });
+    connect(checkAgain_, &QPushButton::clicked, this,
+            [this] { model_.connections().connectAppStoreConnect(); });
     layout->addWidget(checkAgain_);
     connectionLayout->addWidget(row);
 
@@ -203,7 +204,7 @@ void AccountSettingsTab::saveVendor() {
 
 void AccountSettingsTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    model_.connectAppStoreConnect();
+    model_.connections().connectAppStoreConnect();
 }
 
 void AccountSettingsTab::queueRefresh() {

@@ -57,14 +57,15 @@ void BuildCard::showVersion(const std::string& versionString) {
                                     ActionButton::Style::bordered, this);
     middle_->addWidget(button);
     if (card.newest->offer == ShipCards::Offer::checkAgain) {
-        connect(button, &QPushButton::clicked, this, [this] { model_.loadBuilds(); });
+        connect(button, &QPushButton::clicked, this, [this] { model_.ship().loadBuilds(); });
         return;
     }
     button->setEnabled(!model_.busy());
     const auto& builds = model_.ship().builds();
     const auto build = std::find_if(builds.begin(), builds.end(),
                                     [&](const ASCBuild& b) { return b.id == card.newest->buildID; });
-    connect(button, &QPushButton::clicked, this, [this, chosen = *build] { model_.attachBuild(chosen); });
+    connect(button, &QPushButton::clicked, this,
+            [this, chosen = *build] { model_.ship().attachBuild(chosen); });
 }
 
 } // namespace lumo

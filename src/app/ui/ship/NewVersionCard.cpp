@@ -76,7 +76,7 @@ void NewVersionCard::confirm() {
     connect(action, &QPushButton::clicked, this, [this, appID, version] {
         // The owner may have chosen another app or started other work meanwhile.
         if (model_.selectedAppID() != appID || model_.busy()) return;
-        model_.createVersion(version.toStdString());
+        model_.ship().createVersion(version.toStdString());
     });
     box->open();
 }

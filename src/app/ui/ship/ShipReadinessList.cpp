@@ -1,7 +1,5 @@
 #include "app/ui/ship/ShipReadinessList.h"
 
-#include "app/model/AppModel.h"
-#include "app/model/KeywordsModel.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/ship/ReadinessRow.h"
@@ -10,7 +8,8 @@
 
 namespace lumo {
 
-ShipReadinessList::ShipReadinessList(AppModel& model, const TrackedApp& app, QWidget* parent)
+ShipReadinessList::ShipReadinessList(const std::vector<Proposal>& proposals, const TrackedApp& app,
+                                     QWidget* parent)
     : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -22,12 +21,11 @@ ShipReadinessList::ShipReadinessList(AppModel& model, const TrackedApp& app, QWi
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     int position = 0;
-    for (const auto& row : ShipReadiness::rows(app.primaryLocale, model.keywords().proposals())) {
+    for (const auto& row : ShipReadiness::rows(app.primaryLocale, proposals)) {
         if (position > 0) rows->addWidget(new Divider(Qt::Horizontal, box));
         auto* button = new ReadinessRow(++position, row, box);
-        connect(button, &ReadinessRow::clicked, this, [&model, step = row.step] {
-            if (model.step() != step) model.setStep(step);
-        });
+        connect(button, &ReadinessRow::clicked, this,
+                [this, step = row.step] { Q_EMIT stepRequested(step); });
         rows->addWidget(button);
     }
     layout->addWidget(box);

@@ -237,7 +237,10 @@ void ShipScreen::showDrafts() {
     delete readiness_;
     readiness_ = nullptr;
     if (nothing) {
-        readiness_ = new ShipReadinessList(model_, app_, this);
+        readiness_ = new ShipReadinessList(model_.keywords().proposals(), app_, this);
+        connect(readiness_, &ShipReadinessList::stepRequested, this, [this](Step step) {
+            if (model_.step() != step) model_.setStep(step);
+        });
         drafts_->insertWidget(0, readiness_);
     }
     drafts_->parentWidget()->setVisible(readiness_ || draftRows_->rowCount() > 0);
@@ -264,7 +267,7 @@ void ShipScreen::showLockedPurchases() {
         auto* takeOut = new ActionButton(tr("Take it out"), ActionButton::Style::bordered, card);
         takeOut->setEnabled(!model_.busy());
         connect(takeOut, &QPushButton::clicked, this,
-                [this, chosen = *purchase] { model_.takePurchaseOutOfReview(chosen); });
+                [this, chosen = *purchase] { model_.pricing().takePurchaseOutOfReview(chosen); });
         row->addWidget(takeOut, 0, Qt::AlignTop);
         card->content().addLayout(row);
         locked_->addWidget(card);
@@ -309,7 +312,7 @@ void ShipScreen::exportForFastlane() {
     chooser->setLabelText(QFileDialog::Accept, tr("Export"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& folder) {
-        if (!folder.isEmpty()) model_.writeFastlaneFolder(folder.toStdString());
+        if (!folder.isEmpty()) model_.ship().writeFastlaneFolder(folder.toStdString());
     });
     chooser->open();
 }

@@ -20,7 +20,8 @@ ShotsSection::ShotsSection(AppModel& model, QWidget* parent) : Card(parent), mod
     switch_ = new Switch(tr("Screenshots"), this);
     switch_->setFont(Theme::font(TextStyle::headline, QFont::DemiBold));
     // Only the owner's click asks the model; showing the model's value asks nothing.
-    connect(switch_, &QAbstractButton::clicked, this, [this](bool on) { model_.setShipScreenshots(on); });
+    connect(switch_, &QAbstractButton::clicked, this,
+            [this](bool on) { model_.ship().setShipScreenshots(on); });
     content().addWidget(switch_, 0, Qt::AlignLeft);
     off_ =
         new ThemedLabel(tr("Switch on to upload the finished screenshots too. Each language's set replaces "
@@ -82,8 +83,9 @@ void ShotsSection::rebuildPlan() {
             auto* box = new QCheckBox(plan_);
             box->setToolTip(QString::fromStdString(ShotSetRows::includeHelp(set.locale)));
             box->setAccessibleName(box->toolTip());
-            connect(box, &QCheckBox::clicked, this,
-                    [this, locale = set.locale](bool include) { model_.setShotSkipped(locale, include); });
+            connect(box, &QCheckBox::clicked, this, [this, locale = set.locale](bool include) {
+                model_.ship().setShotSkipped(locale, include);
+            });
             row->addWidget(box);
             auto* locale = new ThemedLabel(QString::fromStdString(set.locale), ColorToken::text,
                                            Theme::font(TextStyle::caption), plan_);

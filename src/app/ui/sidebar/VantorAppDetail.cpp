@@ -3,7 +3,6 @@
 #include "app/model/AppModel.h"
 #include "app/model/ConnectionsModel.h"
 #include "app/model/PortfolioModel.h"
-#include "app/model/runtime/WorkerPool.h"
 #include "app/model/sidebar/SidebarRows.h"
 #include "app/model/sync/VantorSync.h"
 #include "app/ui/components/ActionButton.h"
@@ -12,7 +11,6 @@
 #include "app/ui/components/ProgramIcon.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/Surfaces.h"
-#include "asc/AppStoreConnect.h"
 #include "base/LocaleData.h"
 
 #include <QHBoxLayout>
@@ -197,16 +195,7 @@ void VantorAppDetail::loadAccountApps() {
     refreshAction();
     const int lookup = ++lookup_;
     [](QPointer<VantorAppDetail> self, AppModel& model, int lookup) -> QCoro::Task<> {
-        const std::shared_ptr<AppStoreConnect> asc = model.connections().asc();
-        std::vector<ASCApp> apps;
-        if (asc) {
-            try {
-                apps = co_await model.workers().run([&asc] { return asc->apps(); });
-            } catch (const std::exception&) {
-                apps.clear();
-            }
-        }
-        model.setAccountApps(std::move(apps));
+        co_await model.portfolio().loadAccountApps(model.connections().asc());
         if (!self || self->lookup_ != lookup) co_return;
         self->looking_ = false;
         self->refreshAction();

@@ -1,11 +1,10 @@
 #include "app/ui/visibility/VisibilityCard.h"
 
-#include "app/model/AppModel.h"
 #include "app/model/FigureExplanations.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/ModelRefresh.h"
+#include "app/model/PortfolioModel.h"
 #include "app/model/review/ReviewTexts.h"
-#include "app/model/runtime/Schedule.h"
 #include "app/model/visibility/VisibilityCardTexts.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/InfoTip.h"
@@ -15,23 +14,26 @@
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/VisibilityContent.h"
+#include "base/Clock.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace lumo {
 
-VisibilityCard::VisibilityCard(AppModel& model, const TrackedApp& app, QWidget* parent)
-    : QWidget(parent), model_(model), appName_(ReviewTexts::shortAppName(app.name)) {
+VisibilityCard::VisibilityCard(const ImpactModel& impact, const PortfolioModel& portfolio, const Clock& clock,
+                               const TrackedApp& app, QWidget* parent)
+    : QWidget(parent), impact_(impact), portfolio_(portfolio), clock_(clock), appID_(app.id),
+      appName_(ReviewTexts::shortAppName(app.name)) {
     setObjectName(QStringLiteral("visibilityCard"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
     placeholder_ = placeholderView();
     column->addWidget(placeholder_);
-    using Field = AppModel::Field;
+    using Field = ModelField;
     auto* refresh = new ModelRefresh(
-        model_,
+        {&impact_, &portfolio_},
         {Field::visibility, Field::visibilityStatus, Field::visibilityLoading, Field::visibilityError,
          Field::visibilityVantorNote, Field::cycles},
         [this] { this->refresh(); }, this);
@@ -92,16 +94,13 @@ QWidget* VisibilityCard::placeholderView() {
     request->addWidget(requestNote, 1);
     column->addWidget(requestRow_);
 
-    // The operations report what they change through the model, which refreshes the card.
-    connect(request_, &QPushButton::clicked, &model_,
-            [model = &model_] { model->requestVisibilityReports(); });
-    connect(retry_, &QPushButton::clicked, &model_,
-            [model = &model_] { model->refreshVantorVisibility(true); });
+    connect(request_, &QPushButton::clicked, this, &VisibilityCard::reportsRequested);
+    connect(retry_, &QPushButton::clicked, this, &VisibilityCard::retryRequested);
     return view;
 }
 
 void VisibilityCard::refresh() {
-    const auto& analysis = model_.impact().visibility();
+    const auto& analysis = impact_.visibility();
     placeholder_->setVisible(!analysis);
     if (!analysis) {
         // An analysis that comes back later is shown anew: its chart and table start at their defaults.
@@ -117,16 +116,17 @@ void VisibilityCard::refresh() {
         content_ = new VisibilityContent(this);
         static_cast<QVBoxLayout*>(layout())->addWidget(content_);
     }
-    content_->show(*analysis, appName_, model_.impact().visibilityLoading(), model_.impact().visibilityVantorNote(),
-                   model_.schedule().now());
+    content_->show(*analysis, appName_, impact_.visibilityLoading(), impact_.visibilityVantorNote(),
+                   clock_.now());
     content_->setVisible(true);
 }
 
 void VisibilityCard::showPlaceholder() {
-    const auto cycle = model_.selectedCycle();
-    const auto placeholder = VisibilityCardTexts::placeholder(
-        appName_, model_.impact().visibilityStatus(), model_.impact().visibilityLoading(), model_.impact().visibilityError(),
-        model_.impact().visibilityVantorNote(), cycle && cycle->lastRelease);
+    const auto cycle = portfolio_.cycles().find(appID_);
+    const bool released = cycle != portfolio_.cycles().end() && cycle->second.lastRelease;
+    const auto placeholder =
+        VisibilityCardTexts::placeholder(appName_, impact_.visibilityStatus(), impact_.visibilityLoading(),
+                                         impact_.visibilityError(), impact_.visibilityVantorNote(), released);
     question_->setText(QString::fromStdString(placeholder.question));
     note_->setText(QString::fromStdString(placeholder.note.value_or("")));
     noteRow_->setVisible(placeholder.note.has_value());
@@ -141,8 +141,8 @@ void VisibilityCard::showPlaceholder() {
     preparingSymbol_->setVisible(kind == Kind::preparing);
     requestRow_->setVisible(kind == Kind::request);
     // One read of Apple's reports at a time: a second tap would only race the first.
-    request_->setEnabled(!model_.impact().visibilityLoading());
-    retry_->setEnabled(!model_.impact().visibilityLoading());
+    request_->setEnabled(!impact_.visibilityLoading());
+    retry_->setEnabled(!impact_.visibilityLoading());
 }
 
 } // namespace lumo

@@ -150,9 +150,9 @@ void WorkspaceFooter::openUploadConfirm(const FooterText& footer) {
     connect(confirm, &QMessageBox::finished, this, [this, confirm, send] {
         const bool upload = confirm->clickedButton() == send;
         confirm_ = nullptr;
-        if (model_.ship().showUploadConfirm()) model_.setShowUploadConfirm(false);
+        if (model_.ship().showUploadConfirm()) model_.ship().setShowUploadConfirm(false);
         // The plan shown was this app's; another app selected meanwhile is not sent.
-        if (upload && model_.selectedAppID() == app_.id) model_.upload();
+        if (upload && model_.selectedAppID() == app_.id) model_.ship().upload();
     });
     confirm_ = confirm;
     confirm->open();
@@ -182,10 +182,10 @@ void WorkspaceFooter::act() {
         }(model_, *footer.mainDraft());
         break;
     case FooterText::Action::writeTranslations:
-        model_.writeTranslations();
+        model_.appText().writeTranslations();
         break;
     case FooterText::Action::upload:
-        model_.setShowUploadConfirm(true);
+        model_.ship().setShowUploadConfirm(true);
         break;
     }
 }

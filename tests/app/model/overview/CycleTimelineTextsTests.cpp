@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace lumo {
+// Its helpers are its own: in a unity batch they meet other files' helpers of the same names.
+namespace lumo::cycle_timeline_texts_tests {
 namespace {
 
 constexpr double now = 1'750'000'000;
@@ -109,4 +110,4 @@ TEST(CycleTimelineTexts, NextCheckNotLiveAndNothing) {
 }
 
 } // namespace
-} // namespace lumo
+} // namespace lumo::cycle_timeline_texts_tests

@@ -496,7 +496,7 @@ TEST_F(AppTextView, AFailedDiscardSaysSoAndKeepsTheDrafts) {
     auto screen = open();
     exec("CREATE TRIGGER keep_drafts BEFORE DELETE ON string_drafts BEGIN SELECT RAISE(ABORT, 'disk is "
          "locked'); END");
-    model().deleteStringDrafts("fr");
+    model().appText().deleteStringDrafts("fr");
     settle();
     ASSERT_TRUE(model().message());
     EXPECT_EQ(model().message()->rfind("Couldn't discard the French drafts. ", 0), 0u) << *model().message();

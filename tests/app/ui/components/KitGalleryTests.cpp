@@ -5,7 +5,7 @@
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/review/ImpactSpark.h"
+#include "app/ui/impact/ImpactSpark.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableSortProxy.h"

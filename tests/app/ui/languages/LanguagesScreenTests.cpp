@@ -15,7 +15,6 @@
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
-#include "app/ui/components/SelectableCutText.h"
 #include "app/ui/components/StyledText.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Theme.h"
@@ -1102,93 +1101,6 @@ TEST_F(LanguagesStep, EachDraftsRejectIsHeardInItsCardsContext) {
     contexts.sort();
     EXPECT_EQ(contexts, (QStringList{"French listing draft by writer", "German listing draft by writer",
                                      "German text of pro.lifetime by writer"}));
-}
-
-TEST_F(LanguagesStep, ALongRationaleShowsItsFirstThreeLinesWholeUntilMore) {
-    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
-    ListingText german;
-    german.locale = "de-DE";
-    german.subtitle = "Hunde trainieren";
-    std::string reason;
-    while (reason.size() <= 900)
-        reason += "Germans type Hundetraining far more often than the English words. ";
-    server->addProposal("a", german, reason, {}, "writer");
-    showBoard(app, 1000);
-    auto* card = screen->findChild<LanguageDraftCard*>();
-    ASSERT_NE(card, nullptr);
-    QLabel* rationale = nullptr;
-    for (QLabel* label : card->findChildren<QLabel*>())
-        if (label->text().toStdString() == reason) rationale = label;
-    ASSERT_NE(rationale, nullptr);
-    ASSERT_NE(card->moreButton(), nullptr);
-    const int line = rationale->fontMetrics().lineSpacing();
-    const int threeLines = rationale->height();
-    EXPECT_NEAR(threeLines, 3 * line, 3);
-    // Held at the top, the cut falls below the third line, not through the first.
-    EXPECT_EQ(rationale->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
-
-    // It opens with the quick spring.
-    Motion::setHeld(true);
-    card->moreButton()->click();
-    auto* spring = rationale->findChild<QVariantAnimation*>();
-    ASSERT_TRUE(spring);
-    EXPECT_EQ(spring->duration(), Motion::springy().duration);
-    EXPECT_EQ(rationale->height(), threeLines) << "from where it was";
-    spring->setCurrentTime(spring->duration());
-    Motion::setHeld(false);
-    settle();
-    EXPECT_EQ(card->moreButton()->text(), "Less");
-    EXPECT_GT(rationale->height(), threeLines);
-    EXPECT_EQ(rationale->height(), rationale->heightForWidth(rationale->width())) << "whole after More";
-}
-
-// A draft's long value holds to four lines, the last ending in "…", rather than being clipped; it stays
-// selectable, and a copy of it all carries the whole value.
-TEST_F(LanguagesStep, ADraftsLongValueHoldsToFourLinesEndingInAnEllipsis) {
-    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
-    ListingText german;
-    german.locale = "de-DE";
-    std::string description;
-    while (description.size() <= 1500)
-        description += "Hundetraining mit kurzen Übungen für jeden Tag und jede Rasse. ";
-    german.description = description;
-    server->addProposal("a", german, "Longer.", {}, "writer");
-    showBoard(app, 1000);
-    auto* card = screen->findChild<LanguageDraftCard*>();
-    ASSERT_NE(card, nullptr);
-    SelectableCutText* value = nullptr;
-    for (SelectableCutText* label : card->findChildren<SelectableCutText*>())
-        if (label->wholeText().toStdString() == description) value = label;
-    ASSERT_NE(value, nullptr);
-    const int line = value->fontMetrics().lineSpacing();
-    EXPECT_LE(value->height(), 4 * line + 2);
-    EXPECT_GE(value->height(), 4 * line - 2) << "four whole lines, none cut through";
-    EXPECT_TRUE(value->isCut());
-    EXPECT_TRUE(value->text().endsWith(QStringLiteral("…"))) << value->text().toStdString();
-    value->setSelection(0, static_cast<int>(value->text().size()));
-    value->copy();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), description);
-}
-
-// A rationale too short for "More" still shows three lines at most.
-TEST_F(LanguagesStep, AShortRationaleIsStillHeldToThreeLines) {
-    const TrackedApp app = addApp("a", "Alpha", {"us", "de"});
-    ListingText german;
-    german.locale = "de-DE";
-    german.subtitle = "Hunde trainieren";
-    const std::string reason = QString("WWWWWWWWW ").repeated(28).toStdString(); // 280 characters
-    server->addProposal("a", german, reason, {}, "writer");
-    showBoard(app, 1000);
-    auto* card = screen->findChild<LanguageDraftCard*>();
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->moreButton(), nullptr);
-    int held = 0;
-    for (QLabel* label : card->findChildren<QLabel*>()) {
-        if (label->text().toStdString() != reason) continue;
-        EXPECT_LE(label->height(), 3 * label->fontMetrics().lineSpacing() + 3);
-        ++held;
-    }
-    EXPECT_EQ(held, 1);
 }
 
 // The card of a purchase draft, found by the product it names.

@@ -12,11 +12,11 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/mainlanguage/EditDraftSheet.h"
 #include "app/ui/mainlanguage/KeywordChips.h"
+#include "app/ui/mainlanguage/LastReviewBanner.h"
 #include "app/ui/mainlanguage/ListingFieldsDiff.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
 #include "app/ui/mainlanguage/MarkedText.h"
-#include "app/ui/overview/LastReviewBanner.h"
-#include "app/ui/overview/WordPlanBoard.h"
+#include "app/ui/mainlanguage/WordPlanBoard.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -482,6 +482,9 @@ TEST_F(MainLanguageStep, ReviewLessonLeadsAndWordPlanSitsAboveTheWordRanks) {
     EXPECT_EQ(screen->findChild<LastReviewBanner*>(), banner);
     ASSERT_NE(screen->findChild<AgentPrompt*>(), nullptr);
     EXPECT_LT(top(plan), top(screen->findChild<AgentPrompt*>())) << "the agent task stays last";
+
+    banner->seeReviewButton().click();
+    EXPECT_EQ(model().step(), Step::review) << "the lesson leads to its review";
 }
 
 TEST(ListingDiffWidgets, MarksFollowTheWordDiff) {

@@ -1,6 +1,7 @@
 #include "BelowProbe.h"
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
 #include "app/ui/components/AdviceList.h"
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/InfoTip.h"
@@ -63,7 +64,7 @@ protected:
 TEST_F(AuditCardTest, CutGridOpenedCountryAndShowAllOutliveModelChanges) {
     startModel();
     fillAudit(17);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1200);
     card.refresh();
     EXPECT_EQ(card.grid().tiles().size(), 12u);
@@ -108,7 +109,7 @@ TEST_F(AuditCardTest, CutGridOpenedCountryAndShowAllOutliveModelChanges) {
 TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
     startModel();
     fillAudit(3);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1200);
     card.refresh();
     card.show();
@@ -158,7 +159,7 @@ TEST_F(AuditCardTest, TilesAreButtonsForTheKeyboardAndScreenReaders) {
 TEST_F(AuditCardTest, TheScoresInfoTipIsNamedByTheScore) {
     startModel();
     fillAudit(3);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.refresh();
     const auto tips = card.findChildren<InfoTip*>();
     ASSERT_FALSE(tips.isEmpty());
@@ -169,7 +170,7 @@ TEST_F(AuditCardTest, TheScoresInfoTipIsNamedByTheScore) {
 TEST_F(AuditCardTest, AnotherCountryRisesInWhileTheOneBeforeFadesOutWhereItStood) {
     startModel();
     fillAudit(3);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1200);
     card.refresh();
     card.show();
@@ -213,7 +214,7 @@ TEST_F(AuditCardTest, AnotherCountrysDetailMovesTheRoomToItsHeightWithTheSpring)
     ScoreCache& cache = stage().scoreCacheForFilling();
     cache.audit = audit;
     cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
-    auto* card = new AuditCard(model());
+    auto* card = new AuditCard(model().keywords());
     card->refresh();
     BelowProbe page(card, {800, 1600});
     page.runTo(1);
@@ -234,7 +235,7 @@ TEST_F(AuditCardTest, AnotherCountrysDetailMovesTheRoomToItsHeightWithTheSpring)
 TEST_F(AuditCardTest, ShowingEveryCountryGrowsTheGridWithTheToggleSpring) {
     startModel();
     fillAudit(17);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1600);
     card.refresh();
     card.show();
@@ -262,7 +263,7 @@ TEST_F(AuditCardTest, ShowingEveryCountryGrowsTheGridWithTheToggleSpring) {
 TEST_F(AuditCardTest, AClickedTileTakesTheSelectionFillWithTheExpandSpring) {
     startModel();
     fillAudit(3);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(800, 1200);
     card.refresh();
     card.show();

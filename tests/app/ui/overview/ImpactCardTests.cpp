@@ -334,7 +334,7 @@ TEST_F(ImpactCardTest, DailySeriesIsReadWithTheImpactOrSaysWhatIsMissing) {
     settle();
     stage().setVendorNumber("8");
     stage().setImpact(impactCardRelease(1));
-    model().loadImpactCard();
+    model().impact().loadImpactCard();
     settle();
     EXPECT_TRUE(model().impact().impactDaily().days.empty());
     EXPECT_EQ(model().impact().impactDaily().missing,
@@ -348,7 +348,7 @@ TEST_F(ImpactCardTest, DailySeriesIsReadWithTheImpactOrSaysWhatIsMissing) {
     row.units = 6;
     row.country = "US";
     server->saveSalesDay("8", "2026-03-11", {row});
-    model().loadImpactCard();
+    model().impact().loadImpactCard();
     settle();
     const auto& days = model().impact().impactDaily().days;
     EXPECT_FALSE(model().impact().impactDaily().missing);

@@ -2,18 +2,21 @@
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/AppModel.h"
+#include "app/model/KeywordsModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
+#include "app/ui/mainlanguage/LastReviewBanner.h"
 #include "app/ui/overview/AuditCard.h"
 #include "app/ui/overview/AuditDetail.h"
 #include "app/ui/overview/CountryScoreGrid.h"
 #include "app/ui/overview/CycleTimeline.h"
 #include "app/ui/overview/EarlierUpdatesChart.h"
 #include "app/ui/overview/ImpactCard.h"
-#include "app/ui/overview/LastReviewBanner.h"
-#include "app/ui/overview/PriceChangesSection.h"
 #include "app/ui/overview/RivalsCard.h"
+#include "app/ui/pricing/PriceChangesSection.h"
 #include "app/ui/table/SortableTable.h"
 #include "app/ui/table/SortableTableModel.h"
 #include "app/ui/table/TableCellDelegate.h"
@@ -73,7 +76,7 @@ TEST_F(OverviewDetailsTest, CardLinksAreSetInTheCalloutFont) {
     EXPECT_EQ(card.showAllButton().text(), "All 9 countries");
     EXPECT_EQ(card.showAllButton().font(), Theme::font(TextStyle::callout));
 
-    LastReviewBanner banner(model());
+    LastReviewBanner banner(model().keywords(), model().portfolio(), model().schedule(), "a");
     EXPECT_EQ(banner.seeReviewButton().font(), Theme::font(TextStyle::callout, QFont::DemiBold));
 }
 
@@ -144,7 +147,7 @@ TEST_F(OverviewDetailsTest, TheGlobeOfAScoreTileExplainsItself) {
     cache.audit = audit;
     cache.draftAudit = std::optional<AuditSummary>();
     cache.auditCard = AuditCardFigures::of(audit, std::nullopt);
-    AuditCard card(model());
+    AuditCard card(model().keywords());
     card.resize(600, 800);
     card.refresh();
     card.show();

@@ -3,19 +3,22 @@
 #include "ModelFixture.h"
 #include "PaintedTexts.h"
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/runtime/Schedule.h"
 #include "app/ui/components/BeforeAfterBars.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/MovementStat.h"
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/impact/ElsewhereBlock.h"
+#include "app/ui/impact/ImpactHero.h"
+#include "app/ui/impact/ImpactSpark.h"
+#include "app/ui/impact/ImpactTileViews.h"
 #include "app/ui/review/CountryDetailPane.h"
 #include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/CountrySummaryCard.h"
-#include "app/ui/review/ElsewhereBlock.h"
-#include "app/ui/review/ImpactHero.h"
-#include "app/ui/review/ImpactSpark.h"
-#include "app/ui/review/ImpactTileViews.h"
 #include "app/ui/visibility/VisibilityCard.h"
 #include "impact/VisibilityImpact.h"
 
@@ -60,7 +63,7 @@ TEST_F(ReviewDetailsTest, TheRanksTileRollsItsCountsWhenTheyChange) {
     settle();
     model().setSelectedAppID(app.id);
     settle();
-    ImpactHero hero(model(), app, release);
+    ImpactHero hero(model().impact(), app, release);
     hero.resize(1200, 500);
     hero.show();
     const auto counts = [&hero] {
@@ -320,7 +323,7 @@ TEST(ElsewhereBlock, AFigureIsHeardWithItsGroupAndItsMeasure) {
 TEST_F(ReviewDetailsTest, TheVisibilityPlaceholderSpacesEachRowByItsKind) {
     const TrackedApp app = addApp("a", "Alpha");
     makeModel();
-    VisibilityCard card(model(), app);
+    VisibilityCard card(model().impact(), model().portfolio(), model().schedule(), app);
     stage().setVisibilityLoading(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(card.blockRow().spacing(), 8) << "reading";

@@ -4,9 +4,9 @@
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/SegmentedPicker.h"
+#include "app/ui/impact/ImpactHeadlineView.h"
 #include "app/ui/review/CountryDetailPane.h"
 #include "app/ui/review/CountryGridView.h"
-#include "app/ui/review/ImpactHeadlineView.h"
 #include "app/ui/review/ReviewScreen.h"
 
 #include <QAbstractButton>

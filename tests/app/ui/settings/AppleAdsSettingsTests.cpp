@@ -312,7 +312,7 @@ TEST_F(AppleAdsKeyActions, ChoosingAnAccountForAKeyFileWritesTheKeyringAndMoving
     std::ofstream(folder.file("apple-ads/config.json"))
         << R"({"clientID":"SEARCHADS.c","teamID":"SEARCHADS.t","keyID":"k1","keyPath":")" << folder.file("key.p8")
         << R"("})";
-    model().connectAppleAds();
+    model().connections().connectAppleAds();
     settle();
     ASSERT_EQ(model().connections().adsSource(), Source::file);
     apple.on("POST", "/auth/oauth2/token",

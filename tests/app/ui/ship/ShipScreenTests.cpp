@@ -196,7 +196,7 @@ TEST_F(ShipView, WhileTheUploadRunsNoDraftMovesBack) {
     EXPECT_FALSE(list->child(1)->state().disabled);
 
     holdWorkers();
-    model().upload();
+    model().ship().upload();
     QCoreApplication::processEvents();
     EXPECT_FALSE(drafts->isEnabled());
     EXPECT_TRUE(list->child(1)->state().disabled);

@@ -60,7 +60,7 @@ TEST_F(ShipShots, TheCheckShowsWhileThePlanIsMadeThenEachSetAndALanguageLeftOutS
 
     // Checked again: only the progress row shows until the plan comes.
     holdLongWorkers();
-    model().refreshShotPlan();
+    model().ship().refreshShotPlan();
     QCoreApplication::processEvents();
     const QString checking = QStringLiteral("Checking screenshots against Apple's sizes\u2026");
     EXPECT_TRUE(shownLabel(*section, checking));
@@ -93,7 +93,7 @@ TEST_F(ShipShots, AnEmptyFolderSaysSoAndAFailedCheckShowsOnlyItsErrorInTheBadCol
 
     api.on("GET", "/v1/appAssetLibraryRefData",
            FakeAppStoreConnect::refusal(403, "FORBIDDEN_ERROR", "Reference data is closed to this key."));
-    model().refreshShotPlan();
+    model().ship().refreshShotPlan();
     settle();
     ASSERT_TRUE(model().ship().shotPlanError());
     const ThemedLabel* error = shownLabel(*section, QString::fromStdString(*model().ship().shotPlanError()));

@@ -57,7 +57,7 @@ TEST_F(VantorAppDetailTest, DownloadsFigureAndHeadlineFollowThePopularThreshold)
 
 TEST_F(VantorAppDetailTest, AMatchingAccountAppStartsTrackingIt) {
     connect();
-    model().setAccountApps(
+    stage().setAccountApps(
         {ASCApp{"555", "Photo Frame: Albums", "com.example.photo", "en-US", std::nullopt}});
     VantorAppDetail other(model(), entry(12, "556"));
     EXPECT_EQ(other.startButton(), nullptr) << "the App Store id must match exactly";

@@ -2,11 +2,14 @@
 // back, updated in place as the model changes.
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
+#include "app/model/ImpactModel.h"
+#include "app/model/PortfolioModel.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/charts/ChartView.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/visibility/CountryTable.h"
 #include "app/ui/visibility/DiagnosisLine.h"
-#include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/visibility/FunnelStrip.h"
 #include "app/ui/visibility/GainsAndDrops.h"
 #include "app/ui/visibility/LanguageComparison.h"
@@ -28,7 +31,8 @@ protected:
         settle();
         model().setSelectedAppID(app.id);
         settle();
-        return std::make_unique<VisibilityCard>(model(), app);
+        return std::make_unique<VisibilityCard>(model().impact(), model().portfolio(), model().schedule(),
+                                                app);
     }
 
     // A card for an app linked to App Store Connect.

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(model().listing());
     }
     void shipScreenshots() {
-        model().setShipScreenshots(true);
+        model().ship().setShipScreenshots(true);
         settle();
         ASSERT_TRUE(model().ship().shotPlan());
     }
@@ -171,7 +171,7 @@ TEST_F(FooterView, TheFooterReadsTheScreenshotPlanAndTheCatalog) {
     ASSERT_FALSE(model().ship().effectiveShotPlan()->sets.empty());
     ASSERT_FALSE(model().ship().effectiveShotPlan()->blockers.empty());
     EXPECT_FALSE(footer.action().isEnabled()) << "the screenshots the owner chose would be left behind";
-    model().setShipScreenshots(false);
+    model().ship().setShipScreenshots(false);
     settle();
     EXPECT_TRUE(footer.action().isEnabled()) << "the text alone may go";
 
@@ -179,7 +179,7 @@ TEST_F(FooterView, TheFooterReadsTheScreenshotPlanAndTheCatalog) {
     const ScopedEnvironment cache("XDG_CACHE_HOME", folder.file("cache"));
     const std::string catalog = folder.file("Localizable.xcstrings");
     std::ofstream(catalog) << R"({"sourceLanguage": "en", "strings": {"Hello": {}}, "version": "1.0"})";
-    model().setStringCatalog(catalog);
+    model().appText().setStringCatalog(catalog);
     settle();
     model().setStep(Step::appText);
     EXPECT_EQ(footer.status().text(), "No translations waiting.");
