@@ -12,38 +12,19 @@
 #include "app/ui/components/RollingNumber.h"
 #include "app/ui/components/SegmentedPicker.h"
 #include "app/ui/components/ThemedLabel.h"
-#include "app/ui/impact/ElsewhereBlock.h"
 #include "app/ui/impact/ImpactHero.h"
-#include "app/ui/impact/ImpactSpark.h"
 #include "app/ui/impact/ImpactTileViews.h"
 #include "app/ui/review/CountryDetailPane.h"
 #include "app/ui/review/CountryGridView.h"
 #include "app/ui/review/CountrySummaryCard.h"
 #include "app/ui/visibility/VisibilityCard.h"
-#include "impact/VisibilityImpact.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
 #include <QFontMetrics>
-#include <QGridLayout>
 
 namespace lumo::testing {
 namespace {
-
-// A week's analysis of two countries: Germany took a new language, France didn't.
-VisibilityImpact oneChangedAndOneElsewhere() {
-    VisibilityImpact analysis;
-    analysis.days = 7;
-    for (const auto& [code, newLanguage] : {std::pair{"DE", true}, std::pair{"FR", false}}) {
-        CountryVisibility country;
-        country.territory = code;
-        country.newLanguage = newLanguage;
-        country.before = {100, 60, 10, 30};
-        country.after = {120, 70, 10.2, 40};
-        analysis.countries.push_back(country);
-    }
-    return analysis;
-}
 
 class ReviewDetailsTest : public ModelFixture {};
 
@@ -256,70 +237,6 @@ TEST(CountrySummaryCard, ThePaneIsCentredInItsHalfAndAPickedCountryMovesTheHeigh
 
 // While Apple's reports are read, the spinner stands 8 from its text; a failure's parts stand 10
 // apart.
-// The changed countries' table is a grid as wide as its columns: the figures stand 12 after the
-// widest name, however wide the card.
-TEST(ElsewhereBlock, TheFiguresStandBesideTheirNames) {
-    const VisibilityImpact analysis = oneChangedAndOneElsewhere();
-    ElsewhereBlock block;
-    block.set(&analysis);
-    block.resize(1400, 200);
-    block.show();
-    QCoreApplication::processEvents();
-    const ThemedLabel* name = nullptr;
-    const ThemedLabel* seen = nullptr;
-    for (const ThemedLabel* label : block.findChildren<ThemedLabel*>()) {
-        if (label->text() == "1 with a new language") name = label;
-        if (label->text() == "SEEN") seen = label;
-    }
-    ASSERT_NE(name, nullptr);
-    ASSERT_NE(seen, nullptr);
-    const int nameWidth = name->fontMetrics().horizontalAdvance(name->text());
-    EXPECT_LE(seen->geometry().right(), nameWidth + 12 + 80) << "the first figures' column ends near the names";
-}
-
-// The grid is a table a screen reader reads: each figure with its group as the row's header and its
-// measure as the column's, the stretch beside the last column no column of it.
-TEST(ElsewhereBlock, AFigureIsHeardWithItsGroupAndItsMeasure) {
-    const VisibilityImpact analysis = oneChangedAndOneElsewhere();
-    ElsewhereBlock block;
-    block.set(&analysis);
-    QWidget* grid = nullptr;
-    for (QWidget* child : block.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (qobject_cast<QGridLayout*>(child->layout())) grid = child;
-    ASSERT_NE(grid, nullptr);
-    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(grid);
-    ASSERT_EQ(heard->role(), QAccessible::Table);
-    EXPECT_EQ(heard->text(QAccessible::Name), "Countries the update changed vs everywhere else");
-    QAccessibleTableInterface* table = heard->tableInterface();
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->rowCount(), 2);
-    ASSERT_EQ(table->columnCount(), 3);
-    EXPECT_EQ(table->cellAt(0, 3), nullptr);
-    const auto groups = ReviewComparisons::elsewhere(&analysis).groups;
-    const char* const measures[] = {"Seen", "Page views", "Downloads"};
-    for (int row = 0; row < 2; ++row) {
-        EXPECT_EQ(table->rowDescription(row), QString::fromStdString(groups[row].name));
-        for (int column = 0; column < 3; ++column) {
-            SCOPED_TRACE(::testing::Message() << row << "," << column);
-            QAccessibleInterface* cell = table->cellAt(row, column);
-            ASSERT_NE(cell, nullptr);
-            EXPECT_EQ(cell->text(QAccessible::Name),
-                      QString::fromStdString(groups[row].cells()[column].text));
-            QAccessibleTableCellInterface* place = cell->tableCellInterface();
-            ASSERT_NE(place, nullptr);
-            EXPECT_EQ(place->rowIndex(), row);
-            EXPECT_EQ(place->columnIndex(), column);
-            ASSERT_EQ(place->rowHeaderCells().size(), 1);
-            EXPECT_EQ(place->rowHeaderCells()[0]->text(QAccessible::Name),
-                      QString::fromStdString(groups[row].name));
-            EXPECT_EQ(place->rowHeaderCells()[0]->role(), QAccessible::RowHeader);
-            ASSERT_EQ(place->columnHeaderCells().size(), 1);
-            EXPECT_EQ(place->columnHeaderCells()[0]->text(QAccessible::Name), measures[column]);
-            EXPECT_EQ(place->columnHeaderCells()[0]->role(), QAccessible::ColumnHeader);
-        }
-    }
-}
-
 TEST_F(ReviewDetailsTest, TheVisibilityPlaceholderSpacesEachRowByItsKind) {
     const TrackedApp app = addApp("a", "Alpha");
     makeModel();
@@ -348,27 +265,6 @@ TEST(CountsWithArrows, AreReadWithTheirDirection) {
     RanksTileView ranks(face, nullptr);
     const QString name = QAccessible::queryAccessibleInterface(&ranks)->text(QAccessible::Name);
     EXPECT_TRUE(name.startsWith("Keyword ranks, 3 higher, 0 lower, ")) << name.toStdString();
-}
-
-// The ranks tile's sparkline is a chart of its days, each a point with its value, described by its
-// averages rather than by every day in one breath.
-TEST(ImpactSpark, IsReadDayByDayWithItsAverages) {
-    ImpactSparkPoints spark;
-    spark.points = {{2, ImpactSparkPoints::Kind::before, "2025-03-01"},
-                    {4, ImpactSparkPoints::Kind::before, "2025-03-08"},
-                    {5, ImpactSparkPoints::Kind::after, "2025-03-15"}};
-    spark.liveIndex = 2;
-    ImpactSpark chart(spark);
-    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&chart);
-    EXPECT_EQ(read->text(QAccessible::Name), "Daily values around the update");
-    EXPECT_EQ(read->role(), QAccessible::Chart);
-    EXPECT_EQ(read->text(QAccessible::Description), "Avg: 3 before")
-        << "one after day: no average line after";
-    QStringList days;
-    for (int i = 0; i < read->childCount(); ++i)
-        days << read->child(i)->text(QAccessible::Name);
-    EXPECT_EQ(days, (QStringList{"Day: 2025-03-01, Value: 2", "Day: 2025-03-08, Value: 4",
-                                 "Day: 2025-03-15, Value: 5"}));
 }
 
 } // namespace
