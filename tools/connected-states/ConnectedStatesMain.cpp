@@ -7,6 +7,7 @@
 // real main window runs over the sample store with every remote service a loopback fake answering
 // with the store's data, so nothing leaves this machine.
 #include "SampleFakes.h"
+#include "SampleSettle.h"
 #include "SampleStore.h"
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
@@ -15,9 +16,7 @@
 #include "app/model/KeywordsModel.h"
 #include "app/model/PricingModel.h"
 #include "app/model/runtime/Schedule.h"
-#include "app/model/runtime/WorkerPool.h"
 #include "app/model/sync/VantorSync.h"
-#include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
@@ -30,13 +29,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -49,22 +46,8 @@ namespace {
 
 constexpr int settleSeconds = 120;
 
-// Runs the event loop until the model's work and every image download have been idle for a quarter
-// of a second (a refresh may take a few turns to start the next load); false when they weren't
-// within the time.
 bool settled(lumo::AppModel& model) {
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < 250) {
-        if (clock.elapsed() > settleSeconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (model.workers().inFlight() > 0 || !lumo::ImageLoader::shared().idle()) quiet.restart();
-        QThread::msleep(5);
-    }
-    return true;
+    return lumo::sample::settled(model, settleSeconds);
 }
 
 // The scroll area `part` is in, if any.

@@ -2,11 +2,8 @@
 #include "SampleStore.h"
 #include "StoreImages.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,11 +22,6 @@ std::vector<bool> shape(const std::string& png) {
 }
 
 TEST(StoreImages, EachCompetitorsScreenshotsHaveADesignOfTheirOwn) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "store-images";
-    static char* argv[] = {name, nullptr};
-    const auto application = std::make_unique<QGuiApplication>(argc, argv);
     const std::vector<Rival> rivals = competitors();
     std::vector<std::vector<bool>> shapes;
     for (std::size_t index = 0; index < rivals.size(); ++index)
