@@ -95,6 +95,19 @@ void SampleFakes::serveAppStoreConnect() {
     }
     api_.acceptEdit("POST", "/v1/appInfoLocalizations");
     api_.acceptEdit("POST", "/v1/appStoreVersionLocalizations");
+    // The build of the version in preparation, uploaded with its texts and attached to it.
+    const std::string build = "sample-build";
+    json uploaded = FakeAppStoreConnect::resource(
+        "builds", build,
+        {{"version", "41"},
+         {"processingState", "VALID"},
+         {"uploadedDate", ISO8601::format(SystemClock::shared().now() - 2 * 86'400)}});
+    uploaded["relationships"] = {{"preReleaseVersion", {{"data", {{"type", "preReleaseVersions"}, {"id", "pre-2.6"}}}}}};
+    api_.document("/v1/builds",
+                  {{"data", json::array({uploaded})},
+                   {"included", json::array({FakeAppStoreConnect::resource("preReleaseVersions", "pre-2.6",
+                                                                           {{"version", preparedVersion}})})}});
+    api_.document("/v1/appStoreVersions/v1/relationships/build", {{"data", {{"type", "builds"}, {"id", build}}}});
     testing::ScriptedApp::purchases(
         api_, busiestASCID,
         {FakeAppStoreConnect::resource("inAppPurchases", lifetimePurchase.id,

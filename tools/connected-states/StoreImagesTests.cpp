@@ -35,5 +35,16 @@ TEST(StoreImages, EachCompetitorsScreenshotsHaveADesignOfTheirOwn) {
         }
 }
 
+// A screenshot shows a game in play: no two competitors show the same clocks on any of their screens.
+TEST(StoreImages, EachCompetitorsClocksShowAGameOfItsOwn) {
+    const std::size_t rivals = competitors().size();
+    ASSERT_GT(rivals, 4u);
+    for (int screen = 0; screen < StoreImages::screens; ++screen)
+        for (std::size_t a = 0; a < rivals; ++a)
+            for (std::size_t b = a + 1; b < rivals; ++b)
+                EXPECT_NE(StoreImages::clockTimes(a, screen), StoreImages::clockTimes(b, screen))
+                    << "competitors " << a << " and " << b << " on screen " << screen;
+}
+
 } // namespace
 } // namespace lumo::sample

@@ -371,7 +371,7 @@ struct Writer {
             std::vector<VisibilityRow> engagement;
             std::vector<VisibilityRow> downloads;
             for (int ago = 365 - month * 30; ago > std::max(2, 365 - (month + 1) * 30); --ago)
-                for (size_t c = 0; c < 12; ++c) {
+                for (size_t c = 0; c < countries.size(); ++c) {
                     const std::string territory = upper(countries[c]);
                     for (size_t s = 0; s < sources.size(); ++s) {
                         const double scale = releaseLift(ago) * 900.0 / (1 + c * 0.5) / (1 + s * 1.5);
@@ -443,10 +443,10 @@ struct Writer {
         clock.set(now - 6 * 3600);
         store.addProposal(
             busiestApp, text,
-            "\"Game timer\" in the name and \"chess timer\" in the subtitle cover the searches the app "
-            "misses today. The keyword field swaps single words for the phrases that rank in the top 20 "
-            "(speed clock, game stopwatch, club clock) and drops chess, clock and timer, which the name "
-            "and subtitle already count. The description leads with the same words.",
+            "\"Game timer\" in the name and \"chess timer\" in the subtitle hold the searches the app "
+            "leads today, which frees the keyword field: it swaps single words for the phrases that rank "
+            "in the top 20 (speed clock, game stopwatch, club clock) and drops chess, clock and timer, "
+            "which the name and subtitle already count. The description leads with the same words.",
             keywords, claudeAgent);
     }
 
