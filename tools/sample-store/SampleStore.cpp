@@ -547,12 +547,14 @@ struct Writer {
             copy.sets.emplace(locale, std::move(set));
         }
         ScreenshotCopy::save(copy, busiestApp, store, now);
-        // The owner's English needs two agents' oks; the German, its writer being Claude, Codex's.
+        // The owner's English needs two agents' oks; the German and the French, their writer being
+        // Claude, Codex's. The finished screenshots are of these three.
         const double reviewed = std::floor(now - day);
         for (SampleAgent* reviewer : {&claude, &codex})
             reviewer->review(busiestApp, {{{"screenshot_locale", "en-US"}, {"version", 1}, {"verdict", "ok"}}},
                              reviewed);
-        codex.review(busiestApp, {{{"screenshot_locale", "de-DE"}, {"version", 1}, {"verdict", "ok"}}}, reviewed);
+        for (const char* locale : {"de-DE", "fr-FR"})
+            codex.review(busiestApp, {{{"screenshot_locale", locale}, {"version", 1}, {"verdict", "ok"}}}, reviewed);
     }
 
     void stringDrafts() {

@@ -513,6 +513,20 @@ TEST_F(SampleStoreCheck, AgentActivityIsWhatTheServersLog) {
     }
 }
 
+// Finished screenshots are drawn from words that passed review: a language's images are ready only
+// once its words are.
+TEST_F(SampleStoreCheck, FinishedScreenshotsAreOfApprovedWords) {
+    const ScreenshotCopy copy = ScreenshotCopy::load(busiestApp, store);
+    std::set<std::string> pictured;
+    for (const SampleScreenshot& shot : sampleScreenshots())
+        if (const std::string folder = shot.file.begin()->string(); folder != "captures") pictured.insert(folder);
+    ASSERT_GT(pictured.size(), 2u);
+    for (const std::string& locale : pictured) {
+        const auto set = copy.sets.find(locale);
+        EXPECT_TRUE(set != copy.sets.end() && set->second.isApproved()) << locale << "'s words aren't approved";
+    }
+}
+
 // The finished images show the words they were made from: the review an agent runs finds nothing to fix.
 TEST_F(SampleStoreCheck, TheFinishedScreenshotsPassTheirOwnReview) {
     const std::string answer = callProgram("review_screenshots", {{"app_id", busiestApp}});
