@@ -2,7 +2,8 @@
 // step with its suggestions (pricing-connected, and pricing-whole-connected), the main language beside its
 // live listing (english-connected, and english-draft: the whole step), the overview's visibility card
 // (visibility-connected), the competitors' screenshots (screenshots-competitors-connected, and the
-// whole card: screenshots-competitors-whole-connected) and
+// whole card: screenshots-competitors-whole-connected), the languages step's reach of the live
+// listing (languages-reach-connected), the ship step with the version's build (ship-connected) and
 // Settings' account tab signed in (settings-account-connected); with NAME, only that picture. The
 // real main window runs over the sample store with every remote service a loopback fake answering
 // with the store's data, so nothing leaves this machine.
@@ -15,6 +16,7 @@
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/sync/VantorSync.h"
 #include "app/ui/components/Motion.h"
@@ -210,6 +212,10 @@ int main(int argc, char** argv) {
         [&] { return model.keywords().rivalShots().size() > 1 && !model.keywords().rivalShotsError(); }, "screenshotsCompetitors");
     // Every competitor the card shows, with their screenshots.
     pictures.whole<lumo::CompareShots>(lumo::Step::screenshots, "screenshots-competitors-whole-connected");
+    pictures.step(
+        lumo::Step::languages, "languages-reach-connected",
+        [&] { return model.listing() && !model.listingError(); }, "reachCard");
+    pictures.step(lumo::Step::ship, "ship-connected", [&] { return !model.ship().builds().empty(); });
 
     if (!pictures.wanted("settings-account-connected")) return pictures.status();
     lumo::SettingsWindow settingsWindow(model);
