@@ -39,7 +39,7 @@ void drawClock(QPainter& painter, const QRect& area, const QString& time, bool l
     painter.setBrush(lit ? colour : QColor(40, 40, 46));
     painter.drawRoundedRect(area, 28, 28);
     painter.setPen(lit ? Qt::white : QColor(190, 190, 196));
-    // As large as the face holds the longest time, "60:00".
+    // As large as the face holds the longest time, "15:00".
     painter.setFont(font(std::min(area.height() / 3, area.width() / 4), true));
     painter.drawText(area, Qt::AlignCenter, time);
 }
@@ -62,8 +62,9 @@ std::string StoreImages::icon(const std::string& name, std::size_t index) {
 }
 
 std::array<std::string, 2> StoreImages::clockTimes(std::size_t index, int screen) {
-    static const std::array<int, 7> controls{3, 5, 10, 15, 25, 30, 60}; // minutes
-    const int total = controls[(index * 3 + static_cast<std::size_t>(screen)) % controls.size()] * 60;
+    // The screen's time control, in minutes: the one the list of saved controls marks.
+    static const std::array<int, screens> controls{3, 5, 10, 15};
+    const int total = controls[static_cast<std::size_t>(screen % screens)] * 60;
     // Seconds each side has used, a different game on every screen of every app.
     const auto used = [&](std::size_t step, std::size_t offset) {
         return static_cast<int>((index * step + static_cast<std::size_t>(screen) * 37 + offset) %
