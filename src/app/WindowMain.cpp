@@ -185,10 +185,16 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
 }
 
 // Says why the window can't open, on the terminal and, unless nobody is there to close it (a
-// pictured window), in a dialog; the process's exit status.
+// pictured window), in a dialog; the process's exit status. The dialog runs in the application's
+// own event loop, the one a signal to end quits.
 int refuseToStart(const std::string& text, bool pictured) {
     std::fprintf(stderr, "%s\n", text.c_str());
-    if (!pictured) QMessageBox::critical(nullptr, QStringLiteral("Vantor Lumo"), QString::fromStdString(text));
+    if (pictured) return 1;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantor Lumo"), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    QObject::connect(&box, &QMessageBox::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    box.open();
+    QApplication::exec();
     return 1;
 }
 
