@@ -21,11 +21,8 @@ namespace lumo {
 namespace {
 
 std::vector<Rival> storedRivals(LumoStore& store, const std::string& appID) {
-    try {
-        return Rivals::decode(store.appSetting(appID, Rivals::settingKey));
-    } catch (const std::exception&) {
-        return {};
-    }
+    return readOrEmpty<std::vector<Rival>>(
+        [&] { return Rivals::decode(store.appSetting(appID, Rivals::settingKey)); });
 }
 
 bool watches(const std::vector<Rival>& rivals, int64_t id) {

@@ -1,0 +1,57 @@
+// A read that meets a damaged store says so, in the one sentence about the damage: shown as
+// nothing, the damage would read as an app without rivals or a go-live day of a made-up version.
+#include "ModelFixture.h"
+#include "app/model/AppModel.h"
+#include "app/model/PortfolioModel.h"
+#include "store/StoreError.h"
+
+#include <QSignalSpy>
+#include <functional>
+
+namespace lumo::testing {
+namespace {
+
+struct DamagedRead {
+    const char* setting;
+    // Whether the owner has the app selected before the damage, and what they do then that reads
+    // the setting.
+    bool selectedBefore;
+    std::function<void(AppModel&)> act;
+};
+
+void PrintTo(const DamagedRead& read, std::ostream* out) {
+    *out << read.setting;
+}
+
+class StoreDamageReads : public ModelFixture, public ::testing::WithParamInterface<DamagedRead> {};
+
+TEST_P(StoreDamageReads, LetTheStoresDamageThroughToItsSentence) {
+    const DamagedRead& read = GetParam();
+    addApp("chess", "Chess Clock");
+    addApp("tides", "Tide Tables");
+    AppModel& model = makeModel();
+    model.start();
+    settle();
+    model.setSelectedAppID(read.selectedBefore ? std::optional<std::string>("chess") : std::nullopt);
+    settle();
+    const std::string damage = StoreError::damaged(folder.file("Lumo.sqlite")).description();
+    ASSERT_NE(model.message(), damage) << "the store was damaged before the read";
+    QSignalSpy said(&model, &AppModel::storeDamaged);
+    damageSetting("chess", read.setting);
+    read.act(model);
+    settle();
+    EXPECT_EQ(model.message(), damage);
+    EXPECT_EQ(said.count(), 1);
+}
+
+const auto selectChess = [](AppModel& model) { model.setSelectedAppID(std::string("chess")); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, StoreDamageReads,
+    ::testing::Values(DamagedRead{"rivals", false, selectChess},
+                      DamagedRead{"uploadedVersion", true,
+                                  [](AppModel& model) { model.portfolio().recordGoLive(1.7e9); }}),
+    [](const ::testing::TestParamInfo<DamagedRead>& info) { return std::string(info.param.setting); });
+
+} // namespace
+} // namespace lumo::testing
