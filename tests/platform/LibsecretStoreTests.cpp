@@ -120,7 +120,8 @@ TEST(LibsecretStoreWithoutService, SavingFailsAndNothingIsWritten) {
                      "on this computer. Start your desktop's keyring and try again.");
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
-    EXPECT_EQ(sessions.load(), std::nullopt) << "no keyring holds no session";
+    // Unreachable is no keyring without a session: the member may be signed in on the desktop.
+    EXPECT_THROW(sessions.load(), lumo::MemberAuthError);
 
     if (previous)
         setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
