@@ -20,7 +20,8 @@ TEST(TestLocale, ARunUnderALocaleThisMachineLacksFailsAndSaysSo) {
     const int status = pclose(run);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;
-    EXPECT_NE(output.find("The locale xx_XX.UTF-8 isn't installed on this machine"), std::string::npos) << output;
+    EXPECT_NE(output.find("The locale xx_XX.UTF-8 isn't installed on this machine"), std::string::npos)
+        << output;
 }
 
 } // namespace

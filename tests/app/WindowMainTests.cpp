@@ -106,8 +106,8 @@ TEST(WindowMain, APicturedWindowOnAStoreDamagedInsideEndsWithItsSentence) {
 // started would outlive it. The toolkit looks for a bus only on a real display, so the window runs
 // on one of its own.
 TEST(WindowMain, StartsNoSessionBusWhereThereIsNone) {
-    const std::string command = std::string("sh '") + LUMO_SOURCE_DIR + "/tests/app/with-no-session-bus.sh' '" +
-                                LUMO_BINARY + "' 2>&1";
+    const std::string command = std::string("sh '") + LUMO_SOURCE_DIR +
+                                "/tests/app/with-no-session-bus.sh' '" + LUMO_BINARY + "' 2>&1";
     std::string output;
     FILE* run = popen(command.c_str(), "r");
     ASSERT_NE(run, nullptr);

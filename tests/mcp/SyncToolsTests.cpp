@@ -103,8 +103,9 @@ TEST_F(SyncToolsTest, SyncAppFailures) {
         std::string answer;
     } reads[] = {
         {std::nullopt, "Sign in with Vantor first."},
-        {SecretStoreError::unavailable, "The device-only session could not be read: no keyring service can be "
-                                        "reached on this computer. Start your desktop's keyring and try again."},
+        {SecretStoreError::unavailable,
+         "The device-only session could not be read: no keyring service can be "
+         "reached on this computer. Start your desktop's keyring and try again."},
         {SecretStoreError::locked,
          "The device-only session could not be read: the keyring is locked. Unlock it and try again."},
     };

@@ -132,7 +132,8 @@ TEST(LibsecretStoreWithoutService, SavingFailsAndNothingIsWritten) {
 // A running service with nowhere to keep new items: the member learns to make a keyring, not that
 // none can be reached.
 TEST(LibsecretStoreWithoutAKeyring, SavingSaysThereIsNoDefaultCollection) {
-    if (!secretServiceRuns("without-default")) GTEST_SKIP() << "needs the test's own keyring-less Secret Service";
+    if (!secretServiceRuns("without-default"))
+        GTEST_SKIP() << "needs the test's own keyring-less Secret Service";
     lumo::SecretServiceStore store;
     try {
         store.write("lumo.test", "a", "Test item", "secret");

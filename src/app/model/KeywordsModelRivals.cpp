@@ -113,7 +113,8 @@ QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
             [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
     } catch (const std::exception& error) {
         if (ticket.current())
-            setRivalError("Couldn't look up app " + std::to_string(storeID) + " on the App Store; watch it again once it can be reached. " + error.what());
+            setRivalError("Couldn't look up app " + std::to_string(storeID) +
+                          " on the App Store; watch it again once it can be reached. " + error.what());
         co_return false;
     }
     if (found.empty()) {

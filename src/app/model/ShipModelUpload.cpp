@@ -74,8 +74,9 @@ bool uploadHasPriceStep(const std::vector<UploadStep>& steps, const std::string&
 std::optional<std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>>
 storedOpenDrafts(LumoStore& store, const std::string& appID) {
     const std::vector<std::string> open{"draft", "approved"};
-    return readOrEmpty<std::optional<std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>>>(
-        [&] { return std::optional(std::pair(store.proposals(appID, open), store.purchaseDrafts(appID, open))); });
+    return readOrEmpty<std::optional<std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>>>([&] {
+        return std::optional(std::pair(store.proposals(appID, open), store.purchaseDrafts(appID, open)));
+    });
 }
 
 // Named in the outcome when the run left a draft unmarked because it changed while the run sent it.

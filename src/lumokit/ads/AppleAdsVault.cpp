@@ -129,8 +129,8 @@ void AppleAdsVault::save(const AppleAdsCredentials& credentials) const {
     try {
         secrets_.write(itemService, itemAccount, itemLabel, data);
     } catch (const SecretStoreError& error) {
-        throw SecretStoreError(error.status(),
-                               std::string("The Apple Ads key wasn't saved: ") + SecretStoreError::problem(error.status()));
+        throw SecretStoreError(error.status(), std::string("The Apple Ads key wasn't saved: ") +
+                                                   SecretStoreError::problem(error.status()));
     }
 }
 

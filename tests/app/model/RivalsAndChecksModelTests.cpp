@@ -106,8 +106,9 @@ TEST_F(PublicStoreModel, AFailedWatchOrUnwatchSaysSoAndShowsWhatIsStored) {
 
     model().keywords().unwatchRival(7);
     settle();
-    EXPECT_EQ(model().message(), "Couldn't stop watching Agent's Pick; remove it again. Lumo's database refused "
-                                 "the change: the disk is full.");
+    EXPECT_EQ(model().message(),
+              "Couldn't stop watching Agent's Pick; remove it again. Lumo's database refused "
+              "the change: the disk is full.");
     EXPECT_EQ(model().keywords().rivals(), (std::vector<Rival>{{7, "Agent's Pick"}}));
     EXPECT_EQ(Rivals::decode(server->appSetting("a", Rivals::settingKey)), model().keywords().rivals());
 

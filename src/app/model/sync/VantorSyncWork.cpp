@@ -1,14 +1,14 @@
 // The workspace copy: pushes, the count of what waits, the schedule, restore and comparison. The
 // engine's calls run on workers (the long lane: a push or a count of a big store takes seconds);
 // the controller's fields change on the GUI thread only.
+#include "account/SyncError.h"
+#include "account/SyncTime.h"
 #include "app/model/runtime/FreedMemory.h"
 #include "app/model/runtime/LowPriority.h"
 #include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
 #include "app/model/sync/SyncStatusTexts.h"
 #include "app/model/sync/VantorSync.h"
-#include "app/model/runtime/WorkerPool.h"
-#include "account/SyncError.h"
-#include "account/SyncTime.h"
 #include "store/LumoStore.h"
 #include "sync/SyncEngine.h"
 #include "sync/VantorSyncTransport.h"

@@ -35,7 +35,8 @@ struct FirstAppDamagedStore {
     }
 };
 
-QCoro::Task<std::string> readHeldApp(WorkerPool& workers, FirstAppDamagedStore& store, const std::string& appID, bool first) {
+QCoro::Task<std::string> readHeldApp(WorkerPool& workers, FirstAppDamagedStore& store,
+                                     const std::string& appID, bool first) {
     co_return co_await workers.run([&] { return store.read(appID, first); });
 }
 
@@ -76,8 +77,9 @@ TEST(AwaitEvery, ADamagedReadPassesOnlyOnceEveryOtherReadHasEnded) {
     ASSERT_TRUE(reload.error.has_value());
     EXPECT_EQ(*reload.error, StoreError::damaged("/s/Lumo.sqlite").description());
     EXPECT_EQ(reload.runningAtError, 0) << "the damage passed while reads still ran over the app list";
-    EXPECT_EQ(reload.applied, (std::vector<std::string>{"figures of tides", "figures of notes", "figures of birds",
-                                                        "figures of maps", "figures of clock"}));
+    EXPECT_EQ(reload.applied,
+              (std::vector<std::string>{"figures of tides", "figures of notes", "figures of birds",
+                                        "figures of maps", "figures of clock"}));
 }
 
 } // namespace

@@ -340,8 +340,10 @@ TEST_F(VantorSyncModel, TheCountRunsInTheBackground) {
     sync().load();
     // The window's other work ends; the held count is all that is left, out of a picture's sight.
     const WorkerPool& workers = model().workers();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return workers.inFlight() == 1 && workers.inFlightInForeground() == 0; }))
-        << workers.inFlight() << " in flight, " << workers.inFlightInForeground() << " a picture waits for";
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return workers.inFlight() == 1 && workers.inFlightInForeground() == 0;
+    })) << workers.inFlight()
+        << " in flight, " << workers.inFlightInForeground() << " a picture waits for";
     release();
     settle();
     EXPECT_EQ(sync().pending(), (SyncPending{1, 0, 1}));

@@ -165,7 +165,8 @@ TEST_F(WindowEnding, AWindowThatRefusesToStartQuitsOnASignalToEnd) {
     std::ofstream(folder.file("Lumo.sqlite"), std::ios::trunc) << std::string(4096, '\0');
     ChildProcess window(program({LUMO_BINARY}));
     ASSERT_TRUE(becomes([&] {
-        return log().find(folder.file("Lumo.sqlite")) != std::string::npos && catchesSignal(window.id(), SIGTERM);
+        return log().find(folder.file("Lumo.sqlite")) != std::string::npos &&
+               catchesSignal(window.id(), SIGTERM);
     })) << log();
     ::kill(window.id(), SIGTERM);
     const auto ending = window.wait(10);
