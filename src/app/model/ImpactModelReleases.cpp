@@ -94,13 +94,8 @@ QCoro::Task<> ImpactModel::measureSelectedReleases(TrackedApp app, SelectionTick
     std::optional<ReleaseImpact> impact =
         co_await releaseImpact(app, current, true, std::nullopt, std::nullopt);
 
-    std::vector<Release> releases = co_await ctx_.workers.run([store, &app] {
-        try {
-            return store->releases(app.id);
-        } catch (const std::exception&) {
-            return std::vector<Release>{};
-        }
-    });
+    std::vector<Release> releases = co_await readOrEmpty<std::vector<Release>>(
+        ctx_.workers, [store, &app] { return store->releases(app.id); });
     std::stable_sort(releases.begin(), releases.end(),
                      [](const Release& a, const Release& b) { return a.liveAt > b.liveAt; });
     std::vector<ReleaseImpact> history;

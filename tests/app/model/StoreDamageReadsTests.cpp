@@ -1,5 +1,6 @@
 // A read that meets a damaged store says so, in the one sentence about the damage: shown as
-// nothing, the damage would read as an app without rivals or a go-live day of a made-up version.
+// nothing, the damage would read as an app without rivals, a go-live day of a made-up version or
+// an update without sales.
 #include "ModelFixture.h"
 #include "app/model/AppModel.h"
 #include "app/model/PortfolioModel.h"
@@ -17,6 +18,8 @@ struct DamagedRead {
     // the setting.
     bool selectedBefore;
     std::function<void(AppModel&)> act;
+    // What the store holds besides, for the read to be reached.
+    std::function<void(LumoStore&, double now)> stage = [](LumoStore&, double) {};
 };
 
 void PrintTo(const DamagedRead& read, std::ostream* out) {
@@ -29,6 +32,7 @@ TEST_P(StoreDamageReads, LetTheStoresDamageThroughToItsSentence) {
     const DamagedRead& read = GetParam();
     addApp("chess", "Chess Clock");
     addApp("tides", "Tide Tables");
+    read.stage(*server, schedule.now());
     AppModel& model = makeModel();
     model.start();
     settle();
@@ -50,7 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
     Reads, StoreDamageReads,
     ::testing::Values(DamagedRead{"rivals", false, selectChess},
                       DamagedRead{"uploadedVersion", true,
-                                  [](AppModel& model) { model.portfolio().recordGoLive(1.7e9); }}),
+                                  [](AppModel& model) { model.portfolio().recordGoLive(1.7e9); }},
+                      // The impact of the app's update, measured from its sales reports.
+                      DamagedRead{"sku", false, selectChess,
+                                  [](LumoStore& store, double now) {
+                                      store.setSetting("vendorNumber", "8123");
+                                      store.saveRelease("chess", "2.5", now - 20 * 86400, "owner", std::nullopt);
+                                  }}),
     [](const ::testing::TestParamInfo<DamagedRead>& info) { return std::string(info.param.setting); });
 
 } // namespace
