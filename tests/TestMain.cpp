@@ -4,8 +4,8 @@
 // and marks the process (and the programs it starts) as a test run, which the loopback fakes need.
 #include "base/OpenMPThreadLimit.h"
 #include "base/TestRun.h"
+#include "fakes/TestLocale.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
     setenv(lumo::TestRun::variable, "1", 1);
     tzset();
-    std::setlocale(LC_ALL, "");
+    if (!lumo::testing::takeEnvironmentLocale()) return 1;
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
     ::testing::InitGoogleTest(&argc, argv);

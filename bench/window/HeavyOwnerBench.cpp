@@ -13,7 +13,9 @@
 // against the sample.
 // HeavyOwnerSyncingWindow: the grown store with every record synced, opened signed in with the
 // workspace copy off and on, side by side; with it on, counted_s is the time until the count of
-// what waits arrived and run_peak_MB takes in the count.
+// what waits arrived and run_peak_MB takes in the count. counted_held_MB is the memory the window
+// still holds once the count is in (with the copy off, at the same point of the run), and
+// pictured_s the real program's pictured start (LUMO_SNAPSHOT) on the store, until it exits.
 #include "BenchApplication.h"
 #include "BenchWindow.h"
 #include "HeavyOwnerStore.h"
@@ -124,10 +126,10 @@ void HeavyOwnerWindowOneStore(benchmark::State& state) {
         window.settle();
     const double counted = static_cast<double>(lumo::bench::monotonicNanoseconds() - started) / 1e9;
     std::printf("%s start_s=%f cpu_s=%f peak_MB=%f held_MB=%f select_ms=%f stall_ms=%f run_peak_MB=%f "
-                "counted_s=%f stall_step=%s\n",
+                "counted_s=%f counted_held_MB=%f stall_step=%s\n",
                 figuresMark, static_cast<double>(settled - started) / 1e9,
                 seconds(usage.ru_utime) + seconds(usage.ru_stime), peak, held, median(selections), stall,
-                memoryMB("VmHWM"), copyOn ? counted : 0.0, stallStep.c_str());
+                memoryMB("VmHWM"), copyOn ? counted : 0.0, memoryMB("VmRSS"), stallStep.c_str());
     std::fflush(stdout);
 }
 
@@ -299,6 +301,38 @@ void setCopy(const std::string& path, bool on) {
                                      on ? std::optional<std::string>("1") : std::nullopt);
 }
 
+// The real program pictured on the store, signed in through a token as the bench's window is: the
+// seconds from its start until it has written the picture and ended.
+double picturedSeconds(const std::string& store, const std::string& folder) {
+    const std::string picture = folder + "/picture.png";
+    std::filesystem::remove(picture);
+    const std::vector<std::string> chosen{"QT_QPA_PLATFORM=offscreen",
+                                          "LUMO_UNDER_TEST=1",
+                                          "LUMO_DB=" + store,
+                                          "LUMO_SNAPSHOT=" + picture,
+                                          std::string("LUMO_SNAPSHOT_APP=") + lumo::sample::busiestApp,
+                                          "LUMO_SNAPSHOT_SETTLE=120",
+                                          "LUMO_VANTOR_URL=http://127.0.0.1:9",
+                                          "LUMO_VANTOR_TOKEN=sample-member",
+                                          "XDG_CONFIG_HOME=" + folder,
+                                          "XDG_CACHE_HOME=" + folder,
+                                          "XDG_DATA_HOME=" + folder};
+    // The first entry of a name is the one the program reads: the chosen ones replace the bench's.
+    std::vector<std::string> environment;
+    for (const std::string& entry : lumo::bench::currentEnvironment())
+        if (std::none_of(chosen.begin(), chosen.end(), [&](const std::string& set) {
+                return entry.starts_with(set.substr(0, set.find('=') + 1));
+            }))
+            environment.push_back(entry);
+    environment.insert(environment.end(), chosen.begin(), chosen.end());
+    const auto start = lumo::bench::BenchClock::now();
+    lumo::bench::outputOf(LUMO_BINARY, {}, environment);
+    const double elapsed = lumo::bench::millisecondsSince(start) / 1000;
+    if (!std::filesystem::exists(picture))
+        throw std::runtime_error("the pictured window on " + store + " failed");
+    return elapsed;
+}
+
 // Rounds of the copy off and on, side by side, at the scale in the argument.
 void HeavyOwnerSyncingWindow(benchmark::State& state) {
     lumo::bench::ensureApplication();
@@ -308,7 +342,7 @@ void HeavyOwnerSyncingWindow(benchmark::State& state) {
     const std::string store = (std::filesystem::path(folder.path()) / "Lumo.sqlite").string();
     lumo::bench::writeHeavyOwnerStore(store, lumo::bench::HeavyOwnerShape::times(times), now);
     markEverythingSynced(store, now);
-    const char* const names[] = {"start_s", "peak_MB", "run_peak_MB", "counted_s"};
+    const char* const names[] = {"start_s", "peak_MB", "run_peak_MB", "counted_s", "counted_held_MB"};
     std::map<bool, std::map<std::string, std::vector<double>>> rounds;
     for (auto _ : state) {
         for (const bool on : {false, true}) {
@@ -316,18 +350,20 @@ void HeavyOwnerSyncingWindow(benchmark::State& state) {
             Figures figures = figuresOf(store);
             for (const char* name : names)
                 rounds[on][name].push_back(std::stod(figures[name]));
+            rounds[on]["pictured_s"].push_back(picturedSeconds(store, folder.path()));
         }
         state.SetIterationTime(rounds[true]["start_s"].back());
     }
     for (const bool on : {false, true})
-        for (const char* name : names) {
+        for (const std::string name :
+             {"start_s", "peak_MB", "run_peak_MB", "counted_s", "counted_held_MB", "pictured_s"}) {
             const auto& values = rounds[on][name];
             const std::string side = on ? "on_" : "off_";
             state.counters[side + name] = median(values);
             state.counters[side + name + "_min"] = *std::min_element(values.begin(), values.end());
             state.counters[side + name + "_max"] = *std::max_element(values.begin(), values.end());
         }
-    for (const char* name : {"start_s", "peak_MB", "run_peak_MB"})
+    for (const char* name : {"start_s", "peak_MB", "run_peak_MB", "counted_held_MB", "pictured_s"})
         state.counters[std::string("on/off_") + name] =
             median(rounds[true][name]) / median(rounds[false][name]);
 }

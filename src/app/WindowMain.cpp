@@ -7,6 +7,7 @@
 // LUMO_SNAPSHOT_SHOW, LUMO_SNAPSHOT_PRESS, LUMO_SNAPSHOT_WHOLE and LUMO_SNAPSHOT_WIDTH choose what it
 // shows and LUMO_SNAPSHOT_SETTLE how long its work may take (SnapshotRequest).
 #include "app/model/AppModel.h"
+#include "app/model/SettingsTab.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Theme.h"
@@ -140,9 +141,13 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
     progress->pressed = !request.press;
     progress->scrolled = !request.show;
     progress->clock.start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [&, request, timer, progress] {
+    // The count of what waits to sync shows only in the account's settings: no other picture waits
+    // for it.
+    const bool showsSyncCount = request.settings == lumo::SettingsTab::account;
+    QObject::connect(timer, &QTimer::timeout, qApp, [&, request, timer, progress, showsSyncCount] {
         SnapshotProgress& at = *progress;
-        const int inFlight = app.model().workers().inFlight();
+        lumo::WorkerPool& workers = app.model().workers();
+        const int inFlight = showsSyncCount ? workers.inFlight() : workers.inFlightInForeground();
         const bool quiet = inFlight == 0 && lumo::ImageLoader::shared().idle() && request.ready(app.model());
         at.quietTicks = quiet ? at.quietTicks + 1 : 0;
         const bool late = at.clock.elapsed() >= request.settleSeconds * 1000LL;
@@ -185,10 +190,16 @@ void snapshotWhenSettled(lumo::LumoApp& app, lumo::MainWindow& window, lumo::Sna
 }
 
 // Says why the window can't open, on the terminal and, unless nobody is there to close it (a
-// pictured window), in a dialog; the process's exit status.
+// pictured window), in a dialog; the process's exit status. The dialog runs in the application's
+// own event loop, the one a signal to end quits.
 int refuseToStart(const std::string& text, bool pictured) {
     std::fprintf(stderr, "%s\n", text.c_str());
-    if (!pictured) QMessageBox::critical(nullptr, QStringLiteral("Vantor Lumo"), QString::fromStdString(text));
+    if (pictured) return 1;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantor Lumo"), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    QObject::connect(&box, &QMessageBox::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    box.open();
+    QApplication::exec();
     return 1;
 }
 

@@ -2,9 +2,12 @@
 #include "ads/AppleAdsVault.h"
 #include "base/Base64.h"
 #include "base/LumoError.h"
+#include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
 #include "platform/InMemorySecretStore.h"
+#include "signin/KeychainMemberAuthSessionStore.h"
+#include "signin/MemberAuthError.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -38,6 +41,40 @@ protected:
     AppleAdsCredentials complete{"client-1", "team-1", "key-1", key.pkcs8PEM, 7, "Main"};
     json fileIDs = {{"clientID", "file-client"}, {"teamID", "file-team"}, {"keyID", "file-key"}};
 };
+
+// Each way the keyring can refuse a save is said as itself, with what to do about it, for the
+// Apple Ads key and the member session alike.
+TEST_F(AppleAdsVaultTests, AKeyringThatRefusesASaveSaysWhyAndWhatToDo) {
+    const struct {
+        int32_t status;
+        std::string problem;
+    } cases[] = {
+        {SecretStoreError::unavailable,
+         "no keyring service can be reached on this computer. Start your desktop's keyring and try again."},
+        {SecretStoreError::noDefaultCollection,
+         "the keyring has no default collection to keep it in. Create a keyring (or set one as the default) "
+         "in your desktop's passwords app and try again."},
+        {SecretStoreError::locked, "the keyring is locked. Unlock it and try again."},
+    };
+    ManualClock clock;
+    KeychainMemberAuthSessionStore sessions(secrets, clock, "lumo.test.session");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        secrets.failWith(c.status);
+        try {
+            vault.save(complete);
+            ADD_FAILURE() << "saved";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()), "The Apple Ads key wasn't saved: " + c.problem);
+        }
+        try {
+            sessions.save({"token", "https://api.example.com", {"m", "w"}, {}, {}, {}, std::nullopt});
+            ADD_FAILURE() << "saved";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()), "The device-only session could not be stored: " + c.problem);
+        }
+    }
+}
 
 TEST_F(AppleAdsVaultTests, ACompleteStoredKeyWinsOverTheKeyFile) {
     writeKeyFile(fileIDs);
@@ -160,12 +197,7 @@ TEST_F(AppleAdsVaultTests, SaveProvesTheKeyBeforeStoringAnything) {
 
 TEST_F(AppleAdsVaultTests, AnUnreachableSecretServiceFailsSaveAndLoadsTheFile) {
     secrets.failWith(SecretStoreError::unavailable);
-    try {
-        vault.save(complete);
-        FAIL() << "Saved without a Secret Service.";
-    } catch (const LumoError& error) {
-        EXPECT_EQ(error.description(), "Unexpected data: Keychain save failed (-25291)");
-    }
+    EXPECT_THROW(vault.save(complete), SecretStoreError);
     writeKeyFile(fileIDs);
     EXPECT_EQ(vault.load()->source, AppleAdsVault::Source::file);
     EXPECT_FALSE(vault.loadKeychain());

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -128,6 +129,38 @@ void ModelFixture::exec(const std::string& sql) {
     EXPECT_EQ(status, SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+void ModelFixture::damageSetting(const std::string& appID, const std::string& key) {
+    // Longer than a page: the value lies on overflow pages of its own, which no other row shares.
+    server->setAppSetting(appID, key, std::string(3 * 4096, 'v'), schedule.now());
+    exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::string path = folder.file("Lumo.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT pageno, (SELECT page_size FROM pragma_page_size) FROM dbstat "
+                                 "WHERE name = 'app_settings' AND pagetype = 'overflow'",
+                                 -1, &statement, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    std::vector<std::pair<int64_t, int64_t>> pages;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        pages.emplace_back(sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    ASSERT_FALSE(pages.empty());
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        for (const auto& [page, size] : pages) {
+            const std::string garbage(static_cast<size_t>(size), '\xa5');
+            file.seekp((page - 1) * size);
+            file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+        }
+    }
+    // A commit after the damage makes every connection drop the pages it kept from before.
+    exec("CREATE TABLE IF NOT EXISTS damage_noted(at REAL); INSERT INTO damage_noted VALUES (1)");
 }
 
 void ModelFixture::switchAppsBeforeResults(const std::string& from, const std::string& to) {

@@ -49,6 +49,9 @@ protected:
                               const std::vector<std::optional<int64_t>>& ranks, int64_t popularity = 40);
     // Runs a statement on a raw connection to the database (to break tables on purpose).
     void exec(const std::string& sql);
+    // Stores a long value for the app's setting, then overwrites the pages that hold it in the
+    // file, as a disk would: reading that one setting meets damage, every other row reads.
+    void damageSetting(const std::string& appID, const std::string& key);
 
     // Holds the model's quick worker threads (all of them, or `count`) until `release` is called.
     void holdWorkers(int count = -1);

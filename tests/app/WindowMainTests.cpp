@@ -3,8 +3,8 @@
 #include "fakes/TempFolder.h"
 #include "store/LumoStore.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -103,23 +103,21 @@ TEST(WindowMain, APicturedWindowOnAStoreDamagedInsideEndsWithItsSentence) {
 }
 
 // On a machine with no session bus (over ssh, in a container) the window starts none: a bus it
-// started would outlive it. dbus-launch here is a stand-in that notes it was run; the libraries
-// start a bus only for an X display, which the offscreen window doesn't use.
+// started would outlive it. The toolkit looks for a bus only on a real display, so the window runs
+// on one of its own.
 TEST(WindowMain, StartsNoSessionBusWhereThereIsNone) {
-    TempFolder folder;
-    std::filesystem::create_directories(folder.file("bin"));
-    std::filesystem::create_directories(folder.file("runtime"));
-    const std::string launcher = folder.file("bin/dbus-launch");
-    std::ofstream(launcher) << "#!/bin/sh\ntouch '" << folder.file("launched") << "'\nexit 1\n";
-    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    const PicturedRun run = pictureWindow(
-        folder, "-u DBUS_SESSION_BUS_ADDRESS PATH='" + folder.file("bin") + ":" + (path ? path : "/usr/bin") +
-                    "' XDG_RUNTIME_DIR='" + folder.file("runtime") + "' DISPLAY=:97");
-    ASSERT_TRUE(WIFEXITED(run.status)) << run.log;
-    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.log;
-    EXPECT_FALSE(std::filesystem::exists(folder.file("launched"))) << "the window ran dbus-launch\n"
-                                                                   << run.log;
+    const std::string command = std::string("sh '") + LUMO_SOURCE_DIR +
+                                "/tests/app/with-no-session-bus.sh' '" + LUMO_BINARY + "' 2>&1";
+    std::string output;
+    FILE* run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char buffer[4096];
+    while (const size_t read = std::fread(buffer, 1, sizeof buffer, run))
+        output.append(buffer, read);
+    const int status = pclose(run);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
 }
 
 } // namespace

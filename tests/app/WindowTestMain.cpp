@@ -4,6 +4,7 @@
 #include "app/ui/components/Theme.h"
 #include "base/OpenMPThreadLimit.h"
 #include "base/TestRun.h"
+#include "fakes/TestLocale.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
     setenv(lumo::TestRun::variable, "1", 1);
     tzset();
+    if (!lumo::testing::takeEnvironmentLocale()) return 1;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Full motion whatever the machine's desktop says; tests that want less ask for it.
     setenv("LUMO_REDUCE_MOTION", "0", 0);

@@ -2,6 +2,7 @@
 #include "fakes/ScopedEnvironment.h"
 #include "fakes/TempFolder.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -43,11 +44,15 @@ TEST(SessionBus, IsPresentOnlyWhereNamedOrAtItsUsualPlace) {
         {"", withoutBus.path().string(), false},
         {SessionBus::none, withBus.path().string(), false},
     };
+    // The scripts that start the window (the demo) decide by the same rule.
+    const std::string script =
+        std::string("bash -c '. \"") + LUMO_SOURCE_DIR + "/scripts/session-bus\" && session_bus_present'";
     for (const Case& each : cases) {
         ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", each.address);
         ScopedEnvironment runtime("XDG_RUNTIME_DIR", each.runtime);
-        EXPECT_EQ(SessionBus::present(), each.present)
-            << each.address.value_or("(unset)") << " " << each.runtime.value_or("(unset)");
+        const std::string named = each.address.value_or("(unset)") + " " + each.runtime.value_or("(unset)");
+        EXPECT_EQ(SessionBus::present(), each.present) << named;
+        EXPECT_EQ(std::system(script.c_str()) == 0, each.present) << "the scripts' rule, " << named;
     }
     ::close(bus);
 }

@@ -96,20 +96,24 @@ TEST_F(SyncToolsTest, SyncAppFailures) {
 
     vantorEnvironment.clear();
     serverWith(false);
-    // No session, and no keyring to hold one (a headless machine): the same.
-    for (const auto failure : {std::optional<int32_t>(), std::optional(SecretStoreError::unavailable)}) {
-        secrets.failWith(failure);
-        EXPECT_EQ(call("sync_app", {{"app_id", "a"}, {"push", true}}),
-                  (ToolAnswer{"Sign in with Vantor first.", true}));
-        EXPECT_EQ(call("restore_backup", {{"confirm", true}}),
-                  (ToolAnswer{"Sign in with Vantor first.", true}));
+    // No session asks for a sign-in; a keyring that can't be read says why, since the owner may
+    // well be signed in on the desktop.
+    const struct {
+        std::optional<int32_t> failure;
+        std::string answer;
+    } reads[] = {
+        {std::nullopt, "Sign in with Vantor first."},
+        {SecretStoreError::unavailable,
+         "The device-only session could not be read: no keyring service can be "
+         "reached on this computer. Start your desktop's keyring and try again."},
+        {SecretStoreError::locked,
+         "The device-only session could not be read: the keyring is locked. Unlock it and try again."},
+    };
+    for (const auto& read : reads) {
+        secrets.failWith(read.failure);
+        EXPECT_EQ(call("sync_app", {{"app_id", "a"}, {"push", true}}), (ToolAnswer{read.answer, true}));
+        EXPECT_EQ(call("restore_backup", {{"confirm", true}}), (ToolAnswer{read.answer, true}));
     }
-    secrets.failWith(SecretStoreError::locked);
-    EXPECT_EQ(
-        call("sync_app", {{"app_id", "a"}}),
-        (ToolAnswer{
-            "The device-only session could not be read: the keyring is locked. Unlock it and try again.",
-            true}));
     secrets.failWith(std::nullopt);
     EXPECT_EQ(
         call("restore_backup", json::object()),

@@ -17,8 +17,11 @@
 
 namespace {
 
-bool secretServiceRuns() {
-    return std::getenv("LUMO_SECRET_SERVICE") != nullptr;
+// Which Secret Service tests/platform/with-secret-service.sh started: "1" with an unlocked default
+// keyring, "without-default" with no keyring at all; none elsewhere.
+bool secretServiceRuns(const std::string& kind = "1") {
+    const char* running = std::getenv("LUMO_SECRET_SERVICE");
+    return running && running == kind;
 }
 
 // Runs against the Secret Service that tests/platform/with-secret-service.sh starts (ctest's
@@ -117,12 +120,28 @@ TEST(LibsecretStoreWithoutService, SavingFailsAndNothingIsWritten) {
                      "on this computer. Start your desktop's keyring and try again.");
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
-    EXPECT_EQ(sessions.load(), std::nullopt) << "no keyring holds no session";
+    // Unreachable is no keyring without a session: the member may be signed in on the desktop.
+    EXPECT_THROW(sessions.load(), lumo::MemberAuthError);
 
     if (previous)
         setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
     else
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// A running service with nowhere to keep new items: the member learns to make a keyring, not that
+// none can be reached.
+TEST(LibsecretStoreWithoutAKeyring, SavingSaysThereIsNoDefaultCollection) {
+    if (!secretServiceRuns("without-default"))
+        GTEST_SKIP() << "needs the test's own keyring-less Secret Service";
+    lumo::SecretServiceStore store;
+    try {
+        store.write("lumo.test", "a", "Test item", "secret");
+        ADD_FAILURE() << "saved with no collection to keep it in";
+    } catch (const lumo::SecretStoreError& error) {
+        EXPECT_EQ(error.status(), lumo::SecretStoreError::noDefaultCollection) << error.what();
+    }
+    EXPECT_EQ(store.read("lumo.test", "a"), std::nullopt);
 }
 
 // Without a session bus libsecret would run dbus-launch, whose bus (and the keyring's daemon on it)

@@ -88,9 +88,11 @@ TEST_F(KeychainStoreTest, SecretStoreFailuresSayWhatFailed) {
     EXPECT_EQ(failureOf([&] { store.clear(); }),
               MemberAuthError::sessionStoreFailure(Access::remove, SecretStoreError::locked));
 
-    // A keyring that can't be reached holds no session, and can't take one.
+    // A keyring that can't be reached isn't one without a session: the member may be signed in on
+    // the desktop, and learns why this process can't find it.
     secrets.failWith(SecretStoreError::unavailable);
-    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_EQ(failureOf([&] { store.load(); }),
+              MemberAuthError::sessionStoreFailure(Access::read, SecretStoreError::unavailable));
     EXPECT_EQ(failureOf([&] { store.save(session(std::nullopt)); }),
               MemberAuthError::sessionStoreFailure(Access::write, SecretStoreError::unavailable));
 }

@@ -79,8 +79,10 @@ void AppModel::makeConcerns() {
         [this](std::optional<std::string> text) { setBusy(std::move(text)); },
         [this](std::optional<double> value) { setProgress(value); },
         [this](const std::string& appID) { return ship_->uploadRuns(appID); },
-        [this] { return reloadApps(); }, [this] { return tracker(); }, [this] { return loadListing(); },
-        [this] { return loadSelectedApp(); }});
+        [this] { return mindingStoreDamage(reloadApps()); }, [this] { return tracker(); },
+        [this] { return mindingStoreDamage(loadListing()); },
+        [this] { return mindingStoreDamage(loadSelectedApp()); },
+        [this](QCoro::Task<> operation) { return mindingStoreDamage(std::move(operation)); }});
     portfolio_ = std::make_unique<PortfolioModel>(*context_);
     connections_ =
         std::make_unique<ConnectionsModel>(*context_, *portfolio_, *vantor_, *account_, *vault_,

@@ -322,7 +322,7 @@ private:
     // Re-reads the selected app's stored lists (the agent watch's reload).
     QCoro::Task<> reloadSelectedLists(std::string appID, SelectionTicket ticket);
     struct AppFigures;
-    QCoro::Task<AppFigures> readAppFigures(const TrackedApp& app);
+    QCoro::Task<AppFigures> readAppFigures(TrackedApp app);
     void applyAppFigures(const std::string& appID, AppFigures figures);
     // The approval gate of the draft decisions: a draft of the selected app in its primary locale.
     bool mayApprove(const std::string& appID, const std::string& locale) const;

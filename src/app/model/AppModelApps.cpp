@@ -1,6 +1,7 @@
 // The list of tracked apps with each app's cycle, work, keyword counts and listing score.
 #include "app/model/AppModel.h"
 #include "app/model/PortfolioModel.h"
+#include "app/model/runtime/AwaitEvery.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
@@ -53,12 +54,13 @@ QCoro::Task<> AppModel::reloadApps() {
     reads.reserve(apps.size());
     for (const TrackedApp& app : apps)
         reads.push_back(readAppFigures(app));
-    for (size_t index = 0; index < apps.size(); ++index)
-        applyAppFigures(apps[index].id, co_await reads[index]);
+    co_await awaitEvery(reads, [&](size_t index, AppFigures figures) {
+        applyAppFigures(apps[index].id, std::move(figures));
+    });
     co_await impact_->loadDownloads();
 }
 
-QCoro::Task<AppModel::AppFigures> AppModel::readAppFigures(const TrackedApp& app) {
+QCoro::Task<AppModel::AppFigures> AppModel::readAppFigures(TrackedApp app) {
     LumoStore* store = store_.get();
     const double now = schedule_.now();
     // A figure that can't be read leaves the app's row without it until the next reload.

@@ -16,11 +16,7 @@ namespace {
 constexpr const char* impactCardSKUKey = "sku";
 
 std::optional<std::string> impactCardSKU(LumoStore& store, const std::string& appID) {
-    try {
-        return store.appSetting(appID, impactCardSKUKey);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return readOrEmpty<std::optional<std::string>>([&] { return store.appSetting(appID, impactCardSKUKey); });
 }
 
 ImpactLists::Series readImpactDaily(LumoStore& store, const ReleaseImpact& impact, const std::string& vendor,
@@ -45,13 +41,8 @@ QCoro::Task<> ImpactModel::loadImpactCard() {
     const std::optional<ReleaseImpact> impact = this->impact();
     const std::optional<std::string> vendor = connections_.salesVendor();
     LumoStore* store = &ctx_.store;
-    auto listings = co_await ctx_.workers.run([store, &appID] {
-        try {
-            return store->proposals(appID, {"uploaded"});
-        } catch (const std::exception&) {
-            return std::vector<Proposal>{};
-        }
-    });
+    auto listings = co_await readOrEmpty<std::vector<Proposal>>(
+        ctx_.workers, [store, &appID] { return store->proposals(appID, {"uploaded"}); });
     ImpactLists::Series daily{{}, "No sales reports to draw yet"};
     if (impact && vendor)
         daily = co_await ctx_.workers.run(

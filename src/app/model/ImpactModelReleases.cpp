@@ -28,13 +28,8 @@ ImpactModel::releaseImpact(TrackedApp app, std::optional<Release> release, bool 
     if (!connections_.salesVendor()) co_return std::nullopt;
     const std::string vendor = *connections_.salesVendor();
     LumoStore* store = &ctx_.store;
-    std::optional<std::string> sku = co_await ctx_.workers.run([store, &app]() -> std::optional<std::string> {
-        try {
-            return store->appSetting(app.id, skuKey);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    });
+    std::optional<std::string> sku = co_await readOrEmpty<std::optional<std::string>>(
+        ctx_.workers, [store, &app] { return store->appSetting(app.id, skuKey); });
     if (!sku) {
         if (!lookUpSKU || !connections_.asc() || !app.ascID) co_return std::nullopt;
         std::shared_ptr<AppStoreConnect> asc = connections_.asc();
@@ -99,13 +94,8 @@ QCoro::Task<> ImpactModel::measureSelectedReleases(TrackedApp app, SelectionTick
     std::optional<ReleaseImpact> impact =
         co_await releaseImpact(app, current, true, std::nullopt, std::nullopt);
 
-    std::vector<Release> releases = co_await ctx_.workers.run([store, &app] {
-        try {
-            return store->releases(app.id);
-        } catch (const std::exception&) {
-            return std::vector<Release>{};
-        }
-    });
+    std::vector<Release> releases = co_await readOrEmpty<std::vector<Release>>(
+        ctx_.workers, [store, &app] { return store->releases(app.id); });
     std::stable_sort(releases.begin(), releases.end(),
                      [](const Release& a, const Release& b) { return a.liveAt > b.liveAt; });
     std::vector<ReleaseImpact> history;

@@ -4,6 +4,7 @@
 #include "app/model/ImpactModel.h"
 #include "app/model/ModelContext.h"
 #include "app/model/PortfolioModel.h"
+#include "app/model/runtime/AwaitEvery.h"
 #include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
@@ -151,8 +152,9 @@ QCoro::Task<> ImpactModel::loadDownloads() {
             cycle == portfolio_.cycles().end() ? std::nullopt : cycle->second.lastRelease;
         reads.push_back(releaseImpact(app, std::move(release), false, std::nullopt, std::nullopt));
     }
-    for (size_t index = 0; index < apps.size(); ++index)
-        portfolio_.putImpact(apps[index].id, co_await reads[index]);
+    co_await awaitEvery(reads, [&](size_t index, std::optional<ReleaseImpact> impact) {
+        portfolio_.putImpact(apps[index].id, std::move(impact));
+    });
 }
 
 } // namespace lumo

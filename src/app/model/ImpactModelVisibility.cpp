@@ -3,6 +3,7 @@
 #include "app/model/ImpactModel.h"
 #include "app/model/ModelContext.h"
 #include "app/model/PortfolioModel.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "store/LumoStore.h"
 
@@ -12,13 +13,8 @@ namespace lumo {
 
 QCoro::Task<std::optional<ImpactModel::VisibilityRelease>> ImpactModel::visibilityRelease(TrackedApp app) {
     LumoStore* store = &ctx_.store;
-    std::vector<Release> releases = co_await ctx_.workers.run([store, &app] {
-        try {
-            return store->releases(app.id);
-        } catch (const std::exception&) {
-            return std::vector<Release>{};
-        }
-    });
+    std::vector<Release> releases = co_await readOrEmpty<std::vector<Release>>(
+        ctx_.workers, [store, &app] { return store->releases(app.id); });
     if (releases.empty()) co_return std::nullopt;
     std::stable_sort(releases.begin(), releases.end(),
                      [](const Release& a, const Release& b) { return a.liveAt < b.liveAt; });
@@ -58,12 +54,9 @@ QCoro::Task<> ImpactModel::loadVisibility() {
     }
     LumoStore* store = &ctx_.store;
     std::optional<VisibilityImpact> local =
-        co_await ctx_.workers.run([store, &app, &measured]() -> std::optional<VisibilityImpact> {
-            try {
-                return VisibilityImpact::measure(*store, app.id, measured->release, measured->nextLiveAt);
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
+        co_await readOrEmpty<std::optional<VisibilityImpact>>(ctx_.workers, [store, &app, &measured] {
+            return std::optional(
+                VisibilityImpact::measure(*store, app.id, measured->release, measured->nextLiveAt));
         });
     if (ticket.current()) setVisibility(std::move(local));
 }

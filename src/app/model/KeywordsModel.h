@@ -152,6 +152,7 @@ private:
     uint64_t countryEvidenceRead_ = 0;         // the newest country evidence read is the one shown
     std::atomic<uint64_t> rivalListWrites_{0}; // counted inside the store's transactions
     uint64_t shownRivalListWrite_ = 0;
+    bool unwatchFailure_ = false; // the message says an unwatch was refused
     // Shared with the workers that derive values from them, which then need no copy of their own.
     std::shared_ptr<const std::vector<KeywordStatus>> statuses_ = std::make_shared<const std::vector<KeywordStatus>>();
     std::vector<TrendPoint> trend_;

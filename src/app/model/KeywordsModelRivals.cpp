@@ -13,6 +13,7 @@
 #include "research/PublicStore.h"
 #include "research/Rivals.h"
 #include "store/LumoStore.h"
+#include "store/StoreError.h"
 
 #include <algorithm>
 
@@ -21,11 +22,17 @@ namespace lumo {
 namespace {
 
 std::vector<Rival> storedRivals(LumoStore& store, const std::string& appID) {
-    try {
-        return Rivals::decode(store.appSetting(appID, Rivals::settingKey));
-    } catch (const std::exception&) {
-        return {};
-    }
+    return readOrEmpty<std::vector<Rival>>(
+        [&] { return Rivals::decode(store.appSetting(appID, Rivals::settingKey)); });
+}
+
+// Why the store didn't keep a change to the list: its own sentence when a person can mend it, else
+// the engine's reason for refusing it.
+std::string refusalText(const std::exception& error) {
+    const auto* lumo = dynamic_cast<const LumoError*>(&error);
+    if (!lumo || dynamic_cast<const StoreError*>(&error) || lumo->kind() != LumoError::Kind::badData)
+        return error.what();
+    return "Lumo's database refused the change: " + lumo->message() + ".";
 }
 
 bool watches(const std::vector<Rival>& rivals, int64_t id) {
@@ -100,8 +107,16 @@ QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
     const std::string country = app.countries.empty() ? "us" : app.countries.front();
     std::shared_ptr<ModelTracker> pass = ctx_.tracker();
     // An app the App Store doesn't give back is refused below with the reason the owner can act on.
-    const std::vector<StoreApp> found = co_await readOrEmpty<std::vector<StoreApp>>(
-        ctx_.workers, [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
+    std::vector<StoreApp> found;
+    try {
+        found = co_await ctx_.workers.run(
+            [&pass, storeID, &country] { return pass->publicStore->lookup({storeID}, country); });
+    } catch (const std::exception& error) {
+        if (ticket.current())
+            setRivalError("Couldn't look up app " + std::to_string(storeID) +
+                          " on the App Store; watch it again once it can be reached. " + error.what());
+        co_return false;
+    }
     if (found.empty()) {
         if (!ticket.current()) co_return false;
         setRivalError("No app " + std::to_string(storeID) + " on the " + PlaceNames::countryName(country) +
@@ -140,7 +155,7 @@ QCoro::Task<bool> KeywordsModel::watchRival(int64_t storeID) {
             });
         } catch (const std::exception& error) {
             result = Written{};
-            result.error = error.what();
+            result.error = refusalText(error);
         }
         return result;
     });
@@ -186,13 +201,16 @@ QCoro::Task<> KeywordsModel::unwatchRival(int64_t storeID) {
                     return list;
                 });
             } catch (const std::exception& failure) {
-                error = failure.what();
+                error = refusalText(failure);
                 return std::nullopt;
             }
         });
     if (!ticket.current()) co_return;
     if (stored) {
         showStoredRivals(*stored, write);
+        // A retry that went through takes back what the refused one said.
+        if (unwatchFailure_) ctx_.setMessage(std::nullopt);
+        unwatchFailure_ = false;
         co_return;
     }
     // The row stays, so the rival shows again.
@@ -201,6 +219,7 @@ QCoro::Task<> KeywordsModel::unwatchRival(int64_t storeID) {
                                     [storeID](const Rival& rival) { return rival.id == storeID; });
     const std::string name = named != shown.end() ? named->name : "the rival";
     ctx_.setMessage("Couldn't stop watching " + name + "; remove it again. " + error);
+    unwatchFailure_ = true;
 }
 
 void KeywordsModel::showStoredRivals(std::vector<Rival> list, uint64_t write) {

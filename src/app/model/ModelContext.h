@@ -51,6 +51,8 @@ struct ModelContext {
     // The selected app's listing, and everything of the selected app, read again.
     std::function<QCoro::Task<>()> loadListing;
     std::function<QCoro::Task<>()> loadSelectedApp;
+    // Runs an operation whose reads may find the store damaged, the damage then said to the owner.
+    std::function<QCoro::Task<>(QCoro::Task<>)> mindingStoreDamage;
 
     SelectionTicket selectionTicket() const { return {selectionGeneration, selectedAppID}; }
 };

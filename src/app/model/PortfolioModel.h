@@ -78,6 +78,7 @@ public:
     void noteStoreChanged() { setRevision(revision_ + 1); }
 
 private:
+    QCoro::Task<> saveGoLive(double day);
     friend class AppModel;
     friend class ModelStaging;
 

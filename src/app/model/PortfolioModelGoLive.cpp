@@ -3,6 +3,7 @@
 #include "app/model/ModelContext.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/ValueTexts.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "store/LumoStore.h"
 
@@ -15,6 +16,10 @@ constexpr int snoozeDays = 3;
 } // namespace
 
 QCoro::Task<> PortfolioModel::recordGoLive(double day) {
+    co_await ctx_.mindingStoreDamage(saveGoLive(day));
+}
+
+QCoro::Task<> PortfolioModel::saveGoLive(double day) {
     const TrackedApp* selected = selectedApp(ctx_.selectedAppID);
     if (!selected) co_return;
     const std::string appID = selected->id;
@@ -23,11 +28,8 @@ QCoro::Task<> PortfolioModel::recordGoLive(double day) {
     // Read in the settings writes' own order too, so two quick picks are saved in the order made.
     std::optional<std::string> version =
         co_await ctx_.workers.inOrder([store, &appID]() -> std::optional<std::string> {
-            try {
-                return store->appSetting(appID, "uploadedVersion");
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
+            return readOrEmpty<std::optional<std::string>>(
+                [&] { return store->appSetting(appID, "uploadedVersion"); });
         });
     // The listing read after the await is still this app's only while the selection holds.
     if (!version && ticket.current() && ctx_.listing && ctx_.listing->version)

@@ -12,6 +12,7 @@
 #include "app/model/PricingModel.h"
 #include "app/model/ScreenshotGallery.h"
 #include "app/model/ShipModel.h"
+#include "app/model/runtime/ReadOrEmpty.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/model/runtime/WorkerPool.h"
 #include "app/model/ship/UploadRun.h"
@@ -22,6 +23,7 @@
 #include "publish/UploadRunLock.h"
 #include "store/LumoStore.h"
 #include "store/PriceChange.h"
+#include "store/StoreError.h"
 
 #include <algorithm>
 #include <functional>
@@ -72,11 +74,9 @@ bool uploadHasPriceStep(const std::vector<UploadStep>& steps, const std::string&
 std::optional<std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>>
 storedOpenDrafts(LumoStore& store, const std::string& appID) {
     const std::vector<std::string> open{"draft", "approved"};
-    try {
-        return std::pair(store.proposals(appID, open), store.purchaseDrafts(appID, open));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return readOrEmpty<std::optional<std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>>>([&] {
+        return std::optional(std::pair(store.proposals(appID, open), store.purchaseDrafts(appID, open)));
+    });
 }
 
 // Named in the outcome when the run left a draft unmarked because it changed while the run sent it.
@@ -226,8 +226,13 @@ QCoro::Task<bool> ShipModel::prepareUploadRun(UploadRunState& run) {
     // Another writer's change reaches the model only with its next watch; the store has it now. From
     // here the run keeps to its snapshot, whichever app the owner selects.
     LumoStore* store = &ctx_.store;
-    const auto stored = co_await ctx_.workers.run(
-        [store, &appID = run.snapshot.appID] { return storedOpenDrafts(*store, appID); });
+    std::optional<std::pair<std::vector<Proposal>, std::vector<PurchaseDraft>>> stored;
+    try {
+        stored = co_await ctx_.workers.run(
+            [store, &appID = run.snapshot.appID] { return storedOpenDrafts(*store, appID); });
+    } catch (const StoreError& error) {
+        co_return refuse(error.description());
+    }
     if (!stored || stored->first != run.snapshot.proposals || stored->second != run.snapshot.purchaseDrafts)
         co_return refuse(drafts);
 

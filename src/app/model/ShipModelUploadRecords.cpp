@@ -37,14 +37,10 @@ QCoro::Task<> ShipModel::loadUploadRun() {
     const SelectionTicket ticket = ctx_.selectionTicket();
     LumoStore* store = &ctx_.store;
     const std::optional<std::string> record =
-        co_await ctx_.workers.run([store, &appID]() -> std::optional<std::string> {
-            try {
-                // The record of a run another window is still sending is no cut-off run.
-                if (UploadRunLock::isHeld(store->path(), appID)) return std::nullopt;
-                return store->appSetting(appID, uploadRunKey);
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
+        co_await readOrEmpty<std::optional<std::string>>(ctx_.workers, [store, &appID] {
+            // The record of a run another window is still sending is no cut-off run.
+            if (UploadRunLock::isHeld(store->path(), appID)) return std::optional<std::string>();
+            return store->appSetting(appID, uploadRunKey);
         });
     if (!ticket.current()) co_return;
     if (!record) {

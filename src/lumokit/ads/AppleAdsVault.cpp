@@ -129,7 +129,8 @@ void AppleAdsVault::save(const AppleAdsCredentials& credentials) const {
     try {
         secrets_.write(itemService, itemAccount, itemLabel, data);
     } catch (const SecretStoreError& error) {
-        throw LumoError::badData("Keychain save failed (" + std::to_string(error.status()) + ")");
+        throw SecretStoreError(error.status(), std::string("The Apple Ads key wasn't saved: ") +
+                                                   SecretStoreError::problem(error.status()));
     }
 }
 

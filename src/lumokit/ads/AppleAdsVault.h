@@ -56,7 +56,7 @@ public:
     // The pending key in the Secret Service: a record that reads but is not complete. Never throws.
     std::optional<AppleAdsCredentials> loadKeychain() const;
     // Stores the key in the Secret Service once it has signed a client secret. Throws the key's
-    // reading error, or LumoError::badData "Keychain save failed (<status>)".
+    // reading error, or SecretStoreError with the sentence that says why the keyring refused it.
     void save(const AppleAdsCredentials& credentials) const;
     // Removes the item; reports nothing, also when there is none.
     void deleteKeychainItem() const noexcept;

@@ -18,12 +18,33 @@ public:
     static constexpr std::int32_t cancelled = -128;
     // The keyring is locked and could not be unlocked.
     static constexpr std::int32_t locked = -25308;
+    // The service runs but has no default collection to keep new items in.
+    static constexpr std::int32_t noDefaultCollection = -25307;
     // Any other failure of the service.
     static constexpr std::int32_t failed = -26276;
 
     SecretStoreError(std::int32_t status, const std::string& detail)
         : std::runtime_error(detail), status_(status) {}
     std::int32_t status() const noexcept { return status_; }
+
+    // What went wrong for a status and what the member does about it, as the end of a sentence that
+    // names what couldn't be kept.
+    static const char* problem(std::int32_t status) {
+        switch (status) {
+        case unavailable:
+            return "no keyring service can be reached on this computer. Start your desktop's keyring and try "
+                   "again.";
+        case noDefaultCollection:
+            return "the keyring has no default collection to keep it in. Create a keyring (or set one as the "
+                   "default) in your desktop's passwords app and try again.";
+        case locked:
+            return "the keyring is locked. Unlock it and try again.";
+        case cancelled:
+            return "the keyring's unlock prompt was dismissed. Try again and unlock it.";
+        default:
+            return "the keyring service failed. Try again.";
+        }
+    }
 
 private:
     std::int32_t status_;

@@ -23,8 +23,8 @@ std::optional<VantorMemberSession> KeychainMemberAuthSessionStore::load() {
     try {
         bytes = secrets_.read(service_, account_);
     } catch (const SecretStoreError& error) {
-        // Without a keyring (a headless machine) nothing can have been stored.
-        if (error.status() == SecretStoreError::unavailable) return std::nullopt;
+        // An unreachable keyring isn't one that holds no session: a member signed in on the desktop
+        // learns why a process outside it (an agent's server over ssh) can't find the session.
         throw MemberAuthError::sessionStoreFailure(MemberAuthError::SessionAccess::read, error.status());
     }
     if (!bytes) return std::nullopt;

@@ -38,26 +38,12 @@ const char* sessionAccessText(MemberAuthError::SessionAccess access) {
     return "";
 }
 
-const char* secretStoreProblem(std::int32_t status) {
-    switch (status) {
-    case SecretStoreError::unavailable:
-        return "no keyring service can be reached on this computer. Start your desktop's keyring and try "
-               "again.";
-    case SecretStoreError::locked:
-        return "the keyring is locked. Unlock it and try again.";
-    case SecretStoreError::cancelled:
-        return "the keyring's unlock prompt was dismissed. Try again and unlock it.";
-    default:
-        return "the keyring service failed. Try again.";
-    }
-}
-
 } // namespace
 
 MemberAuthError MemberAuthError::sessionStoreFailure(SessionAccess access, std::int32_t status) {
     return MemberAuthError(Kind::sessionStoreFailure, status, std::nullopt,
                            std::string("The device-only session could not be ") + sessionAccessText(access) +
-                               ": " + secretStoreProblem(status));
+                               ": " + SecretStoreError::problem(status));
 }
 
 MemberAuthError MemberAuthError::randomSourceFailure(std::int32_t status) {

@@ -34,7 +34,11 @@ std::int32_t statusOf(const GError* error) {
         return SecretStoreError::cancelled;
     if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED)
         return SecretStoreError::locked;
-    // Failing to reach the bus or the service's name surfaces as an I/O or D-Bus error.
+    // A running service without the default collection answers that the collection's object isn't
+    // there; failing to reach the bus or the service's name surfaces as another I/O or D-Bus error.
+    if (error->domain == G_DBUS_ERROR &&
+        (error->code == G_DBUS_ERROR_UNKNOWN_METHOD || error->code == G_DBUS_ERROR_UNKNOWN_OBJECT))
+        return SecretStoreError::noDefaultCollection;
     if (error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR) return SecretStoreError::unavailable;
     return SecretStoreError::failed;
 }

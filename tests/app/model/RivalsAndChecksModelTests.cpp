@@ -97,7 +97,8 @@ TEST_F(PublicStoreModel, AFailedWatchOrUnwatchSaysSoAndShowsWhatIsStored) {
     EXPECT_FALSE(watch(42));
     EXPECT_EQ(
         model().message(),
-        "Couldn't save Rival One as a watched rival; watch it again. Unexpected data: the disk is full");
+        "Couldn't save Rival One as a watched rival; watch it again. Lumo's database refused the change: the "
+        "disk is full.");
     EXPECT_EQ(model().keywords().rivals(), (std::vector<Rival>{{7, "Agent's Pick"}}));
     const size_t before = lookups();
     EXPECT_FALSE(watch(42)) << "a retry is not taken for a rival already watched";
@@ -106,9 +107,30 @@ TEST_F(PublicStoreModel, AFailedWatchOrUnwatchSaysSoAndShowsWhatIsStored) {
     model().keywords().unwatchRival(7);
     settle();
     EXPECT_EQ(model().message(),
-              "Couldn't stop watching Agent's Pick; remove it again. Unexpected data: the disk is full");
+              "Couldn't stop watching Agent's Pick; remove it again. Lumo's database refused "
+              "the change: the disk is full.");
     EXPECT_EQ(model().keywords().rivals(), (std::vector<Rival>{{7, "Agent's Pick"}}));
     EXPECT_EQ(Rivals::decode(server->appSetting("a", Rivals::settingKey)), model().keywords().rivals());
+
+    // The retry the sentence asks for goes through: the sentence goes with it.
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+        exec(std::string("DROP TRIGGER full_") + event);
+    model().keywords().unwatchRival(7);
+    settle();
+    EXPECT_TRUE(model().keywords().rivals().empty());
+    EXPECT_FALSE(model().message());
+}
+
+// Offline, the lookup fails on the network: the app isn't said to be missing from the App Store.
+TEST_F(PublicStoreModel, AWatchWhoseLookupCantReachTheAppStoreSaysSo) {
+    publicStoreHosts = {"http://127.0.0.1:9", "http://127.0.0.1:9", "http://127.0.0.1:9"};
+    selectAlpha();
+    EXPECT_FALSE(watch(1500000001));
+    ASSERT_TRUE(model().keywords().rivalError());
+    EXPECT_TRUE(model().keywords().rivalError()->starts_with(
+        "Couldn't look up app 1500000001 on the App Store; watch it again once it can be reached. "))
+        << *model().keywords().rivalError();
+    EXPECT_TRUE(model().keywords().rivals().empty());
 }
 
 TEST_F(PublicStoreModel, AWatchAnsweredAfterTheOwnerMovedOnLeavesTheNewAppAlone) {

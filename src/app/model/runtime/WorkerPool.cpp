@@ -37,6 +37,11 @@ void WorkerPool::close() {
     }
 }
 
+int WorkerPool::inFlightInForeground() const {
+    return static_cast<int>(std::count_if(waiters_->begin(), waiters_->end(),
+                                          [](const Waiter* waiter) { return !waiter->background; }));
+}
+
 void WorkerPool::resumeIfWaiting(const std::weak_ptr<Waiters>& waiters, Waiter* waiter) {
     const std::shared_ptr<Waiters> live = waiters.lock();
     if (!live) return;

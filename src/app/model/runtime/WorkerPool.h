@@ -20,7 +20,9 @@ namespace lumo {
 // settings writes) runs on one thread of its own, one call at a time in the order the calls were
 // made, so the last switch the owner made is the one the store keeps. Work that blocks for long (a
 // keyword pass under its rate limits, a browser sign-in, an export, a processing wait) goes to
-// `runLong`, a lane of its own, so quick reads never queue behind it.
+// `runLong`, a lane of its own, so quick reads never queue behind it. Long work that shows nowhere
+// but in its own figure (the count of what waits to sync) goes to `runInBackground` on that lane:
+// a picture of the window, which waits for the work it shows, doesn't wait for it.
 //
 // The owner closes the pool first thing in its destructor, after stopping its calls' tokens: every
 // operation still waiting on a call then ends there and then (see `close`), so none is left
@@ -42,13 +44,16 @@ public:
     struct Waiter {
         std::coroutine_handle<> handle;
         bool closed = false;
+        bool background = false;
     };
     using Waiters = std::vector<Waiter*>;
 
     template <typename Result> class Call : private Waiter {
     public:
-        Call(WorkerPool& pool, QThreadPool& lane, std::function<Result()> work)
-            : pool_(pool), lane_(lane), work_(std::move(work)) {}
+        Call(WorkerPool& pool, QThreadPool& lane, std::function<Result()> work, bool inBackground = false)
+            : pool_(pool), lane_(lane), work_(std::move(work)) {
+            background = inBackground;
+        }
         bool await_ready() noexcept {
             closed = pool_.closed_;
             return closed;
@@ -91,6 +96,9 @@ public:
     template <typename Work> auto runLong(Work work) -> Call<std::invoke_result_t<Work>> {
         return Call<std::invoke_result_t<Work>>(*this, long_, std::move(work));
     }
+    template <typename Work> auto runInBackground(Work work) -> Call<std::invoke_result_t<Work>> {
+        return Call<std::invoke_result_t<Work>>(*this, long_, std::move(work), true);
+    }
     template <typename Work> auto inOrder(Work work) -> Call<std::invoke_result_t<Work>> {
         return Call<std::invoke_result_t<Work>>(*this, ordered_, std::move(work));
     }
@@ -103,6 +111,8 @@ public:
 
     // Calls started and not yet resumed on the GUI thread.
     int inFlight() const { return static_cast<int>(waiters_->size()); }
+    // The same but the background calls.
+    int inFlightInForeground() const;
     QThreadPool& threads() { return threads_; }
     QThreadPool& longLane() { return long_; }
 

@@ -21,6 +21,10 @@ std::string SyncStatusTexts::compareFailed(const std::string& reason) {
     return "Couldn't compare: " + reason;
 }
 
+std::string SyncStatusTexts::countFailed(const std::string& reason) {
+    return "Couldn't count what waits to sync: " + reason;
+}
+
 SyncStatusTexts::Outcome SyncStatusTexts::pushed(const SyncPushReport& report, bool quiet) {
     const auto refused = static_cast<int64_t>(report.rejected.size() + report.tooLarge.size());
     if (refused > 0)

@@ -27,6 +27,8 @@ struct SyncStatusTexts {
     static std::string signInFailed(const std::string& reason);
     static std::string syncStopped(const std::string& reason);
     static std::string compareFailed(const std::string& reason);
+    // The count of what waits to sync failed; the last count stays on show.
+    static std::string countFailed(const std::string& reason);
 
     // Refused records win over quiet; a quiet push otherwise says nothing.
     static Outcome pushed(const SyncPushReport& report, bool quiet);

@@ -1,13 +1,14 @@
 // The workspace copy: pushes, the count of what waits, the schedule, restore and comparison. The
 // engine's calls run on workers (the long lane: a push or a count of a big store takes seconds);
 // the controller's fields change on the GUI thread only.
-#include "app/model/runtime/LowPriority.h"
-#include "app/model/runtime/Schedule.h"
-#include "app/model/sync/SyncStatusTexts.h"
-#include "app/model/sync/VantorSync.h"
-#include "app/model/runtime/WorkerPool.h"
 #include "account/SyncError.h"
 #include "account/SyncTime.h"
+#include "app/model/runtime/FreedMemory.h"
+#include "app/model/runtime/LowPriority.h"
+#include "app/model/runtime/Schedule.h"
+#include "app/model/runtime/WorkerPool.h"
+#include "app/model/sync/SyncStatusTexts.h"
+#include "app/model/sync/VantorSync.h"
 #include "store/LumoStore.h"
 #include "sync/SyncEngine.h"
 #include "sync/VantorSyncTransport.h"
@@ -134,11 +135,11 @@ std::optional<SyncPending> VantorSync::countPending(const std::stop_token& stop)
 QCoro::Task<> VantorSync::refreshPendingOnceSettled(std::stop_token stop) {
     if (!enabled_ || !isSignedIn()) co_return;
     // Settled: nothing in flight now, or at two looks in a row.
-    int quiet = workers_.inFlight() > 0 ? 0 : 2;
+    int quiet = workers_.inFlightInForeground() > 0 ? 0 : 2;
     while (quiet < 2) {
         co_await schedule_.sleep(settleCheck, stop);
         if (stop.stop_requested()) co_return;
-        quiet = workers_.inFlight() > 0 ? 0 : quiet + 1;
+        quiet = workers_.inFlightInForeground() > 0 ? 0 : quiet + 1;
     }
     co_await refreshPending();
 }
@@ -154,14 +155,25 @@ QCoro::Task<> VantorSync::refreshPending() {
     do {
         countAgain_ = false;
         std::optional<SyncPending> counted;
+        std::optional<std::string> failure;
         try {
-            counted = co_await workers_.runLong(
-                [this] { return atLowPriority([this] { return countPending(stop_.get_token()); }); });
-        } catch (const std::exception&) {
-            // The last count stays.
+            counted = co_await workers_.runInBackground([this] {
+                auto count = atLowPriority([this] { return countPending(stop_.get_token()); });
+                // The count's heap is the size of the store's export; what it freed goes back.
+                returnFreedMemory();
+                return count;
+            });
+        } catch (const std::exception& error) {
+            failure = error.what();
         }
         if (counted) {
             pending_ = counted;
+            Q_EMIT changed();
+        }
+        // The last count stays, and the owner learns why it is the last.
+        if (failure && !countAgain_) {
+            status_ = status_.value_or("") + (status_ ? " " : "") + SyncStatusTexts::countFailed(*failure);
+            failed_ = true;
             Q_EMIT changed();
         }
     } while (countAgain_);

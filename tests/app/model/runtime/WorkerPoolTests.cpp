@@ -92,5 +92,33 @@ TEST(WorkerPoolClose, AResumptionQueuedBeforeTheCloseDoesNothingAfterIt) {
     EXPECT_EQ(outcome.ending, "unwound");
 }
 
+// Work in the background (the count of what waits to sync) isn't what a picture of the window
+// waits for; everything else is.
+TEST(WorkerPoolBackground, CountsApartFromTheWorkInSight) {
+    QObject owner;
+    WorkerPool pool(owner, 1);
+    std::latch done(1);
+    Outcome counted;
+    Outcome read;
+    awaitCall(pool, counted, [&] {
+        done.wait();
+        return 1;
+    });
+    const auto inBackground = [](WorkerPool& pool, Outcome& outcome, std::latch& done) -> QCoro::Task<> {
+        const int value = co_await pool.runInBackground([&done] {
+            done.wait();
+            return 2;
+        });
+        outcome.ending = "resumed with " + std::to_string(value);
+    };
+    inBackground(pool, read, done);
+    EXPECT_EQ(pool.inFlight(), 2);
+    EXPECT_EQ(pool.inFlightInForeground(), 1);
+    done.count_down();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pool.inFlight() == 0; }));
+    EXPECT_EQ(read.ending, "resumed with 2");
+    EXPECT_EQ(pool.inFlightInForeground(), 0);
+}
+
 } // namespace
 } // namespace lumo::testing

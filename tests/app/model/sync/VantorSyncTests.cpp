@@ -5,6 +5,7 @@
 #include "app/model/sync/SyncStatusTexts.h"
 #include "app/model/sync/VantorSync.h"
 #include "fakes/FakeVantorService.h"
+#include "fakes/ScopedEnvironment.h"
 #include "store/LumoStore.h"
 
 #include <QTest>
@@ -327,6 +328,41 @@ TEST_F(VantorSyncModel, CountsWhatWaitsOnlyWhileTheCopyIsOnAndSomeoneIsSignedIn)
         loadSync();
         EXPECT_EQ(sync().pending(), c.pending) << c.on << c.signedIn;
     }
+}
+
+// The count reads the whole store and shows only in the account's settings: a picture of any other
+// part of the window, which waits for the work in sight, doesn't wait for it.
+TEST_F(VantorSyncModel, TheCountRunsInTheBackground) {
+    addApp("a", "Alpha");
+    useToken();
+    switchOn();
+    holdLongWorkers();
+    sync().load();
+    // The window's other work ends; the held count is all that is left, out of a picture's sight.
+    const WorkerPool& workers = model().workers();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return workers.inFlight() == 1 && workers.inFlightInForeground() == 0;
+    })) << workers.inFlight()
+        << " in flight, " << workers.inFlightInForeground() << " a picture waits for";
+    release();
+    settle();
+    EXPECT_EQ(sync().pending(), (SyncPending{1, 0, 1}));
+}
+
+// A count that fails keeps the last one on show and says why, with what to do.
+TEST_F(VantorSyncModel, ACountThatFailsSaysWhy) {
+    addApp("a", "Alpha");
+    useToken();
+    switchOn();
+    // No scratch file can be made there, not even by root.
+    const ScopedEnvironment scratch("TMPDIR", "/proc");
+    loadSync();
+    EXPECT_FALSE(sync().pending());
+    ASSERT_TRUE(sync().status());
+    EXPECT_TRUE(sync().status()->starts_with(
+        "Couldn't count what waits to sync: Couldn't make the sync count's scratch file in /proc: "))
+        << *sync().status();
+    EXPECT_TRUE(sync().failed());
 }
 
 TEST_F(VantorSyncModel, TheSwitchIsStoredAndOnlyExactlyOneTurnsItOn) {

@@ -221,7 +221,8 @@ TEST_F(AppleAdsKeyActions, WithoutASecretServiceNoKeyIsMadeAndNothingIsWritten) 
     secrets->failWith(SecretStoreError::unavailable);
     run(state().makeKey());
     EXPECT_FALSE(state().pending());
-    EXPECT_EQ(state().status(), "Unexpected data: Keychain save failed (-25291)");
+    EXPECT_EQ(state().status(), "The Apple Ads key wasn't saved: no keyring service can be reached on this "
+                                "computer. Start your desktop's keyring and try again.");
     EXPECT_FALSE(std::filesystem::exists(folder.file("apple-ads")));
 }
 

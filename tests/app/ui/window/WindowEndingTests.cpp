@@ -159,5 +159,20 @@ TEST_F(WindowEnding, TheProgramsWindowQuitsOnASignalToEnd) {
     EXPECT_EQ(ending->exitCode, 0) << log();
 }
 
+// A window that refuses to start shows its dialog with nobody maybe there to close it (a session
+// ended, a terminal closed): one signal to end ends it.
+TEST_F(WindowEnding, AWindowThatRefusesToStartQuitsOnASignalToEnd) {
+    std::ofstream(folder.file("Lumo.sqlite"), std::ios::trunc) << std::string(4096, '\0');
+    ChildProcess window(program({LUMO_BINARY}));
+    ASSERT_TRUE(becomes([&] {
+        return log().find(folder.file("Lumo.sqlite")) != std::string::npos &&
+               catchesSignal(window.id(), SIGTERM);
+    })) << log();
+    ::kill(window.id(), SIGTERM);
+    const auto ending = window.wait(10);
+    ASSERT_TRUE(ending) << "the refusal's dialog held the window past its signal to end\n" << log();
+    EXPECT_EQ(ending->exitCode, 1) << log();
+}
+
 } // namespace
 } // namespace lumo::testing
