@@ -333,10 +333,10 @@ void LanguagesScreen::presentDetail(const KeywordStatus& status) {
 
 void LanguagesScreen::dismissDetail() {
     if (!detail_) return;
-    const bool focusedInside = detail_->isAncestorOf(QApplication::focusWidget());
+    // Closed from inside, the focus goes straight back to the square that opened it, before the
+    // detail goes and would hand it to the window's first Tab stop.
+    if (detail_->isAncestorOf(QApplication::focusWidget())) board_->setFocus(Qt::OtherFocusReason);
     retireDetail();
-    // Closed from inside, the focus goes back to the square that opened it.
-    if (focusedInside) board_->setFocus(Qt::OtherFocusReason);
     summary_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (side_->content().indexOf(summary_) < 0) side_->content().insertWidget(0, summary_);
     summary_->show();

@@ -222,6 +222,8 @@ class Window:
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(command, env=environment, stdout=self.log, stderr=self.log)
         self.focused = None
+        # Every object heard focused, in order, for the checks of where the focus passed.
+        self.focus_history = []
         self.last_change = time.monotonic()
         self._listeners = []
         self._listen("object:state-changed:focused", self._on_focus)
@@ -246,6 +248,7 @@ class Window:
     def _on_focus(self, event):
         if event.detail1 == 1:
             self.focused = event.source
+            self.focus_history.append(event.source)
 
     def _on_change(self, _event):
         self.last_change = time.monotonic()
@@ -813,6 +816,59 @@ def choose_busiest_app(window, problems):
     return False
 
 
+# Step changes made from inside a step: the step it starts on, the control (what it is, how it is
+# found), the step it goes to, and what the landing says happened.
+VERDICT_GROUPS = {"Keep", "Replace", "Try", "Watch"}
+STEP_CHANGES = [
+    ("Overview", "a keyword chip", lambda a: role_of(a) == Atspi.Role.PUSH_BUTTON and
+     bool(VERDICT_GROUPS & set(groups_around(a, None)[:2])), "Languages", ""),
+    ("Main language", '"See the review"', lambda a: name_of(a) == "See the review", "Review", ""),
+    ("Main language", 'the footer\'s "Approve …"', lambda a: name_of(a).startswith("Approve "), "Languages", "approved"),
+    ("Languages", 'the footer\'s "Continue"', lambda a: name_of(a) == "Continue", "Screenshots", ""),
+    ("Screenshots", 'the footer\'s "Continue"', lambda a: name_of(a) == "Continue", "App text", ""),
+]
+
+
+def step_button(window, step):
+    return next((a for a in walk(window.frame, table_children=0) if role_of(a) == Atspi.Role.PUSH_BUTTON and
+                 name_of(a) == step and name_of(parent_of(a)) != f"{step} step"), None)
+
+
+def check_step_changes(window, problems):
+    """A step changed from inside a step lands the focus on a named object inside the new step that
+    says where the user is, never passing the window's top; a second Space there runs nothing."""
+    for start, control, wanted, target, happened in STEP_CHANGES:
+        where = f"{start} › {control}"
+        button = step_button(window, start)
+        if button is None:
+            problems.add(where, f'no step button "{start}"')
+            continue
+        button.do_action(0)
+        window.settle(quiet=0.4, longest=8)
+        if window.tab_to(wanted, limit=TAB_BOUND) is None:
+            problems.add(where, "Tab never reaches it")
+            continue
+        window.focus_history.clear()
+        window.press(SPACE)
+        window.settle(quiet=0.5, longest=8)
+        passed = [a for a in window.focus_history if "Search apps" in (name_of(a), description_of(a))]
+        landed = window.focused
+        inside = f"{target} step" in [name_of(a) for a in ancestors(landed, window.frame)]
+        if passed:
+            problems.add(where, 'the focus passes through "Search apps" on the way to the next step')
+        if not inside or not name_of(landed) or not has_state(landed, Atspi.StateType.FOCUSED):
+            problems.add(where, f"the focus lands on {said(landed)} in {where_in(landed, window.frame)}, not "
+                                f'on a named object inside the "{target}" step')
+            continue
+        if target not in description_of(landed) or happened not in description_of(landed):
+            problems.add(where, f'{said(landed)} says "{description_of(landed)}", not that this is {target}'
+                                + (f" and the draft {happened}" if happened else ""))
+        window.press(SPACE)
+        window.settle(quiet=0.3, longest=3)
+        if window.focused != landed:
+            problems.add(where, f"a second Space moves the focus to {said(window.focused)}")
+
+
 def check_settings(window, problems):
     """Each Settings tab opens with nothing unnamed to Tab to, and its pickers say their choice."""
     window.press(COMMA, wait=1.0, control=True)
@@ -879,6 +935,7 @@ def run(window, problems):
         if window.focused != button:
             window.tab_to(lambda accessible: accessible == button, limit=TAB_BOUND)
         button = window.press(TAB, wait=1.0)
+    check_step_changes(window, problems)
     check_settings(window, problems)
     check_all_apps(window, problems)
 
