@@ -26,6 +26,8 @@ private:
     // A draft's card, handed what the model knows of it; its decisions go to the model, and while
     // the app's upload sends its drafts it takes none.
     PurchaseDraftCard* draftCard(const PurchaseDraft& draft, QWidget* parent);
+    // What became of the draft of the card holding `focused`, as heard; empty outside a card.
+    QString decidedDraft(const QWidget* focused) const;
 
     AppModel& model_;
     QVBoxLayout* column_;

@@ -539,6 +539,7 @@ def check_languages(window, button, problems):
         return
     check_board_keys(window, board, problems)
     check_reject(window, problems)
+    check_purchase_reject(window, problems)
 
 
 def check_board_keys(window, board, problems):
@@ -646,6 +647,25 @@ def check_reject(window, problems):
                             "among the drafts")
     elif "rejected" not in description_of(focused) and not named:
         problems.add(where, f"after a Reject {said(focused)} doesn't say the draft was rejected")
+
+
+def check_purchase_reject(window, problems):
+    """A purchase draft's Reject leaves the focus among the purchase drafts, saying which was rejected."""
+    where = "Languages purchase drafts"
+    reject = window.tab_to(lambda accessible: name_of(accessible) == "Reject" and
+                           any(" text of " in name for name in groups_around(accessible, window.frame)),
+                           limit=TAB_BOUND)
+    if reject is None:
+        problems.add(where, "Tab never reaches a purchase draft's Reject")
+        return
+    card = next(name for name in groups_around(reject, window.frame) if " text of " in name)
+    window.press(SPACE)
+    window.settle(quiet=0.5, longest=8)
+    focused = window.focused
+    if not has_state(focused, Atspi.StateType.FOCUSED) or name_of(focused) != "In-app purchases" or \
+            description_of(focused) != f"{card} rejected":
+        problems.add(where, f'after a Reject on "{card}" the focus is on {said(focused)} '
+                            f'("{description_of(focused)}"), not on the purchase drafts saying it was rejected')
 
 
 def check_pickers(where, objects, problems):
