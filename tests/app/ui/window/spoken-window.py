@@ -736,6 +736,8 @@ def check_price_choices(window, problems):
         problems.add(where, f'Tab never lands on a box inside a table named "Prices by country" ({said(focused)})')
         return
     table = table_of(parent_of(focused))
+    columns = [name_of(table.get_column_header(column)) for column in range(table.get_n_columns())]
+    suggested = columns.index("Suggested") if "Suggested" in columns else None
     for _ in range(4):
         before = place_in(table, focused)
         focused = window.press(DOWN)
@@ -744,11 +746,17 @@ def check_price_choices(window, problems):
         if before is None or place is None or place[0] != before[0] + 1:
             problems.add(where, f"Down moves the focus heard from row {before} to {place}, not the next row")
             return
-        if role_of(focused) != Atspi.Role.CHECK_BOX or not name_of(focused) or \
-                not name_of(header).startswith(name_of(focused)):
+        price = name_of(table.get_accessible_at(place[0], suggested)) if suggested is not None else ""
+        country = name_of(header).split(",")[0]
+        if role_of(focused) != Atspi.Role.CHECK_BOX or not country or not price or \
+                not name_of(focused).startswith(country) or price not in name_of(focused):
             problems.add(where, f"the focus is heard as {said(focused)} in the row of {said(header)}, not as "
-                                "that row's box named by its country")
+                                f'that row\'s box with its country and suggested price "{price}"')
             return
+    window.focus_history.clear()
+    window.press(RIGHT)
+    if any(accessible != focused for accessible in window.focus_history):
+        problems.add(where, f"Right from {said(focused)} is heard moving to {said(window.focus_history[0])}")
     checked = has_state(focused, Atspi.StateType.CHECKED)
     window.press(SPACE)
     window.settle(quiet=0.3, longest=3)
