@@ -2,6 +2,7 @@
 
 #include "app/ui/components/AccessibleCellTable.h"
 #include "app/ui/components/HeadedGrid.h"
+#include "app/ui/components/HeadedGridKeys.h"
 #include "app/ui/components/TileGrid.h"
 
 #include <QAbstractButton>
@@ -376,6 +377,7 @@ void Accessibility::makeHeadedTable(QWidget& container, const QString& name) {
         for (int column = 0; column < HeadedGrid::columnCount(container); ++column)
             if (QWidget* cell = HeadedGrid::cell(container, row, column)) markHeadedCell(*cell, std::nullopt);
     }
+    HeadedGridKeys::install(container);
 }
 
 void Accessibility::makeGroup(QWidget& widget, const QString& name) {

@@ -61,6 +61,8 @@ CONTROLS = {
 # needs a name too (a placeholder is no name).
 FOCUS_CONTAINERS = {Atspi.Role.LIST, Atspi.Role.TABLE, Atspi.Role.TREE, Atspi.Role.TREE_TABLE,
                     Atspi.Role.TEXT}
+CHANGED_COUNTRIES = "Countries the update changed vs everywhere else"
+RIVALS = "Keyword ranks against watched competitors"
 # Children of a table beyond these are only reached through its Table interface.
 TABLE_WALK_CHILDREN = 120
 
@@ -471,6 +473,31 @@ def check_headed_table(where, objects, name, problems):
                             "column header")
 
 
+def check_table_keys(window, where, name, problems, required=True):
+    """A table is one Tab stop, on a cell heard with its row's and column's header, and the arrows
+    move over its cells."""
+    def in_table(accessible):
+        return name_of(parent_of(accessible)) == name and table_of(parent_of(accessible)) is not None
+
+    cell = window.tab_to(in_table, limit=TAB_BOUND)
+    if cell is None:
+        if required:
+            problems.add(where, f'Tab never lands on a cell of the table "{name}"')
+        return
+    table = table_of(parent_of(cell))
+    place = place_in(table, cell)
+    headers = [table.get_row_header(place[0]), table.get_column_header(place[1])] if place else []
+    if not name_of(cell) or len(headers) < 2 or not all(name_of(header) for header in headers):
+        problems.add(where, f'the focused cell {said(cell)} of "{name}" is not heard with a row and a column '
+                            "header")
+    for key, (rows, columns) in [(RIGHT, (0, 1)), (DOWN, (1, 0)), (LEFT, (0, -1)), (UP, (-1, 0))]:
+        before = place_in(table, window.focused)
+        after = place_in(table, window.press(key))
+        if before is None or after != (before[0] + rows, before[1] + columns):
+            problems.add(where, f'an arrow key in "{name}" moves from {before} to {after}, not by one cell')
+            return
+
+
 def tab_cycle(window, start, bound):
     """The Tab stops from `start` until the focus comes back to it, or `bound` stops; a cycle that
     doesn't come back is walked back with Shift+Tab."""
@@ -488,14 +515,19 @@ def check_cycle(where, stops, problems):
     """Under the bound, and each table one stop."""
     if len(stops) >= TAB_BOUND:
         problems.add(where, f"a Tab cycle takes more than {TAB_BOUND} presses")
-    per_table = {}
+    per_table = []
     for stop in stops:
         parent = parent_of(stop)
-        if table_of(parent) is not None:
-            per_table.setdefault(name_of(parent), []).append(stop)
-    for table, inside in per_table.items():
-        if len(inside) > 1:
-            problems.add(where, f'the table "{table}" is {len(inside)} Tab stops, not one')
+        if table_of(parent) is None:
+            continue
+        known = next((entry for entry in per_table if entry[0] == parent), None)
+        if known is None:
+            per_table.append([parent, 0])
+            known = per_table[-1]
+        known[1] += 1
+    for table, count in per_table:
+        if count > 1:
+            problems.add(where, f'the table "{name_of(table)}" is {count} Tab stops, not one')
 
 
 def first_index(stops, wanted):
@@ -811,10 +843,13 @@ def check_step(window, step, button, problems):
     check_pickers(step, objects, problems)
     extra = {
         "Overview": lambda: (check_overview(window, button, objects, problems),
-                             check_headed_table(step, objects, "Countries the update changed vs everywhere else",
-                                                problems)),
+                             check_headed_table(step, objects, CHANGED_COUNTRIES, problems),
+                             check_table_keys(window, step, CHANGED_COUNTRIES, problems),
+                             check_table_keys(window, step, "Every country", problems, required=False),
+                             check_table_keys(window, step, RIVALS, problems, required=False)),
         "Languages": lambda: (check_headed_table(step, objects, "Now and proposed", problems),
-                              check_languages(window, button, problems)),
+                              check_languages(window, button, problems),
+                              check_table_keys(window, step, "Now and proposed", problems)),
         "Screenshots": lambda: check_screenshots(objects, problems),
         "App text": lambda: check_app_text(window, objects, problems),
         "Pricing": lambda: check_pricing(objects, problems),
