@@ -33,7 +33,11 @@ QWidget* HeadedGridKeys::cellToward(int row, int column, int rows, int columns) 
     const int rowStep = rows == 0 ? 0 : rows / std::abs(rows);
     const int columnStep = columns == 0 ? 0 : columns / std::abs(columns);
     for (int step = 1; step <= steps; ++step) {
-        QWidget* cell = HeadedGrid::cell(container_, row + step * rowStep, column + step * columnStep);
+        const int toRow = row + step * rowStep;
+        const int toColumn = column + step * columnStep;
+        // Before the first row or column stand the headers, which are no cells.
+        if (toRow < 0 || toColumn < 0) break;
+        QWidget* cell = HeadedGrid::cell(container_, toRow, toColumn);
         if (cell && !cell->isHidden()) found = cell;
     }
     return found;

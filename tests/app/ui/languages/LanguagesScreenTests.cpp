@@ -1037,18 +1037,26 @@ TEST_F(LanguagesStep, AfterARejectTheFocusStaysAmongTheDraftsAndSaysWhatHappened
                                                          " draft rejected");
 }
 
-// A purchase text the store hasn't got shows a dash, which is no Tab stop and is heard as none.
-TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
+// A purchase text the store hasn't got shows a dash, heard as none; it is a cell of the table,
+// which is one Tab stop, not a stop of its own.
+TEST_F(LanguagesStep, APurchasesMissingTextIsHeardAsNoneInATableOfOneStop) {
     PurchaseDraftCard* card = showCoinsInGerman();
     ASSERT_NE(card, nullptr);
     int dashes = 0;
     for (ThemedLabel* label : card->findChildren<ThemedLabel*>()) {
         if (label->text() != QStringLiteral("—")) continue;
         ++dashes;
-        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), "none");
     }
     EXPECT_GT(dashes, 0);
+    QWidget* table = nullptr;
+    for (QWidget* widget : card->findChildren<QWidget*>())
+        if (widget->accessibleName() == "Now and proposed") table = widget;
+    ASSERT_NE(table, nullptr);
+    int stops = 0;
+    for (QWidget* widget : table->findChildren<QWidget*>())
+        stops += (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    EXPECT_EQ(stops, 1);
 }
 
 // A purchase's comparison is a table: each value is heard with its field and whether it is the one now
