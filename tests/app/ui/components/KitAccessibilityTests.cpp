@@ -204,10 +204,14 @@ TEST(KitAccessibility, APresetPillThatIsOnIsSelected) {
     EXPECT_TRUE(spoken(europe).state().selected);
     EXPECT_FALSE(spoken(asia).state().selected);
     EXPECT_EQ(spoken(asia).text(QAccessible::Name), "Asia");
+    // Said in the description too, whose changes reach the desktop's screen readers.
+    EXPECT_EQ(spoken(europe).text(QAccessible::Description), "selected");
     europe.setOn(false);
     asia.setOn(true);
     EXPECT_FALSE(spoken(europe).state().selected);
     EXPECT_TRUE(spoken(asia).state().selected);
+    EXPECT_EQ(spoken(europe).text(QAccessible::Description), "");
+    EXPECT_EQ(spoken(asia).text(QAccessible::Description), "selected");
 }
 
 TEST(KitAccessibility, TheActiveSortHeaderIsSelectedWithItsDirectionAsItsValue) {

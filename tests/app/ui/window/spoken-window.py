@@ -232,6 +232,10 @@ class Window:
         for kind in ("object:children-changed", "object:property-change:accessible-name",
                      "object:state-changed:showing"):
             self._listen(kind, self._on_change)
+        # The descriptions heard changing, as (object, new description): how this Qt says a change of
+        # state.
+        self.descriptions = []
+        self._listen("object:property-change:accessible-description", self._on_description)
         self.application = self._find_application()
         self.frame = self.application.get_child_at_index(0) if self.application else None
         # The frame reaches the bus before its X window is mapped.
@@ -254,6 +258,13 @@ class Window:
 
     def _on_change(self, _event):
         self.last_change = time.monotonic()
+
+    def _on_description(self, event):
+        self.descriptions.append((event.source, description_of(event.source)))
+
+    def heard_described(self, accessible, word):
+        """Whether a change of `accessible`'s description saying `word` reached the bus."""
+        return any(source == accessible and word in text.split(", ") for source, text in self.descriptions)
 
     def _find_application(self, deadline=60):
         end = time.monotonic() + deadline
@@ -730,8 +741,11 @@ def check_app_text(window, objects, problems):
         return
     tile = tiles[0]
     language = name_of(tile).split(",")[0]
+    window.descriptions.clear()
     tile.do_action(0)
     window.settle(quiet=0.4, longest=5)
+    if not window.heard_described(tile, "expanded"):
+        problems.add(where, f"opening {said(tile)} is never heard: no change saying it is expanded")
     opened = walk(window.frame)
     if not any(name_of(accessible).startswith(language + ":") for accessible in opened):
         problems.add(where, f"the screen reader's press on {said(tile)} opens no drafts")
@@ -992,8 +1006,12 @@ def run(window, problems):
         if name_of(button) != step:
             problems.add(step, "Tab from the step before doesn't reach this step's button")
             return
+        window.descriptions.clear()
+        already = has_state(button, Atspi.StateType.SELECTED)
         window.press(SPACE)
         window.settle()
+        if not already and not window.heard_described(button, "selected"):
+            problems.add(step, f"choosing {said(button)} is never heard: no change saying it is selected")
         check_step(window, step, button, problems)
         if window.focused != button:
             window.tab_to(lambda accessible: accessible == button, limit=TAB_BOUND)
