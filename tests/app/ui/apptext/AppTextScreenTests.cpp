@@ -280,6 +280,10 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     EXPECT_TRUE(heard->state().expanded);
     EXPECT_FALSE(heard->state().collapsed);
     EXPECT_EQ(heard->text(QAccessible::Description), "2 waiting for review, expanded");
+    bool closeNamed = false;
+    for (QAbstractButton* button : screen->draftsCard()->findChildren<QAbstractButton*>())
+        closeNamed |= button->accessibleName() == "Close the French drafts";
+    EXPECT_TRUE(closeNamed) << "the card's Close says what it closes";
     EXPECT_TRUE(showsLabel(*screen->draftsCard(), "French: 2 to check"));
     EXPECT_EQ(screen->draftList()->rows().rowCount(), 2);
     for (const DraftListEntry& entry : screen->draftList()->rows().entries())
