@@ -1,6 +1,7 @@
 #include "app/ui/components/Accessibility.h"
 
 #include "app/ui/components/AccessibleCellTable.h"
+#include "app/ui/components/FocusOutline.h"
 #include "app/ui/components/HeadedGrid.h"
 #include "app/ui/components/HeadedGridKeys.h"
 #include "app/ui/components/TileGrid.h"
@@ -407,6 +408,12 @@ void Accessibility::makeGroup(QWidget& widget, const QString& name) {
     widget.setAccessibleName(name);
     accessibilityMark(widget, accessibilityRole, static_cast<int>(QAccessible::Grouping));
     accessibilityReplaceQtInterface(widget, true);
+}
+
+void Accessibility::makeReadStop(QWidget& widget, const QString& description) {
+    widget.setFocusPolicy(static_cast<Qt::FocusPolicy>(widget.focusPolicy() | Qt::TabFocus));
+    widget.setAccessibleDescription(description);
+    FocusOutline::follow(widget);
 }
 
 void Accessibility::setRole(QAbstractButton& button, QAccessible::Role role) {

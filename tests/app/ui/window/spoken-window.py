@@ -575,6 +575,7 @@ def check_languages(window, button, problems):
         problems.add(where, "Tab never reaches a language draft's Reject")
     if footer is not None and rejects and footer < rejects[-1]:
         problems.add(where, "Tab reaches the footer before the drafts above it")
+    check_draft_texts(where, stops, window.frame, " listing draft by ", {"Name", "Why these words"}, problems)
     board = next((parent_of(stop) for stop in stops if table_of(parent_of(stop)) is not None and
                   "keyword" in name_of(parent_of(stop)).lower()), None)
     if board is None:
@@ -583,6 +584,32 @@ def check_languages(window, button, problems):
     check_board_keys(window, board, problems)
     check_reject(window, problems)
     check_purchase_reject(window, problems)
+
+
+# Most Tab stops one draft may take: a few texts and its decisions, never one per word.
+DRAFT_STOPS = 14
+
+
+def check_draft_texts(where, stops, top, card, texts, problems):
+    """Tab reaches each text a draft asks a decision on, heard with what it is, in a few stops."""
+    inside = [stop for stop in stops if any(card in name for name in groups_around(stop, top))]
+    first = next((name for name in groups_around(inside[0], top) if card in name), None) if inside else None
+    stops_of_first = [stop for stop in inside if first in groups_around(stop, top)]
+    heard = {description_of(stop).split(",")[0] for stop in stops_of_first if name_of(stop)}
+    if not texts <= heard:
+        problems.add(where, f"Tab reaches no {sorted(texts - heard)} of the draft {first or card!r} "
+                            f"(only {sorted(heard)})")
+    if len(stops_of_first) > DRAFT_STOPS:
+        problems.add(where, f"the draft {first!r} takes {len(stops_of_first)} Tab stops")
+
+
+def check_main_language(window, button, problems):
+    where = "Main language"
+    stops = tab_cycle(window, button, TAB_BOUND)
+    heard = {description_of(stop) for stop in stops if name_of(stop)}
+    for text in ("Keywords", "Why these words"):
+        if text not in heard:
+            problems.add(where, f'Tab never reaches the proposal\'s "{text}"')
 
 
 def check_board_keys(window, board, problems):
@@ -864,6 +891,7 @@ def check_step(window, step, button, problems):
         "Languages": lambda: (check_headed_table(step, objects, "Now and proposed", problems),
                               check_languages(window, button, problems),
                               check_table_keys(window, step, "Now and proposed", problems)),
+        "Main language": lambda: check_main_language(window, button, problems),
         "Screenshots": lambda: check_screenshots(objects, problems),
         "App text": lambda: check_app_text(window, objects, problems),
         "Pricing": lambda: check_pricing(objects, problems),
