@@ -50,7 +50,10 @@ void PurchaseSection::refresh(const TrackedApp& app) {
         body_ = nullptr;
     }
     setVisible(shown);
-    if (!shown) return;
+    if (!shown) {
+        if (focusedInside) Q_EMIT leftWithTheFocus(decided);
+        return;
+    }
     body_ = new QWidget(this);
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 0, 0, 0);

@@ -22,6 +22,11 @@ public:
     PurchaseSection(AppModel& model, QWidget* parent = nullptr);
     void refresh(const TrackedApp& app);
 
+Q_SIGNALS:
+    // The last draft was decided with the focus on it and the section went with it: the focus
+    // needs a place outside, which says what happened.
+    void leftWithTheFocus(const QString& whatHappened);
+
 private:
     // A draft's card, handed what the model knows of it; its decisions go to the model, and while
     // the app's upload sends its drafts it takes none.

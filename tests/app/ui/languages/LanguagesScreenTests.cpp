@@ -1037,6 +1037,26 @@ TEST_F(LanguagesStep, AfterARejectTheFocusStaysAmongTheDraftsAndSaysWhatHappened
                                                          " draft rejected");
 }
 
+// A purchase draft's Reject goes with its card: the focus stays on the step, on what says which
+// draft was rejected (among the purchase drafts while there are more: the window's walk holds that).
+TEST_F(LanguagesStep, AfterAPurchaseRejectTheFocusSaysWhichDraftWasRejected) {
+    PurchaseDraftCard* card = showCoinsInGerman();
+    ASSERT_TRUE(card && card->rejectButton());
+    screen->activateWindow();
+    settle();
+    const QString rejected = card->accessibleName() + " rejected";
+    card->rejectButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(card->rejectButton()->hasFocus());
+    QTest::keyClick(card->rejectButton(), Qt::Key_Space);
+    settle();
+    // Its last draft gone and no purchase read, the section goes too: the step's title says it.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && screen->isAncestorOf(focused)) << "not back at the top of the window";
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(focused);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Every language");
+    EXPECT_EQ(heard->text(QAccessible::Description), rejected + ". Languages step");
+}
+
 // A purchase text the store hasn't got shows a dash, heard as none; it is a cell of the table,
 // which is one Tab stop, not a stop of its own.
 TEST_F(LanguagesStep, APurchasesMissingTextIsHeardAsNoneInATableOfOneStop) {
