@@ -692,10 +692,13 @@ def check_detail(window, board, detail_shown, problems):
     if not {"Your rank", "Competition"} <= captions:
         problems.add(where, f'Tab reaches no figure under the captions "Your rank" and "Competition" in '
                             f'"{detail}" (only {sorted(captions)})')
+    window.focus_history.clear()
     window.press(ESCAPE)
     window.settle(quiet=0.4, longest=5)
     if detail_shown():
         problems.add(where, "Escape from inside doesn't close the keyword detail")
+    if any("Search apps" in (name_of(a), description_of(a)) for a in window.focus_history):
+        problems.add(where, 'closing it passes the focus through "Search apps" on the way to the square')
     if window.focused != square and parent_of(window.focused) != board:
         problems.add(where, f"closing it leaves the focus on {said(window.focused)}, not the square")
 
