@@ -176,7 +176,8 @@ QWidget* AllAppsView::makeNeedsYouCard() {
         } else {
             auto* answer = new ActionButton(tr("Answer"), ActionButton::Style::prominent, row);
             // Heard with the question it answers, which stands beside it.
-            answer->setAccessibleName(tr("Answer: %1").arg(QString::fromStdString(cycle.question.value_or(cycle.summary))));
+            answer->setAccessibleName(
+                tr("Answer: %1").arg(QString::fromStdString(cycle.question.value_or(cycle.summary))));
             connect(answer, &QPushButton::clicked, this, [this, id = app.id] { openApp(id); });
             line->addWidget(answer);
         }

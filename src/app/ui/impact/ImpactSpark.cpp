@@ -20,7 +20,8 @@ ImpactSpark::ImpactSpark(const ImpactSparkPoints& spark, QWidget* parent) : Spar
     QStringList described{tr("Value: keywords in the top 10 that day")};
     for (const auto kind : {ImpactSparkPoints::Kind::before, ImpactSparkPoints::Kind::after})
         if (const auto mean = spark.mean(kind); mean && spark.span(kind))
-            described << (kind == ImpactSparkPoints::Kind::before ? tr("Avg: %1 before") : tr("Avg: %1 after"))
+            described << (kind == ImpactSparkPoints::Kind::before ? tr("Avg: %1 before")
+                                                                  : tr("Avg: %1 after"))
                              .arg(QString::fromStdString(ReviewTexts::perDayText(*mean)));
     setAccessibleDescription(described.join(QStringLiteral("; ")));
     setFixedHeight(30);

@@ -130,8 +130,8 @@ void LanguageDraftCard::addFields() {
             auto* meter = new CharMeter(field.count, field.limit, this);
             // Each text is one stop, heard with its field and its length.
             const QString described =
-                tr("%1, %2")
-                    .arg(draftText(field.label), QAccessible::queryAccessibleInterface(meter)->text(QAccessible::Name));
+                tr("%1, %2").arg(draftText(field.label),
+                                 QAccessible::queryAccessibleInterface(meter)->text(QAccessible::Name));
             if (field.keywords) {
                 auto* chips = new KeywordDiffChips(field.value, std::nullopt, KeywordDiffChips::Mark::added,
                                                    proposal_.locale, this);

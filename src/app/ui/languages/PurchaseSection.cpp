@@ -98,9 +98,11 @@ QString PurchaseSection::decidedDraft(const QWidget* focused) const {
         card = qobject_cast<const PurchaseDraftCard*>(widget);
     if (!card) return {};
     const auto& drafts = model_.pricing().purchaseDrafts();
-    const auto now = std::find_if(drafts.begin(), drafts.end(),
-                                  [card](const PurchaseDraft& draft) { return draft.id == card->draft().id; });
-    if (now == drafts.end() || now->status == "rejected") return tr("%1 rejected").arg(card->accessibleName());
+    const auto now = std::find_if(drafts.begin(), drafts.end(), [card](const PurchaseDraft& draft) {
+        return draft.id == card->draft().id;
+    });
+    if (now == drafts.end() || now->status == "rejected")
+        return tr("%1 rejected").arg(card->accessibleName());
     if (now->status == card->draft().status) return {};
     return now->status == "approved" ? tr("%1 approved").arg(card->accessibleName())
                                      : tr("%1 moved back to draft").arg(card->accessibleName());

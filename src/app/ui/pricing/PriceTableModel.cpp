@@ -64,7 +64,8 @@ QVariant PriceTableModel::data(const QModelIndex& index, int role) const {
     // The box is the row's one Tab stop: a screen reader hears the whole row in it, its country first.
     if (role == Qt::AccessibleTextRole)
         return tr("%1, now %2, suggested %3, %4")
-            .arg(QString::fromStdString(row.name), row.now, row.suggested, PriceChangeBar::spokenText(row.change));
+            .arg(QString::fromStdString(row.name), row.now, row.suggested,
+                 PriceChangeBar::spokenText(row.change));
     if (role == Qt::CheckStateRole)
         return chosen_ && chosen_->contains(row.suggestion.territory) ? Qt::Checked : Qt::Unchecked;
     return SortableTableModel::data(index, role);

@@ -101,7 +101,8 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const auto alignment =
         Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
     paintCell(*painter, contentBox(option.rect, index), cell, alignment);
-    if (option.state & QStyle::State_HasFocus) paintFocusRing(*painter, QRectF(option.rect).adjusted(2, 2, -2, -2));
+    if (option.state & QStyle::State_HasFocus)
+        paintFocusRing(*painter, QRectF(option.rect).adjusted(2, 2, -2, -2));
     painter->restore();
 }
 

@@ -1,15 +1,15 @@
 #include "app/ui/window/AppWorkspace.h"
 
 #include "app/model/AppModel.h"
-#include "app/ui/window/AgentActivityBar.h"
-#include "app/ui/window/StepBar.h"
-#include "app/ui/window/StepScreens.h"
-#include "app/ui/window/WorkspaceFooter.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/LayoutTabOrder.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
+#include "app/ui/window/AgentActivityBar.h"
+#include "app/ui/window/StepBar.h"
+#include "app/ui/window/StepScreens.h"
+#include "app/ui/window/WorkspaceFooter.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -42,9 +42,8 @@ AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
     column->addWidget(new Divider(Qt::Horizontal, this));
     footer_ = new WorkspaceFooter(model_, app_, this);
     column->addWidget(footer_);
-    connect(footer_, &WorkspaceFooter::leavingStep, this, [this](const QString& whatHappened) {
-        landingNote_ = whatHappened;
-    });
+    connect(footer_, &WorkspaceFooter::leavingStep, this,
+            [this](const QString& whatHappened) { landingNote_ = whatHappened; });
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
         if (field == AppModel::Field::step) showStep();
     });

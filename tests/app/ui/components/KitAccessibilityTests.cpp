@@ -252,7 +252,8 @@ TEST(KitAccessibility, AHeadedTableIsOneTabStopWhoseArrowsMoveOverItsCells) {
     auto* grid = new QGridLayout(table);
     const QString texts[2][3] = {{"+12%", "+3%", "Seen"}, {"—", "+1%", "Downloads"}};
     for (int column = 0; column < 3; ++column)
-        grid->addWidget(new ThemedLabel(QStringLiteral("Column %1").arg(column), ColorToken::text), 0, column + 1);
+        grid->addWidget(new ThemedLabel(QStringLiteral("Column %1").arg(column), ColorToken::text), 0,
+                        column + 1);
     for (int row = 0; row < 2; ++row) {
         grid->addWidget(new ThemedLabel(QStringLiteral("Row %1").arg(row), ColorToken::text), row + 1, 0);
         for (int column = 0; column < 3; ++column)
@@ -278,7 +279,7 @@ TEST(KitAccessibility, AHeadedTableIsOneTabStopWhoseArrowsMoveOverItsCells) {
         int row;
         int column;
     } moves[] = {{Qt::Key_Right, 0, 1}, {Qt::Key_Down, 1, 1}, {Qt::Key_Down, 1, 1}, {Qt::Key_End, 1, 2},
-                 {Qt::Key_Right, 1, 2}, {Qt::Key_Home, 1, 0}, {Qt::Key_Up, 0, 0}, {Qt::Key_Left, 0, 0}};
+                 {Qt::Key_Right, 1, 2}, {Qt::Key_Home, 1, 0}, {Qt::Key_Up, 0, 0},   {Qt::Key_Left, 0, 0}};
     for (const auto& move : moves) {
         QTest::keyClick(QApplication::focusWidget(), move.key);
         EXPECT_EQ(QApplication::focusWidget(), cell(move.row, move.column)) << move.key;

@@ -208,7 +208,8 @@ TEST_F(ImpactHeroTest, TilesAreOneElementEachAndTheSourceLineKeepsItsEnd) {
     auto* chart = withChart.findChild<ImpactSpark*>();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
-    EXPECT_GE(charted->indexOfChild(QAccessible::queryAccessibleInterface(chart)), 0) << "reached inside the tile";
+    EXPECT_GE(charted->indexOfChild(QAccessible::queryAccessibleInterface(chart)), 0)
+        << "reached inside the tile";
 
     // Too little room cuts the source line at its head: the last reported day stays.
     auto* source = hero->findChild<ThemedLabel*>("impactSource");

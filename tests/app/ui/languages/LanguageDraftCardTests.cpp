@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 

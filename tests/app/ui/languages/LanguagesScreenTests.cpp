@@ -918,7 +918,8 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
         ASSERT_EQ(pills.size(), 4) << "the rank and the three top apps";
         // Each top app is heard as one element, and the move in words rather than its arrow.
         const QStringList spoken = spokenNames(*detail);
-        EXPECT_TRUE(spoken.contains("1, Tournament Director, Doesn't use this word")) << spoken.join(" | ").toStdString();
+        EXPECT_TRUE(spoken.contains("1, Tournament Director, Doesn't use this word"))
+            << spoken.join(" | ").toStdString();
         EXPECT_TRUE(spoken.contains("2, Speed Chess Clock, Uses this word"));
         // The rank is heard whole, with its move in words, in the group its caption names.
         EXPECT_TRUE(std::any_of(spoken.begin(), spoken.end(), [](const QString& name) {

@@ -245,7 +245,9 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     // whether it is ticked.
     QAccessibleInterface* box = table->tableInterface()->cellAt(1, 0);
     EXPECT_EQ(box->role(), QAccessible::CheckBox);
-    const auto cell = [table](int column) { return table->tableInterface()->cellAt(1, column)->text(QAccessible::Name); };
+    const auto cell = [table](int column) {
+        return table->tableInterface()->cellAt(1, column)->text(QAccessible::Name);
+    };
     EXPECT_EQ(box->text(QAccessible::Name),
               germany + ", now " + cell(3) + ", suggested " + cell(4) + ", 50% cheaper");
     EXPECT_NE(cell(3), cell(4));

@@ -16,11 +16,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -297,7 +297,8 @@ TEST_F(SortableTableWidget, IsOneTabStopWhoseArrowsMoveOverTheCells) {
     auto* table = new SortableTable("test-table", {"name", true}, rows, &window);
     auto* after = new QPushButton(QStringLiteral("After"), &window);
     auto* column = new QVBoxLayout(&window);
-    for (QWidget* widget : {static_cast<QWidget*>(before), static_cast<QWidget*>(table), static_cast<QWidget*>(after)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(before), static_cast<QWidget*>(table), static_cast<QWidget*>(after)})
         column->addWidget(widget);
     window.resize(400, 500);
     window.show();
