@@ -64,6 +64,14 @@ protected:
         });
         return workspace->footer();
     }
+    // The workspace shown in an active window, as the keyboard meets it.
+    void showActive() {
+        workspace->resize(1000, 800);
+        workspace->show();
+        workspace->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(workspace));
+        settle();
+    }
     static QAbstractButton* buttonNamed(QMessageBox& box, const QString& text) {
         for (QAbstractButton* button : box.buttons())
             if (button->text() == text) return button;
@@ -86,11 +94,7 @@ protected:
 TEST_F(FooterView, TabReachesTheStepBeforeTheFooterBelowIt) {
     loadAlpha();
     WorkspaceFooter& footer = openWorkspace(Step::languages);
-    workspace->resize(1000, 800);
-    workspace->show();
-    workspace->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(workspace));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(showActive());
     const std::vector<QWidget*> stops = LayoutTabOrder::stops(*workspace);
     ASSERT_GE(stops.size(), 4u);
     EXPECT_TRUE(workspace->stepBar().isAncestorOf(stops.front())) << "the step bar first";
@@ -115,11 +119,7 @@ TEST_F(FooterView, TabReachesTheStepBeforeTheFooterBelowIt) {
 TEST_F(FooterView, AStepChangedFromInsideLandsTheFocusInTheNewStep) {
     loadAlpha();
     WorkspaceFooter& footer = openWorkspace(Step::languages);
-    workspace->resize(1000, 800);
-    workspace->show();
-    workspace->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(workspace));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(showActive());
     QStringList passed;
     QObject::connect(qApp, &QApplication::focusChanged, workspace, [&](QWidget*, QWidget* now) {
         if (now && !workspace->screen().isAncestorOf(now)) passed << now->metaObject()->className();
