@@ -152,7 +152,7 @@ TEST(LanguageDraftCard, TabReachesEveryTextItAsksADecisionOn) {
     LanguageDraftCard::Draft draft = germanDraft(repeated("Germans search this. ", 400));
     draft.proposal.listing.name = "Hundetrainer";
     draft.proposal.listing.keywords = "hund,training,welpe";
-    draft.proposal.keywords = {{"hund", std::string("dog")}, {"welpe", std::string("puppy")}};
+    draft.proposal.keywords = {{.term = "hund", .meaning = "dog"}, {.term = "welpe", .meaning = "puppy"}};
     ShownCard shown(std::move(draft));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
     QStringList heard;
