@@ -20,13 +20,16 @@ configure: deps
 build: configure
 	@$(AS_CALLER) cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# `run` and `demo` build only what they run; `build` and `test` build everything.
+run: configure
+	@$(AS_CALLER) cmake --build $(BUILD_DIR) -j $(JOBS) --target run-programs
 	@$(AS_CALLER) bash scripts/install-callback-handler $(BUILD_DIR)/src/platform/vantor-lumo-callback
 	@$(AS_CALLER) $(BUILD_DIR)/src/vantor-lumo $(ARGS)
 
 # The window on a fresh sample store of made-up apps, signed in to loopback fakes of the services,
 # in a private folder that goes when the window closes.
-demo: build
+demo: configure
+	@$(AS_CALLER) cmake --build $(BUILD_DIR) -j $(JOBS) --target demo-programs
 	@$(AS_CALLER) env BUILD_DIR=$(abspath $(BUILD_DIR)) bash scripts/demo
 
 test: build

@@ -74,9 +74,29 @@ TEST(SavedPricePlan, ProblemsBlockTheWholeSchedule) {
     EXPECT_EQ(blockers({price("CAN", true), price("DEU", true)}, {{"CAN", point("CAN", "1")}}),
               std::vector<std::string>{"gold: change the base price (CAN) in App Store Connect."})
         << "without USA the first manual price is the base";
-    EXPECT_EQ(blockers({price("USA", true)}, {{"DEU", point("FRA", "2")}, {"JPN", "%%%"}}),
-              (std::vector<std::string>{"gold: the saved price for DEU belongs to another country.",
-                                        "gold: the saved price for JPN belongs to another country."}));
+}
+
+// A point of another country is the owner's mistake; an id that names no country is one nothing can
+// read, which fresh suggestions mend.
+TEST(SavedPricePlan, EachChosenPointIdGetsTheSentenceForWhatItIs) {
+    const std::string unreadable = "gold: the saved price for JPN can't be read. Open Pricing, press Suggest prices and save again.";
+    const struct {
+        std::string pointID;
+        std::optional<std::string> blocker;
+    } cases[] = {
+        {point("JPN", "2"), std::nullopt},
+        {point("FRA", "2"), "gold: the saved price for JPN belongs to another country."},
+        {"%%%", unreadable},
+        {"point-JPN-29900", unreadable},
+        {base64URLEncode("[\"JPN\"]"), unreadable},
+        {base64URLEncode(R"({"s":"6","p":"2"})"), unreadable},
+        {"", unreadable},
+    };
+    for (const auto& c : cases) {
+        const UploadPlan plan = SavedPricePlan::priceScheduleStep("iap1", "gold", {price("USA", true)}, {{"JPN", c.pointID}}, 0);
+        EXPECT_EQ(plan.blockers, c.blocker ? std::vector<std::string>{*c.blocker} : std::vector<std::string>{}) << c.pointID;
+        EXPECT_EQ(plan.steps.size(), c.blocker ? 0u : 1u) << c.pointID;
+    }
 }
 
 TEST(SavedPricePlan, MakeKeepsWhatEachKindNeedsAndStoresSince2001) {

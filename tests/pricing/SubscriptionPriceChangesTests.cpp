@@ -71,7 +71,8 @@ TEST(SubscriptionPriceChanges, AnyBlockerEmptiesTheSteps) {
         std::string blocker;
     };
     const std::vector<Case> cases{
-        {"ITA", "not base64!", "pro: the saved price for ITA belongs to another country or product."},
+        {"ITA", "not base64!", "pro: the saved price for ITA can't be read. Open Pricing, press Suggest prices and save again."},
+        {"ITA", base64URLEncode(R"({"s":"sub1"})"), "pro: the saved price for ITA can't be read. Open Pricing, press Suggest prices and save again."},
         {"ITA", point("FRA", "2"), "pro: the saved price for ITA belongs to another country or product."},
         {"ITA", point("ITA", "2", "sub9"), "pro: the saved price for ITA belongs to another country or product."},
         {"ITA", base64URLEncode(R"({"t":"ITA"})"), "pro: the saved price for ITA belongs to another country or product."},

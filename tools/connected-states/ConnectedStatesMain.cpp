@@ -2,11 +2,13 @@
 // step with its suggestions (pricing-connected, and pricing-whole-connected), the main language beside its
 // live listing (english-connected, and english-draft: the whole step), the overview's visibility card
 // (visibility-connected), the competitors' screenshots (screenshots-competitors-connected, and the
-// whole card: screenshots-competitors-whole-connected) and
+// whole card: screenshots-competitors-whole-connected), the languages step's reach of the live
+// listing (languages-reach-connected), the ship step with the version's build (ship-connected) and
 // Settings' account tab signed in (settings-account-connected); with NAME, only that picture. The
 // real main window runs over the sample store with every remote service a loopback fake answering
 // with the store's data, so nothing leaves this machine.
 #include "SampleFakes.h"
+#include "SampleSettle.h"
 #include "SampleStore.h"
 #include "StatePictures.h"
 #include "app/model/AppModel.h"
@@ -14,10 +16,9 @@
 #include "app/model/ImpactModel.h"
 #include "app/model/KeywordsModel.h"
 #include "app/model/PricingModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/runtime/Schedule.h"
-#include "app/model/runtime/WorkerPool.h"
 #include "app/model/sync/VantorSync.h"
-#include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/mainlanguage/MainLanguageScreen.h"
@@ -30,13 +31,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -49,22 +48,8 @@ namespace {
 
 constexpr int settleSeconds = 120;
 
-// Runs the event loop until the model's work and every image download have been idle for a quarter
-// of a second (a refresh may take a few turns to start the next load); false when they weren't
-// within the time.
 bool settled(lumo::AppModel& model) {
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < 250) {
-        if (clock.elapsed() > settleSeconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (model.workers().inFlight() > 0 || !lumo::ImageLoader::shared().idle()) quiet.restart();
-        QThread::msleep(5);
-    }
-    return true;
+    return lumo::sample::settled(model, settleSeconds);
 }
 
 // The scroll area `part` is in, if any.
@@ -227,6 +212,10 @@ int main(int argc, char** argv) {
         [&] { return model.keywords().rivalShots().size() > 1 && !model.keywords().rivalShotsError(); }, "screenshotsCompetitors");
     // Every competitor the card shows, with their screenshots.
     pictures.whole<lumo::CompareShots>(lumo::Step::screenshots, "screenshots-competitors-whole-connected");
+    pictures.step(
+        lumo::Step::languages, "languages-reach-connected",
+        [&] { return model.listing() && !model.listingError(); }, "reachCard");
+    pictures.step(lumo::Step::ship, "ship-connected", [&] { return !model.ship().builds().empty(); });
 
     if (!pictures.wanted("settings-account-connected")) return pictures.status();
     lumo::SettingsWindow settingsWindow(model);

@@ -81,10 +81,33 @@ void SampleFakes::serveAccount() {
     account.sessionStore(VantorAccount::Server::production)->save(session);
 }
 
-// The busiest app's live listing (the texts its main-language draft was written against), its one
-// purchase, and Apple's analytics reports already running for it.
+// The busiest app's listing in preparation (the main language's texts its draft was written against,
+// and every language uploaded) and its one purchase, each taking the edits an upload sends; and
+// Apple's analytics reports already running for it.
 void SampleFakes::serveAppStoreConnect() {
-    testing::ScriptedApp::listing(api_, busiestASCID, preparedVersion, {liveMainListing()});
+    const std::vector<ListingText> listings = preparedListings();
+    testing::ScriptedApp::listing(api_, busiestASCID, preparedVersion, listings);
+    // What an upload of the approved drafts sends: the languages' texts changed and new languages.
+    for (const ListingText& text : listings) {
+        const std::string language = text.locale.substr(0, text.locale.find('-'));
+        api_.acceptEdit("PATCH", "/v1/appInfoLocalizations/ai-" + language);
+        api_.acceptEdit("PATCH", "/v1/appStoreVersionLocalizations/vl-" + language);
+    }
+    api_.acceptEdit("POST", "/v1/appInfoLocalizations");
+    api_.acceptEdit("POST", "/v1/appStoreVersionLocalizations");
+    // The build of the version in preparation, uploaded with its texts and attached to it.
+    const std::string build = "sample-build";
+    json uploaded = FakeAppStoreConnect::resource(
+        "builds", build,
+        {{"version", "41"},
+         {"processingState", "VALID"},
+         {"uploadedDate", ISO8601::format(SystemClock::shared().now() - 2 * 86'400)}});
+    uploaded["relationships"] = {{"preReleaseVersion", {{"data", {{"type", "preReleaseVersions"}, {"id", "pre-2.6"}}}}}};
+    api_.document("/v1/builds",
+                  {{"data", json::array({uploaded})},
+                   {"included", json::array({FakeAppStoreConnect::resource("preReleaseVersions", "pre-2.6",
+                                                                           {{"version", preparedVersion}})})}});
+    api_.document("/v1/appStoreVersions/v1/relationships/build", {{"data", {{"type", "builds"}, {"id", build}}}});
     testing::ScriptedApp::purchases(
         api_, busiestASCID,
         {FakeAppStoreConnect::resource("inAppPurchases", lifetimePurchase.id,
@@ -92,6 +115,13 @@ void SampleFakes::serveAppStoreConnect() {
                                         {"name", lifetimePurchase.name},
                                         {"inAppPurchaseType", lifetimePurchase.kind},
                                         {"state", "APPROVED"}})});
+    // An upload of the purchase's text drafts starts its next version and adds the languages to it.
+    const std::string nextVersion = "sample-lifetime-next";
+    api_.on("POST", "/v1/inAppPurchaseVersions",
+            FakeResponse::json({{"data", FakeAppStoreConnect::resource("inAppPurchaseVersions", nextVersion, json::object())}},
+                               201));
+    api_.list("/v1/inAppPurchaseVersions/" + nextVersion + "/localizations", {}, 50);
+    api_.acceptEdit("POST", "/v2/inAppPurchaseLocalizations");
     api_.analyticsRequests(busiestASCID,
                            {FakeAppStoreConnect::analyticsRequest("sample-reports", "ONGOING", false)});
     api_.analyticsReports("sample-reports", {});

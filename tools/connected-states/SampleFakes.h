@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QSettings;
 
@@ -38,6 +39,8 @@ public:
     ImageLoader::Fetch imageFetch() const;
     // Has the window's images and app icons loaded through `imageFetch`.
     void routeImages() const;
+    // What App Store Connect's fake was asked, in order.
+    std::vector<testing::RecordedRequest> appStoreConnectRequests() const { return api_.requests(); }
 
 private:
     void serveAccount();

@@ -63,11 +63,6 @@ double localPrice(double dollars, const Market& market) {
     return std::round(amount / step) * step - (step >= 100 ? step / 10 : 1);
 }
 
-// Named as the sample store names the points of the prices it holds.
-std::string pointID(const std::string& territory, double price) {
-    return "point-" + territory + "-" + std::to_string(std::lround(price * 100));
-}
-
 json ref(const std::string& type, const std::string& id) {
     return {{"data", {{"type", type}, {"id", id}}}};
 }
@@ -109,14 +104,16 @@ void serveSchedule(FakeAppStoreConnect& api, const std::string& purchase) {
     for (const Market& market : markets) {
         const double amount = localPrice(usPrice, market);
         automaticData.push_back(priceEntry(std::string("a-") + market.territory,
-                                           pointID(market.territory, amount), market.territory));
-        automaticIncluded.push_back(point(pointID(market.territory, amount), amount, market.territory));
+                                           pricePointID(market.territory, amount), market.territory));
+        automaticIncluded.push_back(point(pricePointID(market.territory, amount), amount, market.territory));
         automaticIncluded.push_back(
             FakeAppStoreConnect::resource("territories", market.territory, {{"currency", market.currency}}));
     }
     const std::string schedule = "/v1/inAppPurchasePriceSchedules/" + purchase + "/";
     api.document(schedule + "manualPrices", {{"data", manualData}, {"included", manualIncluded}});
     api.document(schedule + "automaticPrices", {{"data", automaticData}, {"included", automaticIncluded}});
+    // A saved plan's new schedule.
+    api.acceptEdit("POST", "/v1/inAppPurchasePriceSchedules");
 }
 
 // The United States' points, and each point's equal prices in every other market.
@@ -124,13 +121,13 @@ void servePoints(FakeAppStoreConnect& api, const std::string& purchase) {
     std::vector<json> usPoints;
     for (const int cents : usCents) {
         const double dollars = cents / 100.0;
-        const std::string id = pointID("USA", dollars);
+        const std::string id = pricePointID("USA", dollars);
         usPoints.push_back(point(id, dollars, "USA"));
         std::vector<json> equal;
         for (const Market& market : markets)
             if (std::string(market.territory) != "USA") {
                 const double amount = localPrice(dollars, market);
-                equal.push_back(point(pointID(market.territory, amount), amount, market.territory));
+                equal.push_back(point(pricePointID(market.territory, amount), amount, market.territory));
             }
         api.list("/v1/inAppPurchasePricePoints/" + id + "/equalizations", std::move(equal), 200);
     }

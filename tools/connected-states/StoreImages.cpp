@@ -61,6 +61,22 @@ std::string StoreImages::icon(const std::string& name, std::size_t index) {
     return pngBytes(image);
 }
 
+std::array<std::string, 2> StoreImages::clockTimes(std::size_t index, int screen) {
+    // The screen's time control, in minutes: the one the list of saved controls marks.
+    static const std::array<int, screens> controls{3, 5, 10, 15};
+    const int total = controls[static_cast<std::size_t>(screen % screens)] * 60;
+    // Seconds each side has used, a different game on every screen of every app.
+    const auto used = [&](std::size_t step, std::size_t offset) {
+        return static_cast<int>((index * step + static_cast<std::size_t>(screen) * 37 + offset) %
+                                static_cast<std::size_t>(total / 2));
+    };
+    const auto text = [](int seconds) {
+        const std::string rest = std::to_string(seconds % 60);
+        return std::to_string(seconds / 60) + ":" + (rest.size() < 2 ? "0" : "") + rest;
+    };
+    return {text(total - used(13, 0)), text(total - used(29, 11))};
+}
+
 std::string StoreImages::screenshot(const std::string& name, std::size_t index, int screen) {
     // Each app its own words and its own design: which set of headlines, and how the clocks sit.
     static const std::array<std::array<const char*, screens>, 4> headlineSets{{
@@ -69,11 +85,11 @@ std::string StoreImages::screenshot(const std::string& name, std::size_t index, 
         {"Blitz in one tap", "Big, clear numbers", "Bonus time each move", "Made for tournaments"},
         {"The calm clock", "Dark mode for late games", "Sounds when time runs low", "Share your setup"},
     }};
-    static const std::array<std::array<const char*, 2>, screens> times{
-        {{"5:00", "4:32"}, {"2:47", "3:05"}, {"0:58", "1:12"}, {"15:00", "14:21"}}};
     const QColor colour = brand(index);
     const auto slot = static_cast<std::size_t>(screen % screens);
     const char* headline = headlineSets[(index * 3 + index / 4) % headlineSets.size()][slot];
+    const std::array<std::string, 2> clocks = clockTimes(index, screen);
+    const std::array<QString, 2> times{QString::fromStdString(clocks[0]), QString::fromStdString(clocks[1])};
     // Neighbours in the list get different designs, as do most apps far apart in it.
     const std::size_t layout = (index + index / 4) % 4;
     QImage image(300, 650, QImage::Format_RGB32);
@@ -91,12 +107,12 @@ std::string StoreImages::screenshot(const std::string& name, std::size_t index, 
         painter.drawText(QRect(20, 40, 260, 70), Qt::AlignCenter | Qt::TextWordWrap, headline);
         painter.setFont(font(15, false));
         painter.drawText(QRect(20, 110, 260, 24), Qt::AlignCenter, QString::fromStdString(name));
-        drawClock(painter, QRect(30, 160, 240, 200), times[slot][0], firstLit, colour);
-        drawClock(painter, QRect(30, 390, 240, 200), times[slot][1], !firstLit, colour);
+        drawClock(painter, QRect(30, 160, 240, 200), times[0], firstLit, colour);
+        drawClock(painter, QRect(30, 390, 240, 200), times[1], !firstLit, colour);
     } else if (layout == 1) {
         // A light page: the clocks side by side up top, the headline large below them.
-        drawClock(painter, QRect(16, 70, 128, 260), times[slot][0], firstLit, colour.darker(130));
-        drawClock(painter, QRect(156, 70, 128, 260), times[slot][1], !firstLit, colour.darker(130));
+        drawClock(painter, QRect(16, 70, 128, 260), times[0], firstLit, colour.darker(130));
+        drawClock(painter, QRect(156, 70, 128, 260), times[1], !firstLit, colour.darker(130));
         painter.setPen(ink);
         painter.setFont(font(34, true));
         painter.drawText(QRect(20, 380, 260, 170), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
@@ -120,7 +136,7 @@ std::string StoreImages::screenshot(const std::string& name, std::size_t index, 
             painter.setFont(font(18, row == slot));
             painter.drawText(line.adjusted(16, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter, controls[row]);
         }
-        drawClock(painter, QRect(30, 420, 240, 150), times[slot][0], true, colour);
+        drawClock(painter, QRect(30, 420, 240, 150), times[0], true, colour);
         painter.setFont(font(15, false));
         painter.drawText(QRect(20, 600, 260, 24), Qt::AlignCenter, QString::fromStdString(name));
     } else {
@@ -132,7 +148,7 @@ std::string StoreImages::screenshot(const std::string& name, std::size_t index, 
         painter.drawEllipse(QRect(60, 140, 180, 180));
         painter.setPen(ink);
         painter.setFont(font(40, true));
-        painter.drawText(QRect(60, 140, 180, 180), Qt::AlignCenter, times[slot][firstLit ? 0 : 1]);
+        painter.drawText(QRect(60, 140, 180, 180), Qt::AlignCenter, times[firstLit ? 0 : 1]);
         painter.setFont(font(24, true));
         painter.drawText(QRect(20, 430, 260, 100), Qt::AlignCenter | Qt::TextWordWrap, headline);
         painter.setFont(font(15, false));

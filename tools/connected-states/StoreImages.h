@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -14,6 +15,9 @@ struct StoreImages {
     static constexpr int screens = 4;
 
     static std::string icon(const std::string& name, std::size_t index);
+    // The two players' time left on a screen of the app at `index`, a game of its own in the screen's
+    // time control (3, 5, 10 or 15 minutes).
+    static std::array<std::string, 2> clockTimes(std::size_t index, int screen);
     static std::string screenshot(const std::string& name, std::size_t index, int screen);
 };
 

@@ -2,11 +2,8 @@
 #include "SampleStore.h"
 #include "StoreImages.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,11 +22,6 @@ std::vector<bool> shape(const std::string& png) {
 }
 
 TEST(StoreImages, EachCompetitorsScreenshotsHaveADesignOfTheirOwn) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "store-images";
-    static char* argv[] = {name, nullptr};
-    const auto application = std::make_unique<QGuiApplication>(argc, argv);
     const std::vector<Rival> rivals = competitors();
     std::vector<std::vector<bool>> shapes;
     for (std::size_t index = 0; index < rivals.size(); ++index)
@@ -41,6 +33,17 @@ TEST(StoreImages, EachCompetitorsScreenshotsHaveADesignOfTheirOwn) {
                 differing += shapes[a][pixel] != shapes[b][pixel];
             EXPECT_GT(differing * 100, shapes[a].size()) << rivals[a].name << " and " << rivals[b].name;
         }
+}
+
+// A screenshot shows a game in play: no two competitors show the same clocks on any of their screens.
+TEST(StoreImages, EachCompetitorsClocksShowAGameOfItsOwn) {
+    const std::size_t rivals = competitors().size();
+    ASSERT_GT(rivals, 4u);
+    for (int screen = 0; screen < StoreImages::screens; ++screen)
+        for (std::size_t a = 0; a < rivals; ++a)
+            for (std::size_t b = a + 1; b < rivals; ++b)
+                EXPECT_NE(StoreImages::clockTimes(a, screen), StoreImages::clockTimes(b, screen))
+                    << "competitors " << a << " and " << b << " on screen " << screen;
 }
 
 } // namespace

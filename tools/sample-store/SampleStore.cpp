@@ -6,6 +6,7 @@
 #include "SampleAgent.h"
 #include "SampleListings.h"
 #include "SampleScreenshots.h"
+#include "base/Base64.h"
 #include "base/LocaleData.h"
 #include "base/UTCDays.h"
 #include "pricing/SavedPricePlan.h"
@@ -70,6 +71,20 @@ const std::array<const char*, 20> draftLocales{
     "de-DE", "fr-FR", "es-ES", "it", "ja", "ko",      "nl-NL",   "pt-BR", "sv",    "da",
     "fi",    "no",    "pl",    "tr", "ru", "zh-Hans", "zh-Hant", "en-GB", "es-MX", "fr-CA"};
 
+// Where each of those drafts stands: every status in turn.
+std::string draftStatus(std::size_t index) {
+    const std::array<const char*, 5> statuses{"draft", "approved", "rejected", "replaced", "uploaded"};
+    return statuses[index % statuses.size()];
+}
+
+// The languages added with the live version.
+const std::array<const char*, 2> lastReleaseLocales{"fi", "pl"};
+
+const SampleListing& listingOf(const std::string& locale) {
+    if (const SampleListing* listing = sampleListing(locale)) return *listing;
+    throw std::logic_error("The sample has no listing draft for " + locale + ".");
+}
+
 const std::array<const char*, 10> firstWords{"chess",  "game",  "blitz", "tournament", "board",
                                              "bullet", "rapid", "speed", "match",      "club"};
 const std::array<const char*, 5> lastWords{"clock", "timer", "countdown", "stopwatch", "time control"};
@@ -133,12 +148,12 @@ std::string lower(std::string text) {
     return text;
 }
 
-// A price set by hand, at a point named after its territory and amount.
+// A price set by hand.
 CurrentPrice price(const std::string& territory, const std::string& currency, double amount) {
     CurrentPrice current;
     current.territory = territory;
     current.currency = currency;
-    current.point.id = "point-" + territory + "-" + std::to_string(std::lround(amount * 100));
+    current.point.id = pricePointID(territory, amount);
     current.point.territory = territory;
     current.point.customerPrice = amount;
     current.point.proceeds = std::round(amount * 70) / 100;
@@ -356,7 +371,7 @@ struct Writer {
             std::vector<VisibilityRow> engagement;
             std::vector<VisibilityRow> downloads;
             for (int ago = 365 - month * 30; ago > std::max(2, 365 - (month + 1) * 30); --ago)
-                for (size_t c = 0; c < 12; ++c) {
+                for (size_t c = 0; c < countries.size(); ++c) {
                     const std::string territory = upper(countries[c]);
                     for (size_t s = 0; s < sources.size(); ++s) {
                         const double scale = releaseLift(ago) * 900.0 / (1 + c * 0.5) / (1 + s * 1.5);
@@ -391,11 +406,6 @@ struct Writer {
         for (size_t i = 0; i < 4; ++i)
             watched.push_back(Rival{competitorID(chess, i), chess.rivals[i]});
         store.setAppSetting(busiestApp, Rivals::settingKey, Rivals::encode(watched), now);
-    }
-
-    static const SampleListing& listingOf(const std::string& locale) {
-        if (const SampleListing* listing = sampleListing(locale)) return *listing;
-        throw std::logic_error("The sample has no listing draft for " + locale + ".");
     }
 
     // A language's draft; the earlier one an agent replaced still lacked the last keyword.
@@ -433,10 +443,10 @@ struct Writer {
         clock.set(now - 6 * 3600);
         store.addProposal(
             busiestApp, text,
-            "\"Game timer\" in the name and \"chess timer\" in the subtitle cover the searches the app "
-            "misses today. The keyword field swaps single words for the phrases that rank in the top 20 "
-            "(speed clock, game stopwatch, club clock) and drops chess, clock and timer, which the name "
-            "and subtitle already count. The description leads with the same words.",
+            "\"Game timer\" in the name and \"chess timer\" in the subtitle hold the searches the app "
+            "leads today, which frees the keyword field: it swaps single words for the phrases that rank "
+            "in the top 20 (speed clock, game stopwatch, club clock) and drops chess, clock and timer, "
+            "which the name and subtitle already count. The description leads with the same words.",
             keywords, claudeAgent);
     }
 
@@ -445,13 +455,12 @@ struct Writer {
     // review, through the review tool; the owner rejects drafts and uploads approved ones, and a draft
     // is replaced only by its writer's newer draft of the language.
     void listingDrafts() {
-        const std::array<const char*, 5> statuses{"draft", "approved", "rejected", "replaced", "uploaded"};
         for (size_t i = 0; i < draftLocales.size(); ++i) {
             const std::string locale = draftLocales[i];
             const double written = now - 2 * day + static_cast<double>(i) * 1800;
             SampleAgent& writer = i % 3 ? claude : codex;
             SampleAgent& reviewer = i % 3 ? codex : claude;
-            const std::string status = statuses[i % statuses.size()];
+            const std::string status = draftStatus(i);
             clock.set(written);
             const SampleListing& words = listingOf(locale);
             const Proposal proposal = store.addProposal(busiestApp, listingFor(locale, status == "replaced"),
@@ -477,7 +486,7 @@ struct Writer {
     // has new-language countries to set against the rest.
     void languagesOfTheLastRelease() {
         const double uploadDay = now - 34 * day;
-        for (const char* locale : {"fi", "pl"}) {
+        for (const char* locale : lastReleaseLocales) {
             clock.set(uploadDay);
             const SampleListing& words = listingOf(locale);
             const Proposal proposal = store.addProposal(busiestApp, words.listing(), rationaleFor(locale),
@@ -538,12 +547,14 @@ struct Writer {
             copy.sets.emplace(locale, std::move(set));
         }
         ScreenshotCopy::save(copy, busiestApp, store, now);
-        // The owner's English needs two agents' oks; the German, its writer being Claude, Codex's.
+        // The owner's English needs two agents' oks; the German and the French, their writer being
+        // Claude, Codex's. The finished screenshots are of these three.
         const double reviewed = std::floor(now - day);
         for (SampleAgent* reviewer : {&claude, &codex})
             reviewer->review(busiestApp, {{{"screenshot_locale", "en-US"}, {"version", 1}, {"verdict", "ok"}}},
                              reviewed);
-        codex.review(busiestApp, {{{"screenshot_locale", "de-DE"}, {"version", 1}, {"verdict", "ok"}}}, reviewed);
+        for (const char* locale : {"de-DE", "fr-FR"})
+            codex.review(busiestApp, {{{"screenshot_locale", locale}, {"version", 1}, {"verdict", "ok"}}}, reviewed);
     }
 
     void stringDrafts() {
@@ -646,7 +657,7 @@ struct Writer {
         store.recordPriceChanges(PriceChange::changes(busiestApp, lifetimePurchase.id, "CHESSPRO_LIFETIME",
                                                       lifetimePurchase.name, after, later, now - 20 * day));
         const SavedPricePlan plan = SavedPricePlan::make(
-            lifetimePurchase.productID, {{"IND", "point-IND-29900"}, {"TUR", "point-TUR-9999"}}, later,
+            lifetimePurchase.productID, {{"IND", pricePointID("IND", 299)}, {"TUR", pricePointID("TUR", 99.99)}}, later,
             now - 2 * day, false, std::map<std::string, double>{{"IND", 299}, {"TUR", 99.99}});
         store.setAppSetting(busiestApp, std::string(SavedPricePlan::settingPrefix) + lifetimePurchase.id,
                             plan.toJSON().dump(), now);
@@ -725,6 +736,12 @@ struct Writer {
 
 } // namespace
 
+std::string pricePointID(const std::string& territory, double amount) {
+    return base64URLEncode(
+        nlohmann::json{{"p", std::to_string(std::lround(amount * 100))}, {"s", lifetimePurchase.id}, {"t", territory}}
+            .dump());
+}
+
 std::vector<CurrentPrice> lifetimePrices() {
     return {price("USA", "USD", 5.99), price("DEU", "EUR", 4.99), price("JPN", "JPY", 600),
             price("BRA", "BRL", 14.90)};
@@ -763,6 +780,15 @@ ListingText liveMainListing() {
                        "Fischer increments and Bronstein delay.\n\nSave your club's time controls and play "
                        "on one phone between the boards.";
     return text;
+}
+
+std::vector<ListingText> preparedListings() {
+    std::vector<ListingText> texts{liveMainListing()};
+    for (const char* locale : lastReleaseLocales)
+        texts.push_back(listingOf(locale).listing());
+    for (std::size_t i = 0; i < draftLocales.size(); ++i)
+        if (draftStatus(i) == "uploaded") texts.push_back(listingOf(draftLocales[i]).listing());
+    return texts;
 }
 
 void writeSampleStore(const std::string& path, double now) {

@@ -30,6 +30,10 @@ struct Purchase {
 };
 constexpr Purchase lifetimePurchase{"6450000101", "chesspro.lifetime", "Pro Lifetime", "NON_CONSUMABLE"};
 
+// The id App Store Connect would give that purchase's price point of `amount` in the territory: it
+// names the purchase, the territory and, as its tier, the amount in hundredths.
+std::string pricePointID(const std::string& territory, double amount);
+
 // That purchase's prices set by hand, as its last recorded change left them.
 std::vector<CurrentPrice> lifetimePrices();
 
@@ -53,6 +57,9 @@ StoreStanding competitorStanding(const std::string& appID, std::size_t index);
 // draft was written against. They live in App Store Connect, not in the store, so the pictures that
 // set the draft against them serve them from a fake App Store Connect.
 ListingText liveMainListing();
+// Every language's texts App Store Connect holds for the version in preparation: the main language's
+// live ones, the languages the live version added and those the owner uploaded since.
+std::vector<ListingText> preparedListings();
 
 // Writes a realistic store at the path (which must not exist yet): several apps, one of them with a
 // year of data counted back from `now` (seconds since 1970), so its newest checks are fresh and

@@ -4,6 +4,7 @@
 #include "SampleStore.h"
 #include "base/SmallFile.h"
 #include "base/Text.h"
+#include "base/UTCDays.h"
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
 #include "publish/VersionNumber.h"
@@ -15,6 +16,8 @@
 #include "store/AgentActivity.h"
 #include "store/AgentFamily.h"
 #include "store/LumoStore.h"
+#include "store/SalesRow.h"
+#include "store/VisibilityRow.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -54,12 +57,15 @@ private:
     std::vector<std::string> first_;
 };
 
+constexpr double sampleNow = 1'780'002'000;
+constexpr double day = 86'400;
+
 class SampleStoreCheck : public ::testing::Test {
 protected:
     // Written once for all the checks: it takes seconds.
     static void SetUpTestSuite() {
         folder_ = std::make_unique<TempFolder>();
-        writeSampleStore(folder_->file("Lumo.sqlite"), 1'780'002'000);
+        writeSampleStore(folder_->file("Lumo.sqlite"), sampleNow);
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
@@ -339,6 +345,71 @@ TEST_F(SampleStoreCheck, TheUploadedVersionIsTheOneInPreparationAfterTheLiveOne)
     EXPECT_GT(uploadedSince, 0) << "no draft was uploaded after " << newest->version << " went live";
 }
 
+// App Store Connect lists every language the owner uploaded, so the languages step counts them live.
+TEST_F(SampleStoreCheck, AppStoreConnectListsEveryUploadedLanguage) {
+    std::set<std::string> listed;
+    for (const ListingText& text : preparedListings())
+        listed.insert(text.locale);
+    int uploaded = 0;
+    for (const Proposal& proposal : store.proposals(busiestApp, {"uploaded"})) {
+        ++uploaded;
+        EXPECT_TRUE(listed.contains(proposal.locale)) << proposal.locale << " was uploaded but isn't listed";
+    }
+    EXPECT_GT(uploaded, 2);
+}
+
+// The visibility table's countries: each one that downloads the app has people who saw it and opened
+// its page.
+TEST_F(SampleStoreCheck, EveryCountryThatDownloadsWasSeenAndVisited) {
+    const std::string first = UTCDays::format(sampleNow - 30 * day);
+    const std::string last = UTCDays::format(sampleNow - 3 * day);
+    std::map<std::string, int64_t> downloads;
+    for (const SalesRow& row : store.salesRows(vendorNumber, first, last))
+        if (row.isAppDownload()) downloads[row.country] += row.units;
+    std::map<std::string, int64_t> impressions;
+    std::map<std::string, int64_t> pageViews;
+    for (const VisibilityRow& row : store.visibilityRows(busiestApp, first, last)) {
+        impressions[row.territory] += row.impressions;
+        pageViews[row.territory] += row.pageViews;
+    }
+    Offences offences;
+    for (const auto& [country, units] : downloads)
+        if (units > 0 && (impressions[country] == 0 || pageViews[country] == 0))
+            offences.note(country + ": " + std::to_string(units) + " downloads, " +
+                          std::to_string(impressions[country]) + " impressions, " +
+                          std::to_string(pageViews[country]) + " page views");
+    EXPECT_GT(downloads.size(), 30u);
+    EXPECT_TRUE(offences.none()) << offences;
+}
+
+// The main language's draft says the app misses only searches it doesn't lead at home.
+TEST_F(SampleStoreCheck, TheMainDraftsReasonsSayNoLeadingSearchIsMissed) {
+    const TrackedApp app = *store.app(busiestApp);
+    std::map<std::string, int64_t> homeRanks;
+    for (const TrackedKeyword& keyword : store.keywords(busiestApp, std::string("us"), false))
+        if (const auto checks = store.recentChecks(keyword.id, 1); !checks.empty() && checks.front().rank)
+            homeRanks[keyword.term] = *checks.front().rank;
+    ASSERT_FALSE(homeRanks.empty());
+    Offences offences;
+    int drafts = 0;
+    for (const Proposal& draft : store.proposals(busiestApp, {"draft"})) {
+        if (draft.locale != app.primaryLocale) continue;
+        ++drafts;
+        for (const std::string& sentence : Text::split(draft.rationale, '.')) {
+            if (sentence.find("miss") == std::string::npos) continue;
+            const std::vector<std::string> parts = Text::split(sentence, '"');
+            for (std::size_t quoted = 1; quoted < parts.size(); quoted += 2) {
+                std::string term = parts[quoted];
+                std::transform(term.begin(), term.end(), term.begin(), [](unsigned char c) { return std::tolower(c); });
+                if (const auto rank = homeRanks.find(term); rank != homeRanks.end() && rank->second <= 10)
+                    offences.note("\"" + term + "\" is said to be missed but ranks #" + std::to_string(rank->second));
+            }
+        }
+    }
+    EXPECT_EQ(drafts, 1);
+    EXPECT_TRUE(offences.none()) << offences;
+}
+
 // An app reads the same in every search and on its App Store page: one developer, one rating, one
 // count of ratings; the busiest app's are those its page in the pictures shows.
 TEST_F(SampleStoreCheck, EveryAppShowsOneStandingEverywhere) {
@@ -439,6 +510,20 @@ TEST_F(SampleStoreCheck, AgentActivityIsWhatTheServersLog) {
         EXPECT_TRUE(row.summary.starts_with(AgentActivity::label(row.tool))) << row.tool << ": " << row.summary;
         EXPECT_TRUE(row.appID && store.app(*row.appID)) << row.tool;
         EXPECT_NE(row.step, "review") << row.tool;
+    }
+}
+
+// Finished screenshots are drawn from words that passed review: a language's images are ready only
+// once its words are.
+TEST_F(SampleStoreCheck, FinishedScreenshotsAreOfApprovedWords) {
+    const ScreenshotCopy copy = ScreenshotCopy::load(busiestApp, store);
+    std::set<std::string> pictured;
+    for (const SampleScreenshot& shot : sampleScreenshots())
+        if (const std::string folder = shot.file.begin()->string(); folder != "captures") pictured.insert(folder);
+    ASSERT_GT(pictured.size(), 2u);
+    for (const std::string& locale : pictured) {
+        const auto set = copy.sets.find(locale);
+        EXPECT_TRUE(set != copy.sets.end() && set->second.isApproved()) << locale << "'s words aren't approved";
     }
 }
 

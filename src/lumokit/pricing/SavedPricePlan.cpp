@@ -135,6 +135,11 @@ SavedPricePlan SavedPricePlan::make(const std::string& productID, const std::map
     return plan;
 }
 
+std::string SavedPricePlan::unreadablePoint(const std::string& productID, const std::string& territory) {
+    return productID + ": the saved price for " + territory +
+           " can't be read. Open Pricing, press Suggest prices and save again.";
+}
+
 UploadPlan SavedPricePlan::apply(const std::string& purchaseID) const {
     if (!subscription.value_or(false)) return priceScheduleStep(purchaseID, productID, current, chosen, 0);
     return SubscriptionPricing::apply(purchaseID, productID, current, live, chosen,
@@ -157,7 +162,10 @@ UploadPlan SavedPricePlan::priceScheduleStep(const std::string& purchaseID, cons
     for (const CurrentPrice& price : current)
         if (price.manual) manual[price.territory] = price.point.id;
     for (const auto& [territory, pointID] : chosen) {
-        if (pointTerritory(pointID) != territory) {
+        const std::optional<std::string> named = pointTerritory(pointID);
+        if (!named) {
+            plan.blockers.push_back(unreadablePoint(productID, territory));
+        } else if (*named != territory) {
             plan.blockers.push_back(productID + ": the saved price for " + territory + " belongs to another country.");
         } else if (territory == base->territory) {
             plan.blockers.push_back(productID + ": change the base price (" + territory + ") in App Store Connect.");

@@ -49,6 +49,10 @@ struct SavedPricePlan {
                                         const std::vector<CurrentPrice>& current,
                                         const std::map<std::string, std::string>& chosen, std::int64_t firstStepID);
 
+    // The blocker of a chosen price point id that doesn't decode or names no territory: nothing says
+    // which price the owner chose, so the plan is made again from fresh suggestions.
+    static std::string unreadablePoint(const std::string& productID, const std::string& territory);
+
     // The stored form: field names as keys, absent optionals left out, `readAt` in seconds since 2001.
     nlohmann::json toJSON() const;
     // Requires "productID", "chosen", "current" and "readAt"; throws LumoError::badData otherwise.

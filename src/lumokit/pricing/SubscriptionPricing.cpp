@@ -4,6 +4,7 @@
 #include "base/RecordJSON.h"
 #include "base/Text.h"
 #include "pricing/PriceSuggestion.h"
+#include "pricing/SavedPricePlan.h"
 #include "store/CurrentPrice.h"
 #include "store/PriceLevel.h"
 #include "store/PricePoint.h"
@@ -47,13 +48,14 @@ std::string subscriptionPriceBody(const std::string& subscriptionID, const std::
              {"territory", subscriptionReference("territories", territory)}}}}}});
 }
 
-// Whether the point id encodes this territory of this subscription.
-bool pointOfSubscriptionTerritory(const std::string& pointID, const std::string& territory, const std::string& subscriptionID) {
+// Why the chosen point id can't be sent for this territory of this subscription; none when it can.
+std::optional<std::string> chosenPointBlocker(const std::string& pointID, const std::string& territory,
+                                              const std::string& subscriptionID, const std::string& product) {
     const auto members = PricePoint::decodeID(pointID);
-    if (!members) return false;
-    const auto t = members->find("t");
+    if (!members || !members->contains("t")) return SavedPricePlan::unreadablePoint(product, territory);
     const auto s = members->find("s");
-    return t != members->end() && t->second == territory && s != members->end() && s->second == subscriptionID;
+    if (members->at("t") == territory && s != members->end() && s->second == subscriptionID) return std::nullopt;
+    return product + ": the saved price for " + territory + " belongs to another country or product.";
 }
 
 } // namespace
@@ -81,9 +83,8 @@ UploadPlan SubscriptionPricing::apply(const std::string& subscriptionID, const s
     UploadPlan plan;
     std::vector<std::string> changed, higher;
     for (const auto& [territory, pointID] : chosen) {
-        if (!pointOfSubscriptionTerritory(pointID, territory, subscriptionID)) {
-            plan.blockers.push_back(product + ": the saved price for " + territory +
-                                    " belongs to another country or product.");
+        if (auto blocker = chosenPointBlocker(pointID, territory, subscriptionID, product)) {
+            plan.blockers.push_back(std::move(*blocker));
             continue;
         }
         const auto savedPrice = saved.find(territory);

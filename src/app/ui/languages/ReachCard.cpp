@@ -89,6 +89,7 @@ void ReachCard::rebuild() {
     // rather than letting it fall to whatever follows the card.
     const bool toggleFocused = showAllButton_ != nullptr && showAllButton_->hasFocus();
     showAllButton_ = nullptr;
+    shownGaps_ = 0;
     body_ = new QWidget(this);
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 0, 0, 0);
@@ -97,15 +98,28 @@ void ReachCard::rebuild() {
     auto* header = new CardHeader(tr("Reach"), body_);
     header->setSpacing(8, 3);
     body->addWidget(header);
-    if (!texts_.unreadText.empty()) {
+    if (texts_.unreadText.empty())
+        addFigures(*header, *body);
+    else
         header->addBesideTitle(new ThemedLabel(reachText(texts_.unreadText), ColorToken::secondaryText));
-        column_->addWidget(body_);
-        return;
+    column_->addWidget(body_);
+    if (toggleFocused && showAllButton_ != nullptr) {
+        body_->show();
+        showAllButton_->setFocus(Qt::OtherFocusReason);
     }
-    header->addBesideTitle(new ThemedLabel(reachText(texts_.liveText), ColorToken::secondaryText));
+    if (old != nullptr) {
+        // The toggle that asked for this lives in the old body: let it finish its click first.
+        column_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void ReachCard::addFigures(CardHeader& header, QVBoxLayout& body) {
+    header.addBesideTitle(new ThemedLabel(reachText(texts_.liveText), ColorToken::secondaryText));
     if (!texts_.withDrafts.empty())
-        header->addTrailing(new ThemedLabel(reachText(texts_.withDrafts), ColorToken::good));
-    body->addWidget(new ReachBar(texts_.native, texts_.secondary, texts_.total, body_));
+        header.addTrailing(new ThemedLabel(reachText(texts_.withDrafts), ColorToken::good));
+    body.addWidget(new ReachBar(texts_.native, texts_.secondary, texts_.total, body_));
 
     auto* legend = new QHBoxLayout;
     legend->setSpacing(14);
@@ -113,13 +127,12 @@ void ReachCard::rebuild() {
     legend->addWidget(reachLegendItem(Tone::okay, texts_.secondaryText, body_));
     legend->addWidget(reachLegendItem(Tone::bad, texts_.fallbackText, body_));
     legend->addStretch(1);
-    body->addLayout(legend);
+    body.addLayout(legend);
 
-    shownGaps_ = 0;
     if (!texts_.gaps.empty()) {
-        body->addSpacing(2);
-        body->addWidget(new ThemedLabel(tr("Add next"), ColorToken::secondaryText,
-                                        Theme::font(TextStyle::sectionTitle), body_));
+        body.addSpacing(2);
+        body.addWidget(new ThemedLabel(tr("Add next"), ColorToken::secondaryText,
+                                       Theme::font(TextStyle::sectionTitle), body_));
     }
     for (const ReachTexts::GapRow& gap : texts_.gaps) {
         if (!showAll_ && shownGaps_ == static_cast<int>(ReachTexts::gapsShown)) break;
@@ -146,7 +159,7 @@ void ReachCard::rebuild() {
         names->setContentsMargins(0, FirstBaseline::drop(names->font(), languageFont), 0, 0);
         line->addWidget(names, 1, Qt::AlignTop);
         row->setToolTip(reachText(gap.countries));
-        body->addWidget(row);
+        body.addWidget(row);
     }
     if (const std::string more = texts_.showAllText(); !more.empty()) {
         showAllButton_ = new LinkButton(showAll_ ? tr("Show fewer") : reachText(more),
@@ -155,18 +168,7 @@ void ReachCard::rebuild() {
             showAll_ = !showAll_;
             rebuild();
         });
-        body->addWidget(showAllButton_, 0, Qt::AlignLeft);
-    }
-    column_->addWidget(body_);
-    if (toggleFocused && showAllButton_ != nullptr) {
-        body_->show();
-        showAllButton_->setFocus(Qt::OtherFocusReason);
-    }
-    if (old != nullptr) {
-        // The toggle that asked for this lives in the old body: let it finish its click first.
-        column_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+        body.addWidget(showAllButton_, 0, Qt::AlignLeft);
     }
 }
 

@@ -8,6 +8,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
+class CardHeader;
 class LinkButton;
 
 // How many countries read the listing in their own language, and which languages to add next.
@@ -23,7 +24,10 @@ public:
     LinkButton* showAllButton() const { return showAllButton_; }
 
 private:
+    // Replaces the body with one for the texts; the old one goes once its events are done.
     void rebuild();
+    // The live figures, the bar, its legend and the languages to add next.
+    void addFigures(CardHeader& header, QVBoxLayout& body);
 
     ReachTexts texts_;
     bool showAll_ = false;
