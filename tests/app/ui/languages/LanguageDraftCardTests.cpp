@@ -152,7 +152,12 @@ TEST(LanguageDraftCard, TabReachesEveryTextItAsksADecisionOn) {
     LanguageDraftCard::Draft draft = germanDraft(repeated("Germans search this. ", 400));
     draft.proposal.listing.name = "Hundetrainer";
     draft.proposal.listing.keywords = "hund,training,welpe";
-    draft.proposal.keywords = {{.term = "hund", .meaning = "dog"}, {.term = "welpe", .meaning = "puppy"}};
+    for (const auto& [term, meaning] : {std::pair{"hund", "dog"}, {"welpe", "puppy"}}) {
+        Proposal::ProposedKeyword keyword;
+        keyword.term = term;
+        keyword.meaning = meaning;
+        draft.proposal.keywords.push_back(keyword);
+    }
     ShownCard shown(std::move(draft));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
     QStringList heard;
