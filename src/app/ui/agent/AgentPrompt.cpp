@@ -65,6 +65,7 @@ AgentPrompt::AgentPrompt(AppModel& model, std::string text, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     copy_ = new ActionButton(tr("Copy"), ActionButton::Style::bordered, this);
     copy_->setSymbol(QStringLiteral("doc.on.doc"));
+    copy_->setAccessibleDescription(tr("Copies the task, to paste into a connected agent"));
     connect(copy_, &QPushButton::clicked, this, &AgentPrompt::copyText);
     buttons->addWidget(copy_);
     if (!appID_.empty()) {

@@ -175,6 +175,9 @@ QWidget* AllAppsView::makeNeedsYouCard() {
             line->addWidget(open);
         } else {
             auto* answer = new ActionButton(tr("Answer"), ActionButton::Style::prominent, row);
+            // Heard with the question it answers, which stands beside it.
+            answer->setAccessibleName(
+                tr("Answer: %1").arg(QString::fromStdString(cycle.question.value_or(cycle.summary))));
             connect(answer, &QPushButton::clicked, this, [this, id = app.id] { openApp(id); });
             line->addWidget(answer);
         }

@@ -182,10 +182,10 @@ QWidget* AppTextScreen::makeDraftsCard() {
     draftsTitle_ = new ThemedLabel({}, ColorToken::text, Theme::font(TextStyle::headline), card);
     header->addWidget(draftsTitle_);
     header->addStretch(1);
-    auto* close =
+    draftsClose_ =
         new SymbolButton(QStringLiteral("xmark.circle.fill"), ColorToken::faintText, 18, tr("Close"), card);
-    connect(close, &QAbstractButton::clicked, screen_, &AppTextScreenModel::closeLanguage);
-    header->addWidget(close);
+    connect(draftsClose_, &QAbstractButton::clicked, screen_, &AppTextScreenModel::closeLanguage);
+    header->addWidget(draftsClose_);
     card->content().addLayout(header);
     draftList_ = new DraftList(card);
     connect(draftList_, &DraftList::discardConfirmed, this, [this](const std::string& language) {
@@ -365,6 +365,8 @@ void AppTextScreen::refreshDrafts() {
                                   .arg(QString::fromStdString(PlaceNames::languageName(language)))
                                   .arg(rows.size()));
         draftList_->setDrafts(language, rows);
+        draftsClose_->setAccessibleName(
+            tr("Close the %1 drafts").arg(QString::fromStdString(PlaceNames::languageName(language))));
     }
     // A card still closing is taken back where it stands; a closing card keeps its last drafts.
     // Another language's drafts move the open card to their height with the same spring.

@@ -87,6 +87,7 @@ private:
     QWidget* draftsCard_ = nullptr;
     ExpandBox* draftsBox_ = nullptr;
     ThemedLabel* draftsTitle_ = nullptr;
+    QAbstractButton* draftsClose_ = nullptr; // named by the language whose drafts it closes
     // Open, or rising in; false as soon as it starts to fade out.
     bool draftsOpen_ = false;
     DraftList* draftList_ = nullptr;

@@ -1,7 +1,9 @@
 #include "app/ui/components/Accessibility.h"
 
 #include "app/ui/components/AccessibleCellTable.h"
+#include "app/ui/components/FocusOutline.h"
 #include "app/ui/components/HeadedGrid.h"
+#include "app/ui/components/HeadedGridKeys.h"
 #include "app/ui/components/TileGrid.h"
 
 #include <QAbstractButton>
@@ -107,17 +109,32 @@ public:
         if (decorative()) return {};
         if (kind == QAccessible::Value)
             return picker() ? picker()->currentText() : widget()->property(accessibilityValue).toString();
-        if (kind == QAccessible::Description && oneElement() && widget()->accessibleDescription().isEmpty())
-            return Accessibility::childrenDescription(*widget());
-        // This Qt passes no value on to the desktop's screen readers: the choice is the description.
-        if (kind == QAccessible::Description && picker() && widget()->accessibleDescription().isEmpty())
-            return picker()->currentText();
+        if (kind == QAccessible::Description) return withStateWords(description());
         if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return QAccessibleWidget::text(kind);
         if (oneElement()) return Accessibility::childrenText(*widget());
         if (const QAbstractButton* shown = button()) return QString(shown->text()).remove(QLatin1Char('&'));
         if (const auto* label = qobject_cast<const QLabel*>(widget())) return label->text();
         return QAccessibleWidget::text(kind);
+    }
+
+    QString description() const {
+        if (oneElement() && widget()->accessibleDescription().isEmpty())
+            return Accessibility::childrenDescription(*widget());
+        // This Qt passes no value on to the desktop's screen readers: the choice is the description.
+        if (picker() && widget()->accessibleDescription().isEmpty()) return picker()->currentText();
+        return QAccessibleWidget::text(QAccessible::Description);
+    }
+
+    // This Qt's bridge carries no change of these states to the desktop's screen readers, but it
+    // carries a change of description: the description says them too.
+    QString withStateWords(const QString& description) const {
+        QStringList words;
+        if (!description.isEmpty()) words << description;
+        if (widget()->property(accessibilitySelected).toBool()) words << QObject::tr("selected");
+        if (const QVariant expanded = widget()->property(accessibilityExpanded); expanded.isValid())
+            words << (expanded.toBool() ? QObject::tr("expanded") : QObject::tr("collapsed"));
+        return words.join(QStringLiteral(", "));
     }
 
     QAccessible::State state() const override {
@@ -250,6 +267,12 @@ void accessibilityReplaceQtInterface(QWidget& widget, bool mayHaveOne) {
 }
 
 // A header or cell of a headed grid; a header is heard in its header's role.
+// The state change a screen reader hears on this Qt: the description that says the states.
+void announceStateWords(QWidget& widget) {
+    QAccessibleEvent event(&widget, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 void markHeadedCell(QWidget& widget, std::optional<QAccessible::Role> role) {
     if (role) accessibilityMark(widget, accessibilityRole, static_cast<int>(*role));
     accessibilityMark(widget, accessibilityHeadedCell, true);
@@ -304,6 +327,7 @@ void Accessibility::setSelected(QWidget& widget, bool selected) {
     state.selected = true;
     QAccessibleStateChangeEvent event(&widget, state);
     QAccessible::updateAccessibility(&event);
+    announceStateWords(widget);
 }
 
 void Accessibility::setValue(QWidget& widget, const QString& value) {
@@ -332,6 +356,7 @@ void Accessibility::setExpanded(QWidget& widget, std::optional<bool> expanded) {
     state.collapsed = true;
     QAccessibleStateChangeEvent event(&widget, state);
     QAccessible::updateAccessibility(&event);
+    announceStateWords(widget);
 }
 
 void Accessibility::announceFocusedItem(QWidget& widget, int child) {
@@ -376,12 +401,19 @@ void Accessibility::makeHeadedTable(QWidget& container, const QString& name) {
         for (int column = 0; column < HeadedGrid::columnCount(container); ++column)
             if (QWidget* cell = HeadedGrid::cell(container, row, column)) markHeadedCell(*cell, std::nullopt);
     }
+    HeadedGridKeys::install(container);
 }
 
 void Accessibility::makeGroup(QWidget& widget, const QString& name) {
     widget.setAccessibleName(name);
     accessibilityMark(widget, accessibilityRole, static_cast<int>(QAccessible::Grouping));
     accessibilityReplaceQtInterface(widget, true);
+}
+
+void Accessibility::makeReadStop(QWidget& widget, const QString& description) {
+    widget.setFocusPolicy(static_cast<Qt::FocusPolicy>(widget.focusPolicy() | Qt::TabFocus));
+    widget.setAccessibleDescription(description);
+    FocusOutline::follow(widget);
 }
 
 void Accessibility::setRole(QAbstractButton& button, QAccessible::Role role) {

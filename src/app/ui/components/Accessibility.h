@@ -46,6 +46,9 @@ struct Accessibility {
     // A container heard as a named group (a draft's card by its language), so the controls in it
     // are heard in its context.
     static void makeGroup(QWidget& widget, const QString& name);
+    // A text a person reads to decide on, which no key reaches on its own: one Tab stop, however
+    // many words it shows, said with `description` (what the text is) and ringed while focused.
+    static void makeReadStop(QWidget& widget, const QString& description);
     // Whether pressing the widget opens something below it (a language's drafts), and whether that
     // is open now; none for a widget that opens nothing.
     static void setExpanded(QWidget& widget, std::optional<bool> expanded);

@@ -1,6 +1,7 @@
 #include "app/ui/components/KeywordDiffChips.h"
 
 #include "app/model/WordDiff.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Theme.h"
@@ -69,6 +70,7 @@ KeywordDiffChips::KeywordDiffChips(const std::string& text, const std::optional<
     }
     setToolTip(QString::fromStdString(text));
     setAccessibleName(QString::fromStdString(text));
+    Accessibility::makeReadStop(*this, tr("Keywords"));
 }
 
 } // namespace lumo

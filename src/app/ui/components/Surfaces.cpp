@@ -161,6 +161,13 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& subtitle, QWidge
     if (trailing) row->addWidget(trailing, 0, Qt::AlignBottom);
 }
 
+void ScreenHeader::land(const QString& step, const QString& whatHappened) {
+    const QString where = tr("%1 step").arg(step);
+    title_->setAccessibleDescription(whatHappened.isEmpty() ? where : tr("%1. %2").arg(whatHappened, where));
+    title_->setFocusPolicy(Qt::ClickFocus);
+    title_->setFocus(Qt::OtherFocusReason);
+}
+
 FilledArea::FilledArea(ColorToken fill, QWidget* parent) : QWidget(parent), fill_(fill) {
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }

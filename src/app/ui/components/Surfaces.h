@@ -81,6 +81,9 @@ public:
                  QWidget* parent = nullptr);
     ThemedLabel& title() { return *title_; }
     ThemedLabel* subtitle() { return subtitle_; }
+    // Takes the focus on the title, for a screen just arrived at from inside the one before: it says
+    // which step this is and, when given, what happened on the way.
+    void land(const QString& step, const QString& whatHappened = {});
 
 private:
     ThemedLabel* title_;

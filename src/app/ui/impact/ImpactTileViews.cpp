@@ -181,12 +181,15 @@ RanksTileView::RanksTileView(const RanksTileFace& face, const ImpactSparkPoints*
         split->setFixedHeight(6);
         column->addWidget(split);
     }
+    // A group named by its figures rather than one element: its chart is a Tab stop of its own,
+    // whose days a screen reader walks.
+    const QString figures = Accessibility::childrenText(*this);
     if (spark) {
         column->addSpacing(6);
         column->addWidget(new ImpactSpark(*spark, this));
     }
     column->addStretch(1);
-    Accessibility::makeOneElement(*this);
+    Accessibility::makeGroup(*this, figures);
 }
 
 void RanksTileView::rollFrom(const RanksTileView& replaced) {

@@ -208,6 +208,8 @@ void KeywordDetail::addTopApps() {
         auto* uses = new Pill(app.usesTerm ? tr("Uses this word") : tr("Doesn't"),
                               app.usesTerm ? Tone::good : Tone::none, line);
         uses->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the name wraps instead
+        // Heard as a whole answer, not a bare "Doesn't" after the app's name.
+        if (!app.usesTerm) uses->setAccessibleName(tr("Doesn't use this word"));
         row->addWidget(uses, 0, Qt::AlignTop);
         column_->addWidget(line);
         line->setFocusPolicy(Qt::TabFocus);

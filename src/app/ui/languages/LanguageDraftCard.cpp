@@ -88,8 +88,12 @@ LanguageDraftCard::LanguageDraftCard(Draft draft, QWidget* parent)
     addFields();
     addKeywordChips();
     addRationale();
-    for (const std::string& note : DraftCardTexts::flagNotes(reviews))
-        column->addWidget(new Verdict(draftText(note), Tone::okay, this));
+    for (const std::string& note : DraftCardTexts::flagNotes(reviews)) {
+        auto* flagged = new Verdict(draftText(note), Tone::okay, this);
+        Accessibility::makeOneElement(*flagged);
+        Accessibility::makeReadStop(*flagged, tr("Review note"));
+        column->addWidget(flagged);
+    }
 
     if (proposal_.status == "draft") {
         auto* actions = new QHBoxLayout;
@@ -123,10 +127,16 @@ void LanguageDraftCard::addFields() {
             grid->addWidget(new ThemedLabel(tr("No change"), ColorToken::faintText, this), row, 1,
                             Qt::AlignTop);
         } else {
+            auto* meter = new CharMeter(field.count, field.limit, this);
+            // Each text is one stop, heard with its field and its length.
+            const QString described =
+                tr("%1, %2").arg(draftText(field.label),
+                                 QAccessible::queryAccessibleInterface(meter)->text(QAccessible::Name));
             if (field.keywords) {
-                grid->addWidget(new KeywordDiffChips(field.value, std::nullopt, KeywordDiffChips::Mark::added,
-                                                     proposal_.locale, this),
-                                row, 1, Qt::AlignTop);
+                auto* chips = new KeywordDiffChips(field.value, std::nullopt, KeywordDiffChips::Mark::added,
+                                                   proposal_.locale, this);
+                chips->setAccessibleDescription(described);
+                grid->addWidget(chips, row, 1, Qt::AlignTop);
             } else {
                 // At most four lines, the last ending in "…" when the value goes on; still
                 // selectable, and a copy carries the whole value.
@@ -134,10 +144,11 @@ void LanguageDraftCard::addFields() {
                                                     Theme::font(TextStyle::body), this);
                 value->setCut(4, Qt::ElideRight);
                 value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                value->setAccessibleName(value->wholeText());
+                Accessibility::makeReadStop(*value, described);
                 grid->addWidget(value, row, 1, Qt::AlignTop);
             }
-            grid->addWidget(new CharMeter(field.count, field.limit, this), row, 2,
-                            Qt::AlignTop | Qt::AlignRight);
+            grid->addWidget(meter, row, 2, Qt::AlignTop | Qt::AlignRight);
         }
         ++row;
     }
@@ -151,12 +162,16 @@ void LanguageDraftCard::addKeywordChips() {
     flow->setContentsMargins(0, 0, 0, 0);
     for (const Proposal::ProposedKeyword& keyword : proposal_.keywords)
         flow->addWidget(new MeaningChip(keyword, chips));
+    // The words are one stop, heard in turn, not a stop per word.
+    chips->setAccessibleName(Accessibility::childrenText(*chips));
+    Accessibility::makeReadStop(*chips, tr("What the proposed words mean"));
     layout()->addWidget(chips);
 }
 
 void LanguageDraftCard::addRationale() {
     auto* rationale = new ThemedLabel(draftText(proposal_.rationale), ColorToken::secondaryText, this);
     rationale->setLineLimit(rationaleLines);
+    Accessibility::makeReadStop(*rationale, tr("Why these words"));
     rationale->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout()->addWidget(rationale);
     if (!DraftCardTexts::rationaleFolds(proposal_.rationale)) return;

@@ -7,6 +7,7 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/PortfolioModel.h"
 #include "app/model/PricingModel.h"
+#include "app/model/Step.h"
 #include "app/model/languages/LanguagesTexts.h"
 #include "app/model/languages/ReachTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
@@ -95,10 +96,11 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     connect(presets_, &CountryPresets::countriesChosen, this,
             [this](const std::vector<std::string>& countries) { model_.saveCountries(countries); });
     connect(presets_, &CountryPresets::chooseRequested, this, &LanguagesScreen::openPicker);
-    layout->addWidget(new ScreenHeader(
+    auto* header = new ScreenHeader(
         tr("Every language"),
         QString::fromStdString(LanguagesTexts::subtitle(PlaceNames::languageName(app_.primaryLocale))),
-        presets_, this));
+        presets_, this);
+    layout->addWidget(header);
 
     auto* boardRow = new QHBoxLayout;
     boardRow->setSpacing(16);
@@ -134,6 +136,9 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     layout->addLayout(ideasArea_);
     purchases_ = new PurchaseSection(model_, this);
     purchases_->setObjectName(QStringLiteral("purchaseSection"));
+    connect(purchases_, &PurchaseSection::leftWithTheFocus, header, [header](const QString& whatHappened) {
+        header->land(QString::fromUtf8(Steps::title(Step::languages)), whatHappened);
+    });
     layout->addWidget(purchases_);
     layout->addStretch(1);
 
@@ -333,10 +338,10 @@ void LanguagesScreen::presentDetail(const KeywordStatus& status) {
 
 void LanguagesScreen::dismissDetail() {
     if (!detail_) return;
-    const bool focusedInside = detail_->isAncestorOf(QApplication::focusWidget());
+    // Closed from inside, the focus goes straight back to the square that opened it, before the
+    // detail goes and would hand it to the window's first Tab stop.
+    if (detail_->isAncestorOf(QApplication::focusWidget())) board_->setFocus(Qt::OtherFocusReason);
     retireDetail();
-    // Closed from inside, the focus goes back to the square that opened it.
-    if (focusedInside) board_->setFocus(Qt::OtherFocusReason);
     summary_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (side_->content().indexOf(summary_) < 0) side_->content().insertWidget(0, summary_);
     summary_->show();

@@ -32,6 +32,7 @@ public:
     };
 
     explicit PurchaseDraftCard(Draft draft, QWidget* parent = nullptr);
+    const PurchaseDraft& draft() const { return draft_; }
     // Null when the card does not offer the action.
     ActionButton* approveButton() const { return approve_; }
     ActionButton* rejectButton() const { return reject_; }

@@ -15,8 +15,10 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/languages/PurchaseDraftCard.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumo {
 
@@ -35,15 +37,23 @@ void PurchaseSection::refresh(const TrackedApp& app) {
         kept = prompt_;
         kept->setParent(this); // out of the body that goes
     }
+    // A decision button of the old body may be the one that led here: the focus stays among the
+    // drafts, on the heading, which says what became of that draft.
+    QWidget* focused = QApplication::focusWidget();
+    const bool focusedInside = body_ != nullptr && body_->isAncestorOf(focused);
+    const QString decided = focusedInside ? decidedDraft(focused) : QString();
+    if (focusedInside) focused->clearFocus();
     if (body_ != nullptr) {
-        // A decision button of the old body may be the one that led here.
         column_->removeWidget(body_);
         body_->hide();
         body_->deleteLater();
         body_ = nullptr;
     }
     setVisible(shown);
-    if (!shown) return;
+    if (!shown) {
+        if (focusedInside) Q_EMIT leftWithTheFocus(decided);
+        return;
+    }
     body_ = new QWidget(this);
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +85,27 @@ void PurchaseSection::refresh(const TrackedApp& app) {
     CardsInTurns::make(*cards, model_.pricing().purchaseDrafts().size(),
                        [this, cardColumn, cards, drafts = model_.pricing().purchaseDrafts()](
                            std::size_t index) { cardColumn->addWidget(draftCard(drafts[index], cards)); });
+    if (!focusedInside) return;
+    body_->show();
+    header->title().setAccessibleDescription(decided);
+    header->title().setFocusPolicy(Qt::ClickFocus);
+    header->title().setFocus(Qt::OtherFocusReason);
+}
+
+QString PurchaseSection::decidedDraft(const QWidget* focused) const {
+    const PurchaseDraftCard* card = nullptr;
+    for (const QWidget* widget = focused; widget && !card; widget = widget->parentWidget())
+        card = qobject_cast<const PurchaseDraftCard*>(widget);
+    if (!card) return {};
+    const auto& drafts = model_.pricing().purchaseDrafts();
+    const auto now = std::find_if(drafts.begin(), drafts.end(), [card](const PurchaseDraft& draft) {
+        return draft.id == card->draft().id;
+    });
+    if (now == drafts.end() || now->status == "rejected")
+        return tr("%1 rejected").arg(card->accessibleName());
+    if (now->status == card->draft().status) return {};
+    return now->status == "approved" ? tr("%1 approved").arg(card->accessibleName())
+                                     : tr("%1 moved back to draft").arg(card->accessibleName());
 }
 
 PurchaseDraftCard* PurchaseSection::draftCard(const PurchaseDraft& draft, QWidget* parent) {

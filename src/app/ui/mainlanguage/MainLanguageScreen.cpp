@@ -8,6 +8,7 @@
 #include "app/model/mainlanguage/MainLanguageTexts.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/ui/agent/AgentPrompt.h"
+#include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/Marks.h"
@@ -208,6 +209,7 @@ QWidget* MainLanguageScreen::makeWhyCard(const Proposal& proposal) {
     rationale->setWordWrap(true);
     rationale->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rationale->setObjectName(QStringLiteral("mainLanguageRationale"));
+    Accessibility::makeReadStop(*rationale, tr("Why these words"));
     // A long rationale wraps short of the card's edge, at least 12 points from it.
     auto* reason = new QHBoxLayout;
     reason->setSpacing(0);

@@ -79,6 +79,11 @@ bool PriceTable::eventFilter(QObject* watched, QEvent* event) {
     if (watched != table_ || event->type() != QEvent::KeyPress)
         return CardSurface::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    // The box says the whole row, so Left and Right have nowhere to go; moving off it and back
+    // was heard as two stops.
+    if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
+        !(key->modifiers() & ~Qt::KeypadModifier))
+        return true;
     const bool toggles = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
                          key->key() == Qt::Key_Enter || key->key() == Qt::Key_Select;
     if (!toggles || key->modifiers() & ~Qt::KeypadModifier) return false;

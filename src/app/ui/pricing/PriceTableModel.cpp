@@ -61,8 +61,11 @@ QVariant PriceTableModel::headerData(int section, Qt::Orientation orientation, i
 QVariant PriceTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() != chosenColumn) return SortableTableModel::data(index, role);
     const PriceTableRow& row = rows().at(static_cast<size_t>(index.row()));
-    // The box has no label on screen; a screen reader names it by its country.
-    if (role == Qt::AccessibleTextRole) return QString::fromStdString(row.name);
+    // The box is the row's one Tab stop: a screen reader hears the whole row in it, its country first.
+    if (role == Qt::AccessibleTextRole)
+        return tr("%1, now %2, suggested %3, %4")
+            .arg(QString::fromStdString(row.name), row.now, row.suggested,
+                 PriceChangeBar::spokenText(row.change));
     if (role == Qt::CheckStateRole)
         return chosen_ && chosen_->contains(row.suggestion.territory) ? Qt::Checked : Qt::Unchecked;
     return SortableTableModel::data(index, role);

@@ -117,6 +117,7 @@ StepsPanel::StepsPanel(ScreenshotsScreenModel& screen, QWidget* parent) : QWidge
     header->addWidget(new ThemedLabel(tr("Steps"), ColorToken::text, Theme::font(TextStyle::headline), this));
     bar_ = new Bar(std::nullopt, ColorToken::accent, QStringLiteral("—"), this);
     bar_->setFixedWidth(90);
+    bar_->setAccessibleDescription(tr("Screenshot steps done"));
     header->addWidget(bar_);
     count_ = new ThemedLabel({}, ColorToken::secondaryText, Theme::font(TextStyle::caption), this);
     header->addWidget(count_);

@@ -160,6 +160,7 @@ QWidget* AgentsSettingsTab::clientSection() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     copy_ = new ActionButton({}, ActionButton::Style::bordered, section);
+    copy_->setAccessibleDescription(tr("Copies the set-up text above"));
     connect(copy_, &QPushButton::clicked, this, &AgentsSettingsTab::copySetupText);
     buttons->addWidget(copy_);
     column->addLayout(buttons);

@@ -27,7 +27,9 @@ SortableTable::SortableTable(std::string tableID, TableSort defaultSort, Sortabl
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    // One Tab stop; the arrows move over the cells, each heard with its headers.
+    setFocusPolicy(Qt::TabFocus);
+    setTabKeyNavigation(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalHeader()->hide();

@@ -1,5 +1,6 @@
 #include "app/ui/table/TableCellDelegate.h"
 
+#include "app/ui/components/FocusRing.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/RowText.h"
@@ -100,6 +101,8 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const auto alignment =
         Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
     paintCell(*painter, contentBox(option.rect, index), cell, alignment);
+    if (option.state & QStyle::State_HasFocus)
+        paintFocusRing(*painter, QRectF(option.rect).adjusted(2, 2, -2, -2));
     painter->restore();
 }
 

@@ -1,18 +1,20 @@
 #include "app/ui/window/AppWorkspace.h"
 
 #include "app/model/AppModel.h"
-#include "app/ui/window/AgentActivityBar.h"
-#include "app/ui/window/StepBar.h"
-#include "app/ui/window/StepScreens.h"
-#include "app/ui/window/WorkspaceFooter.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/LayoutTabOrder.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/Symbols.h"
+#include "app/ui/window/AgentActivityBar.h"
+#include "app/ui/window/StepBar.h"
+#include "app/ui/window/StepScreens.h"
+#include "app/ui/window/WorkspaceFooter.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace lumo {
 
@@ -40,6 +42,8 @@ AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
     column->addWidget(new Divider(Qt::Horizontal, this));
     footer_ = new WorkspaceFooter(model_, app_, this);
     column->addWidget(footer_);
+    connect(footer_, &WorkspaceFooter::leavingStep, this,
+            [this](const QString& whatHappened) { landingNote_ = whatHappened; });
     connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
         if (field == AppModel::Field::step) showStep();
     });
@@ -47,6 +51,12 @@ AppWorkspace::AppWorkspace(AppModel& model, TrackedApp app, QWidget* parent)
 }
 
 void AppWorkspace::showStep() {
+    // A step changed from inside the step or the footer takes the focus into the new step; the
+    // old screen, taken down with the focus inside, would hand it to the window's first Tab stop.
+    QWidget* focused = QApplication::focusWidget();
+    const bool landInside = focused && (area_->isAncestorOf(focused) || footer_->isAncestorOf(focused));
+    if (landInside) focused->clearFocus();
+    const QString whatHappened = std::exchange(landingNote_, QString());
     // What the old screen showed, to fade out over the new one.
     QPixmap before;
     QRect beforeRect;
@@ -61,7 +71,10 @@ void AppWorkspace::showStep() {
                            QString::number(static_cast<int>(model_.step())));
     area_->setWidget(screen_);
     // The pane scrolls the step from the keyboard, so it is a Tab stop: it says which step it shows.
-    area_->setAccessibleName(tr("%1 step").arg(QString::fromUtf8(Steps::title(model_.step()))));
+    const QString title = QString::fromUtf8(Steps::title(model_.step()));
+    area_->setAccessibleName(tr("%1 step").arg(title));
+    if (landInside)
+        if (auto* header = screen_->findChild<ScreenHeader*>()) header->land(title, whatHappened);
     if (before.isNull()) return;
     // The new screen rises 6 px into place while it fades in and the old one fades out, drawn as a
     // picture: moving or repainting a large screen on every frame stalls the window.

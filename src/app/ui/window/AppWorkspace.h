@@ -43,6 +43,8 @@ private:
     QWidget* screen_ = nullptr;
     AgentActivityBar* activity_;
     WorkspaceFooter* footer_;
+    // What the footer did on its way to the next step, said where the focus lands in it.
+    QString landingNote_;
 };
 
 // What the detail area shows when nothing is chosen.

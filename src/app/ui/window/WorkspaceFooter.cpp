@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppTextModel.h"
 #include "app/model/KeywordsModel.h"
+#include "app/model/PlaceNames.h"
 #include "app/model/PricingModel.h"
 #include "app/model/ShipModel.h"
 #include "app/ui/components/ActionButton.h"
@@ -176,10 +177,14 @@ void WorkspaceFooter::act() {
         if (next.target && model_.step() != *next.target) model_.setStep(*next.target);
         break;
     case FooterText::Action::approve:
-        [](AppModel& model, Proposal draft) -> QCoro::Task<> {
+        [](AppModel& model, Proposal draft, QPointer<WorkspaceFooter> footer) -> QCoro::Task<> {
+            const QString approved =
+                tr("%1 draft approved").arg(QString::fromStdString(PlaceNames::languageName(draft.locale)));
             co_await model.decideProposal(std::move(draft), true);
-            if (model.step() != Step::languages) model.setStep(Step::languages);
-        }(model_, *footer.mainDraft());
+            if (model.step() == Step::languages) co_return;
+            if (footer) Q_EMIT footer->leavingStep(approved);
+            model.setStep(Step::languages);
+        }(model_, *footer.mainDraft(), this);
         break;
     case FooterText::Action::writeTranslations:
         model_.appText().writeTranslations();

@@ -32,6 +32,10 @@ public:
     QProgressBar& progress() { return *progress_; }
     void refresh();
 
+Q_SIGNALS:
+    // Sent just before the footer's action moves on to another step, with what the action did.
+    void leavingStep(const QString& whatHappened);
+
 private:
     void act();
     // Screenshots are on and their plan has sets and a blocker.

@@ -98,6 +98,8 @@ TEST_F(AgentPromptRun, WithNoAppSelectedOnlyCopyAndSettingsShow) {
     for (const ActionButton* button : buttons)
         texts << button->text();
     EXPECT_EQ(texts, (QStringList{"Copy", "Agent settings…"}));
+    EXPECT_EQ(buttons.front()->accessibleDescription(), "Copies the task, to paste into a connected agent")
+        << "a bare Copy says nothing of what it copies";
 }
 
 } // namespace

@@ -259,7 +259,8 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(french);
     ASSERT_TRUE(heard);
     EXPECT_EQ(heard->text(QAccessible::Name), QString("French, %1% translated").arg(french->tile().percent));
-    EXPECT_EQ(heard->text(QAccessible::Description), "2 waiting for review");
+    // The state is said in the description too, whose changes this Qt's bridge carries.
+    EXPECT_EQ(heard->text(QAccessible::Description), "2 waiting for review, collapsed");
     EXPECT_TRUE(heard->state().expandable) << "it opens its drafts";
     EXPECT_TRUE(heard->state().collapsed);
     EXPECT_FALSE(heard->state().checkable) << "a toggle would mark it without opening anything";
@@ -278,6 +279,11 @@ TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissi
     EXPECT_TRUE(french->isOpen());
     EXPECT_TRUE(heard->state().expanded);
     EXPECT_FALSE(heard->state().collapsed);
+    EXPECT_EQ(heard->text(QAccessible::Description), "2 waiting for review, expanded");
+    bool closeNamed = false;
+    for (QAbstractButton* button : screen->draftsCard()->findChildren<QAbstractButton*>())
+        closeNamed |= button->accessibleName() == "Close the French drafts";
+    EXPECT_TRUE(closeNamed) << "the card's Close says what it closes";
     EXPECT_TRUE(showsLabel(*screen->draftsCard(), "French: 2 to check"));
     EXPECT_EQ(screen->draftList()->rows().rowCount(), 2);
     for (const DraftListEntry& entry : screen->draftList()->rows().entries())

@@ -4,6 +4,7 @@
 #include "SpokenTree.h"
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/HeadedGrid.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/LiveDot.h"
 #include "app/ui/components/Marks.h"
@@ -16,11 +17,14 @@
 #include "app/ui/components/ThemedLabel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace lumo::testing {
@@ -200,10 +204,14 @@ TEST(KitAccessibility, APresetPillThatIsOnIsSelected) {
     EXPECT_TRUE(spoken(europe).state().selected);
     EXPECT_FALSE(spoken(asia).state().selected);
     EXPECT_EQ(spoken(asia).text(QAccessible::Name), "Asia");
+    // Said in the description too, whose changes reach the desktop's screen readers.
+    EXPECT_EQ(spoken(europe).text(QAccessible::Description), "selected");
     europe.setOn(false);
     asia.setOn(true);
     EXPECT_FALSE(spoken(europe).state().selected);
     EXPECT_TRUE(spoken(asia).state().selected);
+    EXPECT_EQ(spoken(europe).text(QAccessible::Description), "");
+    EXPECT_EQ(spoken(asia).text(QAccessible::Description), "selected");
 }
 
 TEST(KitAccessibility, TheActiveSortHeaderIsSelectedWithItsDirectionAsItsValue) {
@@ -233,6 +241,59 @@ TEST(KitAccessibility, TheActiveSortHeaderIsSelectedWithItsDirectionAsItsValue) 
     name->repaint();
     EXPECT_FALSE(active.state().selected) << "a header no longer active says so once drawn";
     EXPECT_TRUE(active.text(QAccessible::Value).isEmpty());
+}
+
+// A small headed table is one Tab stop, on the cell last visited; the arrows, Home and End move
+// over its cells, each heard with its headers, and stop at its edges.
+TEST(KitAccessibility, AHeadedTableIsOneTabStopWhoseArrowsMoveOverItsCells) {
+    QWidget window;
+    auto* page = new QVBoxLayout(&window);
+    auto* table = new QWidget(&window);
+    auto* grid = new QGridLayout(table);
+    const QString texts[2][3] = {{"+12%", "+3%", "Seen"}, {"—", "+1%", "Downloads"}};
+    for (int column = 0; column < 3; ++column)
+        grid->addWidget(new ThemedLabel(QStringLiteral("Column %1").arg(column), ColorToken::text), 0,
+                        column + 1);
+    for (int row = 0; row < 2; ++row) {
+        grid->addWidget(new ThemedLabel(QStringLiteral("Row %1").arg(row), ColorToken::text), row + 1, 0);
+        for (int column = 0; column < 3; ++column)
+            grid->addWidget(new ThemedLabel(texts[row][column], ColorToken::text), row + 1, column + 1);
+    }
+    Accessibility::makeHeadedTable(*table, QStringLiteral("Figures"));
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    page->addWidget(table);
+    page->addWidget(after);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto cell = [table](int row, int column) { return HeadedGrid::cell(*table, row, column); };
+    const auto stops = [table] {
+        int count = 0;
+        for (QWidget* widget : table->findChildren<QWidget*>())
+            count += (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        return count;
+    };
+    EXPECT_EQ(stops(), 1);
+    cell(0, 0)->setFocus(Qt::TabFocusReason);
+    const struct {
+        Qt::Key key;
+        int row;
+        int column;
+    } moves[] = {{Qt::Key_Right, 0, 1}, {Qt::Key_Down, 1, 1}, {Qt::Key_Down, 1, 1}, {Qt::Key_End, 1, 2},
+                 {Qt::Key_Right, 1, 2}, {Qt::Key_Home, 1, 0}, {Qt::Key_Up, 0, 0},   {Qt::Key_Left, 0, 0}};
+    for (const auto& move : moves) {
+        QTest::keyClick(QApplication::focusWidget(), move.key);
+        EXPECT_EQ(QApplication::focusWidget(), cell(move.row, move.column)) << move.key;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(stops(), 1) << "the cell last visited is the table's one stop";
+    QAccessibleInterface& heard = spoken(*QApplication::focusWidget());
+    ASSERT_TRUE(heard.tableCellInterface());
+    EXPECT_EQ(heard.text(QAccessible::Name), "+1%");
+    EXPECT_EQ(heard.tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name), "Row 1");
+    EXPECT_EQ(heard.tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name), "Column 1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "Tab leaves the table instead of walking its cells";
 }
 
 TEST(KitAccessibility, EveryButtonOfTheKitIsNamed) {

@@ -12,6 +12,7 @@
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/impact/ImpactHeadlineView.h"
 #include "app/ui/impact/ImpactHero.h"
+#include "app/ui/impact/ImpactSpark.h"
 #include "app/ui/impact/ImpactTileViews.h"
 #include "app/ui/impact/MoversBlock.h"
 #include "app/ui/overview/OverviewScreen.h"
@@ -189,9 +190,26 @@ TEST_F(ImpactHeroTest, TilesAreOneElementEachAndTheSourceLineKeepsItsEnd) {
         << seen->text(QAccessible::Name).toStdString();
     EXPECT_TRUE(seen->text(QAccessible::Description).startsWith("An impression is one time"));
     QAccessibleInterface* ranks = QAccessible::queryAccessibleInterface(hero->findChild<RanksTileView*>());
-    EXPECT_EQ(ranks->childCount(), 0);
     EXPECT_TRUE(ranks->text(QAccessible::Name).startsWith("Keyword ranks, "))
         << ranks->text(QAccessible::Name).toStdString();
+    // With its chart, the ranks tile is still named by its figures, and the chart stays inside, a
+    // Tab stop of its own whose days a screen reader walks.
+    ImpactSparkPoints spark;
+    spark.points = {{2, ImpactSparkPoints::Kind::before, "2025-03-01"},
+                    {4, ImpactSparkPoints::Kind::after, "2025-03-08"}};
+    RanksTileFace face;
+    face.body = RanksTileFace::Body::counts;
+    face.higher = 3;
+    RanksTileView withChart(face, &spark);
+    QAccessibleInterface* charted = QAccessible::queryAccessibleInterface(&withChart);
+    EXPECT_TRUE(charted->text(QAccessible::Name).startsWith("Keyword ranks, 3 higher"))
+        << charted->text(QAccessible::Name).toStdString();
+    EXPECT_FALSE(charted->text(QAccessible::Name).contains("Daily values"));
+    auto* chart = withChart.findChild<ImpactSpark*>();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_GE(charted->indexOfChild(QAccessible::queryAccessibleInterface(chart)), 0)
+        << "reached inside the tile";
 
     // Too little room cuts the source line at its head: the last reported day stays.
     auto* source = hero->findChild<ThemedLabel*>("impactSource");

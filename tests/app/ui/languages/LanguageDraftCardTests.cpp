@@ -5,9 +5,11 @@
 #include "app/ui/components/SelectableCutText.h"
 #include "app/ui/languages/LanguageDraftCard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -142,6 +144,39 @@ TEST(LanguageDraftCard, RejectAsksForTheDecisionUnlessTheDraftIsHeld) {
     shown.card.setHeldReason(std::nullopt);
     EXPECT_TRUE(shown.card.rejectButton()->isEnabled());
     EXPECT_TRUE(shown.card.rejectButton()->toolTip().isEmpty());
+}
+
+// Tab walks the texts the owner decides on, each one stop however many words it holds, heard
+// whole with its field and its length, then the decision; the words' meanings are one stop too.
+TEST(LanguageDraftCard, TabReachesEveryTextItAsksADecisionOn) {
+    LanguageDraftCard::Draft draft = germanDraft(repeated("Germans search this. ", 400));
+    draft.proposal.listing.name = "Hundetrainer";
+    draft.proposal.listing.keywords = "hund,training,welpe";
+    for (const auto& [term, meaning] : {std::pair{"hund", "dog"}, {"welpe", "puppy"}}) {
+        Proposal::ProposedKeyword keyword;
+        keyword.term = term;
+        keyword.meaning = meaning;
+        draft.proposal.keywords.push_back(keyword);
+    }
+    ShownCard shown(std::move(draft));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    QStringList heard;
+    QWidget* stop = shown.card.nextInFocusChain();
+    for (; stop != shown.card.rejectButton() && stop != &shown.card; stop = stop->nextInFocusChain())
+        if ((stop->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && shown.card.isAncestorOf(stop)) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(stop);
+            heard << read->text(QAccessible::Name) + " | " + read->text(QAccessible::Description);
+        }
+    ASSERT_EQ(stop, shown.card.rejectButton());
+    ASSERT_EQ(heard.size(), 6) << heard.join("\n").toStdString();
+    EXPECT_EQ(heard[0], "Hundetrainer | Name, 12 of 30 characters");
+    EXPECT_EQ(heard[1], "Hunde trainieren | Subtitle, 16 of 30 characters");
+    EXPECT_EQ(heard[2], "hund,training,welpe | Keywords, 19 of 100 characters");
+    EXPECT_EQ(heard[3], "dog, hund, puppy, welpe | What the proposed words mean");
+    EXPECT_TRUE(heard[4].startsWith(QString::fromStdString(repeated("Germans search this. ", 400)).trimmed()))
+        << "the whole rationale, not its three lines";
+    EXPECT_TRUE(heard[4].endsWith(" | Why these words"));
+    EXPECT_EQ(heard[5], "More | ") << "the rationale's own link, then the decision";
 }
 
 } // namespace

@@ -918,7 +918,8 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
         ASSERT_EQ(pills.size(), 4) << "the rank and the three top apps";
         // Each top app is heard as one element, and the move in words rather than its arrow.
         const QStringList spoken = spokenNames(*detail);
-        EXPECT_TRUE(spoken.contains("1, Tournament Director, Doesn't")) << spoken.join(" | ").toStdString();
+        EXPECT_TRUE(spoken.contains("1, Tournament Director, Doesn't use this word"))
+            << spoken.join(" | ").toStdString();
         EXPECT_TRUE(spoken.contains("2, Speed Chess Clock, Uses this word"));
         // The rank is heard whole, with its move in words, in the group its caption names.
         EXPECT_TRUE(std::any_of(spoken.begin(), spoken.end(), [](const QString& name) {
@@ -1037,18 +1038,46 @@ TEST_F(LanguagesStep, AfterARejectTheFocusStaysAmongTheDraftsAndSaysWhatHappened
                                                          " draft rejected");
 }
 
-// A purchase text the store hasn't got shows a dash, which is no Tab stop and is heard as none.
-TEST_F(LanguagesStep, APurchasesMissingTextIsNoStopAndIsHeardAsNone) {
+// A purchase draft's Reject goes with its card: the focus stays on the step, on what says which
+// draft was rejected (among the purchase drafts while there are more: the window's walk holds that).
+TEST_F(LanguagesStep, AfterAPurchaseRejectTheFocusSaysWhichDraftWasRejected) {
+    PurchaseDraftCard* card = showCoinsInGerman();
+    ASSERT_TRUE(card && card->rejectButton());
+    screen->activateWindow();
+    settle();
+    const QString rejected = card->accessibleName() + " rejected";
+    card->rejectButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(card->rejectButton()->hasFocus());
+    QTest::keyClick(card->rejectButton(), Qt::Key_Space);
+    settle();
+    // Its last draft gone and no purchase read, the section goes too: the step's title says it.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && screen->isAncestorOf(focused)) << "not back at the top of the window";
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(focused);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Every language");
+    EXPECT_EQ(heard->text(QAccessible::Description), rejected + ". Languages step");
+}
+
+// A purchase text the store hasn't got shows a dash, heard as none; it is a cell of the table,
+// which is one Tab stop, not a stop of its own.
+TEST_F(LanguagesStep, APurchasesMissingTextIsHeardAsNoneInATableOfOneStop) {
     PurchaseDraftCard* card = showCoinsInGerman();
     ASSERT_NE(card, nullptr);
     int dashes = 0;
     for (ThemedLabel* label : card->findChildren<ThemedLabel*>()) {
         if (label->text() != QStringLiteral("—")) continue;
         ++dashes;
-        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), "none");
     }
     EXPECT_GT(dashes, 0);
+    QWidget* table = nullptr;
+    for (QWidget* widget : card->findChildren<QWidget*>())
+        if (widget->accessibleName() == "Now and proposed") table = widget;
+    ASSERT_NE(table, nullptr);
+    int stops = 0;
+    for (QWidget* widget : table->findChildren<QWidget*>())
+        stops += (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    EXPECT_EQ(stops, 1);
 }
 
 // A purchase's comparison is a table: each value is heard with its field and whether it is the one now

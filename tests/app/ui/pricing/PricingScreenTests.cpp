@@ -241,10 +241,16 @@ TEST_F(PricingView, AScreenReaderHearsEachPaintedCell) {
     ASSERT_EQ(rowHeading.size(), 1);
     EXPECT_EQ(rowHeading.front()->role(), QAccessible::RowHeader);
     EXPECT_EQ(rowHeading.front()->text(QAccessible::Name), germany);
-    // The box says its country and whether it is ticked.
+    // The box, the row's one stop, says the row: its country, both prices and the change, and
+    // whether it is ticked.
     QAccessibleInterface* box = table->tableInterface()->cellAt(1, 0);
     EXPECT_EQ(box->role(), QAccessible::CheckBox);
-    EXPECT_EQ(box->text(QAccessible::Name), germany);
+    const auto cell = [table](int column) {
+        return table->tableInterface()->cellAt(1, column)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(box->text(QAccessible::Name),
+              germany + ", now " + cell(3) + ", suggested " + cell(4) + ", 50% cheaper");
+    EXPECT_NE(cell(3), cell(4));
     EXPECT_TRUE(box->state().checkable);
     EXPECT_FALSE(box->state().checked);
     EXPECT_EQ(table->text(QAccessible::Name), "Prices by country");
@@ -330,7 +336,7 @@ TEST_F(PricingView, TheKeyboardMovesBetweenTheBoxesAndTogglesThem) {
     EXPECT_EQ(screen->chosen(), (std::set<std::string>{"IND"}));
 
     const QModelIndex india = table.model()->index(0, 0);
-    EXPECT_EQ(india.data(Qt::AccessibleTextRole).toString(), "India");
+    EXPECT_TRUE(india.data(Qt::AccessibleTextRole).toString().startsWith("India, now "));
     EXPECT_EQ(india.data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(table.model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_FALSE(table.model()->index(2, 0).flags() & Qt::ItemIsEnabled);

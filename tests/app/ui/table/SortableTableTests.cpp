@@ -16,7 +16,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -287,6 +289,34 @@ TEST_F(SortableTableWidget, ARowUnderThePointerKeepsItsLook) {
     EXPECT_EQ(table.viewport()->grab().toImage(), before);
 }
 
+// A table is one Tab stop; the arrows move over its cells, and the cell a screen reader hears
+// focused is the one the keyboard is on.
+TEST_F(SortableTableWidget, IsOneTabStopWhoseArrowsMoveOverTheCells) {
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    auto* table = new SortableTable("test-table", {"name", true}, rows, &window);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    auto* column = new QVBoxLayout(&window);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(before), static_cast<QWidget*>(table), static_cast<QWidget*>(after)})
+        column->addWidget(widget);
+    window.resize(400, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    EXPECT_EQ(table->currentIndex().column(), 1);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(heard && heard->tableInterface());
+    EXPECT_EQ(heard->focusChild(), heard->tableInterface()->cellAt(1, 1));
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "Tab leaves the table instead of walking its cells";
+}
+
 TEST_F(SortableTableWidget, ANewOrderFadesInOverTheOldInsideTheQuickSpring) {
     const HeldMotion held;
     CardSurface card;
@@ -295,6 +325,9 @@ TEST_F(SortableTableWidget, ANewOrderFadesInOverTheOldInsideTheQuickSpring) {
     SortReset* reset = table->makeReset("By name", &bar);
     card.resize(400, 400);
     table->setGeometry(10, 20, 380, 370);
+    // A header press moves the keyboard's cell, and its ring, to that column: these pictures are
+    // of the rows alone.
+    table->setFocusPolicy(Qt::NoFocus);
     card.show();
     QCoreApplication::processEvents();
     const QImage oldOrder = card.grab().toImage();

@@ -585,6 +585,9 @@ TEST_F(WindowFrameView, AllAppsFitsANarrowWindowAndOnlyItsTableScrolls) {
     QAbstractButton* answer = buttonNamed(*view, "Answer");
     ASSERT_NE(answer, nullptr);
     EXPECT_TRUE(inView(answer));
+    const QString heard = QAccessible::queryAccessibleInterface(answer)->text(QAccessible::Name);
+    EXPECT_TRUE(heard.startsWith("Answer: ") && heard.size() > 10)
+        << "heard with its question: " << heard.toStdString();
     EXPECT_TRUE(inView(view->findChild<StatGroup*>()));
     EXPECT_GT(view->tableScroll().horizontalScrollBar()->maximum(), 0) << "the table scrolls on its own";
 

@@ -4,6 +4,7 @@
 #include "app/model/PortfolioModel.h"
 #include "app/model/ShipModel.h"
 #include "app/ui/components/LayoutTabOrder.h"
+#include "app/ui/components/Surfaces.h"
 #include "app/ui/window/AppWorkspace.h"
 #include "app/ui/window/StepBar.h"
 #include "app/ui/window/WorkspaceFooter.h"
@@ -63,6 +64,14 @@ protected:
         });
         return workspace->footer();
     }
+    // The workspace shown in an active window, as the keyboard meets it.
+    void showActive() {
+        workspace->resize(1000, 800);
+        workspace->show();
+        workspace->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(workspace));
+        settle();
+    }
     static QAbstractButton* buttonNamed(QMessageBox& box, const QString& text) {
         for (QAbstractButton* button : box.buttons())
             if (button->text() == text) return button;
@@ -85,11 +94,7 @@ protected:
 TEST_F(FooterView, TabReachesTheStepBeforeTheFooterBelowIt) {
     loadAlpha();
     WorkspaceFooter& footer = openWorkspace(Step::languages);
-    workspace->resize(1000, 800);
-    workspace->show();
-    workspace->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(workspace));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(showActive());
     const std::vector<QWidget*> stops = LayoutTabOrder::stops(*workspace);
     ASSERT_GE(stops.size(), 4u);
     EXPECT_TRUE(workspace->stepBar().isAncestorOf(stops.front())) << "the step bar first";
@@ -106,6 +111,41 @@ TEST_F(FooterView, TabReachesTheStepBeforeTheFooterBelowIt) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), *next) << "stop " << (next - stops.begin());
     }
+}
+
+// A step changed from inside the step or the footer lands the focus on the new step's title,
+// which says where the user is; on its way it passes nothing outside the step. A change from the
+// step bar leaves the focus on the step bar.
+TEST_F(FooterView, AStepChangedFromInsideLandsTheFocusInTheNewStep) {
+    loadAlpha();
+    WorkspaceFooter& footer = openWorkspace(Step::languages);
+    ASSERT_NO_FATAL_FAILURE(showActive());
+    QStringList passed;
+    QObject::connect(qApp, &QApplication::focusChanged, workspace, [&](QWidget*, QWidget* now) {
+        if (now && !workspace->screen().isAncestorOf(now)) passed << now->metaObject()->className();
+    });
+    ASSERT_EQ(footer.action().text(), "Continue");
+    footer.action().setFocus(Qt::TabFocusReason);
+    passed.clear();
+    QTest::keyClick(&footer.action(), Qt::Key_Space);
+    settle();
+    ASSERT_EQ(model().step(), Step::screenshots);
+    QWidget* landed = QApplication::focusWidget();
+    ASSERT_TRUE(landed && workspace->screen().isAncestorOf(landed));
+    EXPECT_EQ(landed, &workspace->screen().findChild<ScreenHeader*>()->title());
+    EXPECT_EQ(landed->accessibleDescription(), "Screenshots step");
+    EXPECT_TRUE(passed.isEmpty()) << passed.join(", ").toStdString();
+    // A second Space there runs nothing.
+    QTest::keyClick(landed, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(model().step(), Step::screenshots);
+    EXPECT_EQ(QApplication::focusWidget(), landed);
+
+    QWidget* stepButton = LayoutTabOrder::stops(*workspace).front();
+    stepButton->setFocus(Qt::TabFocusReason);
+    model().setStep(Step::pricing);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), stepButton) << "the step bar keeps its focus";
 }
 
 TEST_F(FooterView, TheUploadConfirmationFollowsTheModelAndGoesWithItsWorkspace) {

@@ -61,6 +61,8 @@ CONTROLS = {
 # needs a name too (a placeholder is no name).
 FOCUS_CONTAINERS = {Atspi.Role.LIST, Atspi.Role.TABLE, Atspi.Role.TREE, Atspi.Role.TREE_TABLE,
                     Atspi.Role.TEXT}
+CHANGED_COUNTRIES = "Countries the update changed vs everywhere else"
+RIVALS = "Keyword ranks against watched competitors"
 # Children of a table beyond these are only reached through its Table interface.
 TABLE_WALK_CHILDREN = 120
 
@@ -222,12 +224,18 @@ class Window:
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(command, env=environment, stdout=self.log, stderr=self.log)
         self.focused = None
+        # Every object heard focused, in order, for the checks of where the focus passed.
+        self.focus_history = []
         self.last_change = time.monotonic()
         self._listeners = []
         self._listen("object:state-changed:focused", self._on_focus)
         for kind in ("object:children-changed", "object:property-change:accessible-name",
                      "object:state-changed:showing"):
             self._listen(kind, self._on_change)
+        # The descriptions heard changing, as (object, new description): how this Qt says a change of
+        # state.
+        self.descriptions = []
+        self._listen("object:property-change:accessible-description", self._on_description)
         self.application = self._find_application()
         self.frame = self.application.get_child_at_index(0) if self.application else None
         # The frame reaches the bus before its X window is mapped.
@@ -246,9 +254,17 @@ class Window:
     def _on_focus(self, event):
         if event.detail1 == 1:
             self.focused = event.source
+            self.focus_history.append(event.source)
 
     def _on_change(self, _event):
         self.last_change = time.monotonic()
+
+    def _on_description(self, event):
+        self.descriptions.append((event.source, description_of(event.source)))
+
+    def heard_described(self, accessible, word):
+        """Whether a change of `accessible`'s description saying `word` reached the bus."""
+        return any(source == accessible and word in text.split(", ") for source, text in self.descriptions)
 
     def _find_application(self, deadline=60):
         end = time.monotonic() + deadline
@@ -468,6 +484,31 @@ def check_headed_table(where, objects, name, problems):
                             "column header")
 
 
+def check_table_keys(window, where, name, problems, required=True):
+    """A table is one Tab stop, on a cell heard with its row's and column's header, and the arrows
+    move over its cells."""
+    def in_table(accessible):
+        return name_of(parent_of(accessible)) == name and table_of(parent_of(accessible)) is not None
+
+    cell = window.tab_to(in_table, limit=TAB_BOUND)
+    if cell is None:
+        if required:
+            problems.add(where, f'Tab never lands on a cell of the table "{name}"')
+        return
+    table = table_of(parent_of(cell))
+    place = place_in(table, cell)
+    headers = [table.get_row_header(place[0]), table.get_column_header(place[1])] if place else []
+    if not name_of(cell) or len(headers) < 2 or not all(name_of(header) for header in headers):
+        problems.add(where, f'the focused cell {said(cell)} of "{name}" is not heard with a row and a column '
+                            "header")
+    for key, (rows, columns) in [(RIGHT, (0, 1)), (DOWN, (1, 0)), (LEFT, (0, -1)), (UP, (-1, 0))]:
+        before = place_in(table, window.focused)
+        after = place_in(table, window.press(key))
+        if before is None or after != (before[0] + rows, before[1] + columns):
+            problems.add(where, f'an arrow key in "{name}" moves from {before} to {after}, not by one cell')
+            return
+
+
 def tab_cycle(window, start, bound):
     """The Tab stops from `start` until the focus comes back to it, or `bound` stops; a cycle that
     doesn't come back is walked back with Shift+Tab."""
@@ -485,14 +526,19 @@ def check_cycle(where, stops, problems):
     """Under the bound, and each table one stop."""
     if len(stops) >= TAB_BOUND:
         problems.add(where, f"a Tab cycle takes more than {TAB_BOUND} presses")
-    per_table = {}
+    per_table = []
     for stop in stops:
         parent = parent_of(stop)
-        if table_of(parent) is not None:
-            per_table.setdefault(name_of(parent), []).append(stop)
-    for table, inside in per_table.items():
-        if len(inside) > 1:
-            problems.add(where, f'the table "{table}" is {len(inside)} Tab stops, not one')
+        if table_of(parent) is None:
+            continue
+        known = next((entry for entry in per_table if entry[0] == parent), None)
+        if known is None:
+            per_table.append([parent, 0])
+            known = per_table[-1]
+        known[1] += 1
+    for table, count in per_table:
+        if count > 1:
+            problems.add(where, f'the table "{name_of(table)}" is {count} Tab stops, not one')
 
 
 def first_index(stops, wanted):
@@ -529,6 +575,7 @@ def check_languages(window, button, problems):
         problems.add(where, "Tab never reaches a language draft's Reject")
     if footer is not None and rejects and footer < rejects[-1]:
         problems.add(where, "Tab reaches the footer before the drafts above it")
+    check_draft_texts(where, stops, window.frame, " listing draft by ", {"Name", "Why these words"}, problems)
     board = next((parent_of(stop) for stop in stops if table_of(parent_of(stop)) is not None and
                   "keyword" in name_of(parent_of(stop)).lower()), None)
     if board is None:
@@ -536,6 +583,33 @@ def check_languages(window, button, problems):
         return
     check_board_keys(window, board, problems)
     check_reject(window, problems)
+    check_purchase_reject(window, problems)
+
+
+# Most Tab stops one draft may take: a few texts and its decisions, never one per word.
+DRAFT_STOPS = 14
+
+
+def check_draft_texts(where, stops, top, card, texts, problems):
+    """Tab reaches each text a draft asks a decision on, heard with what it is, in a few stops."""
+    inside = [stop for stop in stops if any(card in name for name in groups_around(stop, top))]
+    first = next((name for name in groups_around(inside[0], top) if card in name), None) if inside else None
+    stops_of_first = [stop for stop in inside if first in groups_around(stop, top)]
+    heard = {description_of(stop).split(",")[0] for stop in stops_of_first if name_of(stop)}
+    if not texts <= heard:
+        problems.add(where, f"Tab reaches no {sorted(texts - heard)} of the draft {first or card!r} "
+                            f"(only {sorted(heard)})")
+    if len(stops_of_first) > DRAFT_STOPS:
+        problems.add(where, f"the draft {first!r} takes {len(stops_of_first)} Tab stops")
+
+
+def check_main_language(window, button, problems):
+    where = "Main language"
+    stops = tab_cycle(window, button, TAB_BOUND)
+    heard = {description_of(stop) for stop in stops if name_of(stop)}
+    for text in ("Keywords", "Why these words"):
+        if text not in heard:
+            problems.add(where, f'Tab never reaches the proposal\'s "{text}"')
 
 
 def check_board_keys(window, board, problems):
@@ -618,10 +692,13 @@ def check_detail(window, board, detail_shown, problems):
     if not {"Your rank", "Competition"} <= captions:
         problems.add(where, f'Tab reaches no figure under the captions "Your rank" and "Competition" in '
                             f'"{detail}" (only {sorted(captions)})')
+    window.focus_history.clear()
     window.press(ESCAPE)
     window.settle(quiet=0.4, longest=5)
     if detail_shown():
         problems.add(where, "Escape from inside doesn't close the keyword detail")
+    if any("Search apps" in (name_of(a), description_of(a)) for a in window.focus_history):
+        problems.add(where, 'closing it passes the focus through "Search apps" on the way to the square')
     if window.focused != square and parent_of(window.focused) != board:
         problems.add(where, f"closing it leaves the focus on {said(window.focused)}, not the square")
 
@@ -643,6 +720,25 @@ def check_reject(window, problems):
                             "among the drafts")
     elif "rejected" not in description_of(focused) and not named:
         problems.add(where, f"after a Reject {said(focused)} doesn't say the draft was rejected")
+
+
+def check_purchase_reject(window, problems):
+    """A purchase draft's Reject leaves the focus among the purchase drafts, saying which was rejected."""
+    where = "Languages purchase drafts"
+    reject = window.tab_to(lambda accessible: name_of(accessible) == "Reject" and
+                           any(" text of " in name for name in groups_around(accessible, window.frame)),
+                           limit=TAB_BOUND)
+    if reject is None:
+        problems.add(where, "Tab never reaches a purchase draft's Reject")
+        return
+    card = next(name for name in groups_around(reject, window.frame) if " text of " in name)
+    window.press(SPACE)
+    window.settle(quiet=0.5, longest=8)
+    focused = window.focused
+    if not has_state(focused, Atspi.StateType.FOCUSED) or name_of(focused) != "In-app purchases" or \
+            description_of(focused) != f"{card} rejected":
+        problems.add(where, f'after a Reject on "{card}" the focus is on {said(focused)} '
+                            f'("{description_of(focused)}"), not on the purchase drafts saying it was rejected')
 
 
 def check_pickers(where, objects, problems):
@@ -675,8 +771,11 @@ def check_app_text(window, objects, problems):
         return
     tile = tiles[0]
     language = name_of(tile).split(",")[0]
+    window.descriptions.clear()
     tile.do_action(0)
     window.settle(quiet=0.4, longest=5)
+    if not window.heard_described(tile, "expanded"):
+        problems.add(where, f"opening {said(tile)} is never heard: no change saying it is expanded")
     opened = walk(window.frame)
     if not any(name_of(accessible).startswith(language + ":") for accessible in opened):
         problems.add(where, f"the screen reader's press on {said(tile)} opens no drafts")
@@ -713,6 +812,8 @@ def check_price_choices(window, problems):
         problems.add(where, f'Tab never lands on a box inside a table named "Prices by country" ({said(focused)})')
         return
     table = table_of(parent_of(focused))
+    columns = [name_of(table.get_column_header(column)) for column in range(table.get_n_columns())]
+    suggested = columns.index("Suggested") if "Suggested" in columns else None
     for _ in range(4):
         before = place_in(table, focused)
         focused = window.press(DOWN)
@@ -721,11 +822,17 @@ def check_price_choices(window, problems):
         if before is None or place is None or place[0] != before[0] + 1:
             problems.add(where, f"Down moves the focus heard from row {before} to {place}, not the next row")
             return
-        if role_of(focused) != Atspi.Role.CHECK_BOX or not name_of(focused) or \
-                not name_of(header).startswith(name_of(focused)):
+        price = name_of(table.get_accessible_at(place[0], suggested)) if suggested is not None else ""
+        country = name_of(header).split(",")[0]
+        if role_of(focused) != Atspi.Role.CHECK_BOX or not country or not price or \
+                not name_of(focused).startswith(country) or price not in name_of(focused):
             problems.add(where, f"the focus is heard as {said(focused)} in the row of {said(header)}, not as "
-                                "that row's box named by its country")
+                                f'that row\'s box with its country and suggested price "{price}"')
             return
+    window.focus_history.clear()
+    window.press(RIGHT)
+    if any(accessible != focused for accessible in window.focus_history):
+        problems.add(where, f"Right from {said(focused)} is heard moving to {said(window.focus_history[0])}")
     checked = has_state(focused, Atspi.StateType.CHECKED)
     window.press(SPACE)
     window.settle(quiet=0.3, longest=3)
@@ -780,10 +887,14 @@ def check_step(window, step, button, problems):
     check_pickers(step, objects, problems)
     extra = {
         "Overview": lambda: (check_overview(window, button, objects, problems),
-                             check_headed_table(step, objects, "Countries the update changed vs everywhere else",
-                                                problems)),
+                             check_headed_table(step, objects, CHANGED_COUNTRIES, problems),
+                             check_table_keys(window, step, CHANGED_COUNTRIES, problems),
+                             check_table_keys(window, step, "Every country", problems, required=False),
+                             check_table_keys(window, step, RIVALS, problems, required=False)),
         "Languages": lambda: (check_headed_table(step, objects, "Now and proposed", problems),
-                              check_languages(window, button, problems)),
+                              check_languages(window, button, problems),
+                              check_table_keys(window, step, "Now and proposed", problems)),
+        "Main language": lambda: check_main_language(window, button, problems),
         "Screenshots": lambda: check_screenshots(objects, problems),
         "App text": lambda: check_app_text(window, objects, problems),
         "Pricing": lambda: check_pricing(objects, problems),
@@ -811,6 +922,59 @@ def choose_busiest_app(window, problems):
             return True
     problems.add("Sidebar", "the arrow keys never reach Chess Clock Pro in the list of apps")
     return False
+
+
+# Step changes made from inside a step: the step it starts on, the control (what it is, how it is
+# found), the step it goes to, and what the landing says happened.
+VERDICT_GROUPS = {"Keep", "Replace", "Try", "Watch"}
+STEP_CHANGES = [
+    ("Overview", "a keyword chip", lambda a: role_of(a) == Atspi.Role.PUSH_BUTTON and
+     bool(VERDICT_GROUPS & set(groups_around(a, None)[:2])), "Languages", ""),
+    ("Main language", '"See the review"', lambda a: name_of(a) == "See the review", "Review", ""),
+    ("Main language", 'the footer\'s "Approve …"', lambda a: name_of(a).startswith("Approve "), "Languages", "approved"),
+    ("Languages", 'the footer\'s "Continue"', lambda a: name_of(a) == "Continue", "Screenshots", ""),
+    ("Screenshots", 'the footer\'s "Continue"', lambda a: name_of(a) == "Continue", "App text", ""),
+]
+
+
+def step_button(window, step):
+    return next((a for a in walk(window.frame, table_children=0) if role_of(a) == Atspi.Role.PUSH_BUTTON and
+                 name_of(a) == step and name_of(parent_of(a)) != f"{step} step"), None)
+
+
+def check_step_changes(window, problems):
+    """A step changed from inside a step lands the focus on a named object inside the new step that
+    says where the user is, never passing the window's top; a second Space there runs nothing."""
+    for start, control, wanted, target, happened in STEP_CHANGES:
+        where = f"{start} › {control}"
+        button = step_button(window, start)
+        if button is None:
+            problems.add(where, f'no step button "{start}"')
+            continue
+        button.do_action(0)
+        window.settle(quiet=0.4, longest=8)
+        if window.tab_to(wanted, limit=TAB_BOUND) is None:
+            problems.add(where, "Tab never reaches it")
+            continue
+        window.focus_history.clear()
+        window.press(SPACE)
+        window.settle(quiet=0.5, longest=8)
+        passed = [a for a in window.focus_history if "Search apps" in (name_of(a), description_of(a))]
+        landed = window.focused
+        inside = f"{target} step" in [name_of(a) for a in ancestors(landed, window.frame)]
+        if passed:
+            problems.add(where, 'the focus passes through "Search apps" on the way to the next step')
+        if not inside or not name_of(landed) or not has_state(landed, Atspi.StateType.FOCUSED):
+            problems.add(where, f"the focus lands on {said(landed)} in {where_in(landed, window.frame)}, not "
+                                f'on a named object inside the "{target}" step')
+            continue
+        if target not in description_of(landed) or happened not in description_of(landed):
+            problems.add(where, f'{said(landed)} says "{description_of(landed)}", not that this is {target}'
+                                + (f" and the draft {happened}" if happened else ""))
+        window.press(SPACE)
+        window.settle(quiet=0.3, longest=3)
+        if window.focused != landed:
+            problems.add(where, f"a second Space moves the focus to {said(window.focused)}")
 
 
 def check_settings(window, problems):
@@ -873,12 +1037,17 @@ def run(window, problems):
         if name_of(button) != step:
             problems.add(step, "Tab from the step before doesn't reach this step's button")
             return
+        window.descriptions.clear()
+        already = has_state(button, Atspi.StateType.SELECTED)
         window.press(SPACE)
         window.settle()
+        if not already and not window.heard_described(button, "selected"):
+            problems.add(step, f"choosing {said(button)} is never heard: no change saying it is selected")
         check_step(window, step, button, problems)
         if window.focused != button:
             window.tab_to(lambda accessible: accessible == button, limit=TAB_BOUND)
         button = window.press(TAB, wait=1.0)
+    check_step_changes(window, problems)
     check_settings(window, problems)
     check_all_apps(window, problems)
 
