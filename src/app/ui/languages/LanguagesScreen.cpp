@@ -11,6 +11,7 @@
 #include "app/model/languages/LanguagesTexts.h"
 #include "app/model/languages/ReachTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
+#include "app/ui/components/ActionButton.h"
 #include "app/ui/components/AdaptiveGrid.h"
 #include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/FlowLayout.h"
