@@ -1,5 +1,6 @@
 #include "mcp/ToolArguments.h"
 
+#include "apptext/LanguageCode.h"
 #include "apptext/StringCatalog.h"
 #include "base/LumoError.h"
 #include "base/NumberText.h"
@@ -260,20 +261,29 @@ void refuseUnknownApp(std::string_view appID) {
 
 std::string matchCatalogLanguage(const std::string& requested, const std::vector<std::string>& languages,
                                  const std::string& sourceLanguage) {
-    const auto held = [&](const std::string& code) {
-        return std::find(languages.begin(), languages.end(), code) != languages.end();
-    };
-    if (held(requested) || requested == sourceLanguage) return requested;
-    std::string candidate = catalogLanguage(requested);
-    if (held(candidate)) return candidate;
-    std::string prefix = requested;
-    for (const auto& piece : Text::split(requested, '-'))
-        if (!piece.empty()) {
-            prefix = piece;
-            break;
-        }
-    if (held(prefix) || prefix == sourceLanguage) return prefix;
-    return candidate;
+    // A catalog takes any text as a language, and the owner's write would add it to the catalog.
+    requireLanguageCode(requested);
+    auto held = languages;
+    held.push_back(sourceLanguage);
+    if (std::find(held.begin(), held.end(), requested) != held.end()) return requested;
+    // The catalog's own spelling wins over an equal code, and an equal code over a shorter form.
+    for (const auto& language : held)
+        if (canonicalLanguageCode(language) == canonicalLanguageCode(requested)) return language;
+    for (const auto& language : held)
+        if (sameLanguage(language, requested)) return language;
+    requireKnownLanguage(requested, held);
+    // A new language gets the code a catalog would use: "it" for "it-IT", but "de-CH" and "pt-BR" whole.
+    const std::string canonical = canonicalLanguageCode(requested);
+    const std::string cut = catalogLanguage(canonical);
+    return sameLanguage(cut, canonical) ? cut : canonical;
+}
+
+std::string newLanguageNote(const std::string& language, const std::vector<std::string>& languages) {
+    if (std::find(languages.begin(), languages.end(), language) != languages.end()) return {};
+    const auto related = relatedLanguages(language, languages);
+    return " " + language + " is new to the app's text" +
+           (related.empty() ? std::string() : " (it has " + Text::joined(related, ", ") + ")") +
+           ": the owner's approval adds it as a language of its own.";
 }
 
 std::optional<nlohmann::json> expectedTexts(const std::string& locale, const std::string& device,
