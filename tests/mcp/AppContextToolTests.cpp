@@ -138,6 +138,10 @@ TEST_F(AppContextToolTests, CompetitorsAreEachCountrysTopFiveListedByName) {
               german);
     EXPECT_EQ(callJSON("get_app_context", {{"app_id", "t1"}, {"country", "jp"}}, false)["competitors"],
               json::array());
+    const auto unknown = call("get_app_context", {{"app_id", "t1"}, {"country", "zz"}});
+    EXPECT_TRUE(unknown.isError);
+    EXPECT_EQ(unknown.text, "Unexpected data: Unknown country \"zz\". Use a two-letter App Store country code that storefronts lists, such as us.")
+        << "never the whole brief for a country no storefront has";
 }
 
 TEST_F(AppContextToolTests, CountriesWithTooMuchEnglishGetANote) {

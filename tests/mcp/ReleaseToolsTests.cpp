@@ -229,6 +229,9 @@ TEST_F(ReleaseToolsTest, StoreVisibilityWithoutAReleaseAsksNobody) {
     EXPECT_EQ(call("store_visibility", {{"app_id", "b"}}), (ToolAnswer{unknownApp("b"), true}));
     EXPECT_EQ(call("store_visibility", {{"app_id", "a"}, {"refresh", "yes"}}).text,
               "Unexpected data: refresh must be true or false, not a string.");
+    EXPECT_EQ(call("store_visibility", {{"app_id", "a"}, {"country", "zz"}}),
+              (ToolAnswer{"Unexpected data: Unknown country \"zz\". Use a two-letter App Store country code that storefronts lists, such as us.", true}))
+        << "a country no storefront has is refused, never answered with every country";
 }
 
 TEST_F(ReleaseToolsTest, StoreVisibilityJudgesTheLatestReleaseFromTheStoredReports) {

@@ -257,6 +257,15 @@ void refuseUnknownApp(std::string_view appID) {
                               "\": no tracked app has it. list_apps gives the tracked apps and their ids.");
 }
 
+void refuseUnmatchedCountry(std::string_view country, std::vector<std::string> countries, std::string_view what,
+                            std::string_view tool) {
+    std::sort(countries.begin(), countries.end());
+    countries.erase(std::unique(countries.begin(), countries.end()), countries.end());
+    throw LumoError::notFound("No " + std::string(what) + " in " + Text::uppercased(shownInput(country)) +
+                              ". The app has them in " + Text::uppercased(Text::joined(countries, ", ")) +
+                              "; call " + std::string(tool) + " without country for all of them.");
+}
+
 } // namespace args
 
 std::string matchCatalogLanguage(const std::string& requested, const std::vector<std::string>& languages,

@@ -99,6 +99,11 @@ std::string shownInput(std::string_view input);
 // tracked ones are listed.
 [[noreturn]] void refuseUnknownApp(std::string_view appID);
 
+// Throws LumoError::notFound for a country filter that matches none of the app's `what` ("tracked
+// keywords"), naming the country, the countries that have them and the call without the filter.
+[[noreturn]] void refuseUnmatchedCountry(std::string_view country, std::vector<std::string> countries,
+                                         std::string_view what, std::string_view tool);
+
 } // namespace args
 
 // The language of a string source that an agent's code means: the source's own code for one that
