@@ -215,7 +215,7 @@ TEST_F(AppContextToolTests, AMalformedGlossaryCallKeepsTheStoredGlossary) {
         {{{{"term", "MQTT"}}, "Matter"}, "terms[1] must be an object, not a string."},
         {{{{"term", 7}}}, "terms[0].term must be a string, not 7."},
         {{{{"note", "no term"}}}, "Missing terms[0].term"},
-        {{{{"term", "  "}}}, "terms[0].term is empty. Give it a value."},
+        {{{{"term", "  "}}}, "terms[0].term is empty. Pass the term itself."},
         {{{{"term", "MQTT"}, {"note", 5}}}, "terms[0].note must be a string, not 5."},
         {{{{"term", "MQTT"}, {"note", std::string(501, 'n')}}},
          "terms[0].note has 501 characters; at most 500 are accepted. Shorten it."},

@@ -157,7 +157,7 @@ TEST_F(AppTextToolsTest, SetStringCatalogRefusesWhatIsNoSourceOfAppText) {
     const std::vector<std::pair<json, ToolAnswer>> cases = {
         {{{"app_id", "nope"}}, error(lumo::testing::unknownApp("nope"))},
         {json::object(), error("Unexpected data: Missing path")},
-        {{{"path", " \t"}}, error("Unexpected data: path is empty. Give it a value.")},
+        {{{"path", " \t"}}, error("Unexpected data: path is empty. Pass the absolute path of the String Catalog or Xcode project.")},
         {{{"path", 7}}, error("Unexpected data: path must be a string, not 7.")},
         {{{"path", temp.file("App/Missing.xcstrings")}},
          error("No String Catalog at " + temp.file("App/Missing.xcstrings") + ". " + nextStep)},

@@ -69,7 +69,7 @@ TEST_F(AppToolsTests, TrackAppChecksItsArgumentsThenAccessThenTheBundle) {
     // A malformed call learns what to fix, not that the account is missing.
     const std::vector<std::pair<json, std::string>> malformed = {
         {json::object(), "Unexpected data: Missing bundle_id"},
-        {{{"bundle_id", ""}}, "Unexpected data: bundle_id is empty. Give it a value."},
+        {{{"bundle_id", ""}}, "Unexpected data: bundle_id is empty. Pass the app's bundle ID; account_apps lists them."},
         {{{"bundle_id", 123}}, "Unexpected data: bundle_id must be a string, not 123."},
         {{{"bundle_id", std::string(1 << 20, 'a')}},
          "Unexpected data: bundle_id has 1048576 characters; at most 10000 are accepted. Shorten it."},

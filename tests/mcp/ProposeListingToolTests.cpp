@@ -69,7 +69,7 @@ TEST_F(ProposeListingTool, RefusalsComeInStepOrderAndStoreNothing) {
                "limit is "
                "30.")},
         {draft("en-US", {{"name", "Habit"}, {"rationale", " "}}),
-         error("Unexpected data: rationale is empty. Give it a value.")},
+         error("Unexpected data: rationale is empty. Pass one or two sentences in English: why these words.")},
     };
     for (const auto& [arguments, outcome] : cases)
         EXPECT_EQ(propose(arguments), outcome) << arguments.dump();

@@ -136,7 +136,7 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
     addApp("a");
     const std::vector<std::pair<json, std::string>> cases = {
         {{{"app_id", "a"}, {"version", "   "}, {"live_date", "2024-03-01"}},
-         "Unexpected data: version is empty. Give it a value."},
+         "Unexpected data: version is empty. Pass the release's version, such as 2.1."},
         {{{"app_id", "a"}, {"version", "1"}, {"live_date", "01/03/2024"}},
          "Unexpected data: live_date must be YYYY-MM-DD"},
         {{{"app_id", "a"}, {"version", "1"}, {"live_date", "2024-06-15"}},
@@ -148,7 +148,7 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
          "Unexpected data: version must be a string, not 2."},
         // The day, then the app id, then the version; an unknown app only after all three read.
         {{{"app_id", "nope"}, {"version", "   "}, {"live_date", "2024-03-01"}},
-         "Unexpected data: version is empty. Give it a value."},
+         "Unexpected data: version is empty. Pass the release's version, such as 2.1."},
         {{{"version", "1"}, {"live_date", "2024-13-01"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
         {{{"version", "1"}, {"live_date", "2024-03-01"}}, "Unexpected data: Missing app_id"},
     };

@@ -43,6 +43,20 @@ TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndTellsBlankFromMissing) {
                   args::requiredString("app_id", json{{"app_id", " "}});
               }),
               "app_id is empty. Pass a tracked app's id; list_apps gives them.");
+    // A blank argument is answered with what to send, under its own name wherever it sits.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"country", "Pass a two-letter App Store country code that storefronts lists, such as us."},
+        {"locale", "Pass an App Store Connect locale that storefronts lists, such as en-US or de-DE."},
+        {"language", "Pass a language code such as de, es-419, zh-Hans or pt-BR."},
+        {"purchase_id", "Pass an in-app purchase's id from get_app_context purchases[].id."},
+        {"live_date", "Pass the day it went live as YYYY-MM-DD."},
+    };
+    for (const auto& [key, advice] : expected)
+        EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, json{{key, "\t"}}); }),
+                  key + " is empty. " + advice);
+    const json item = {{"terms", {{{"term", " "}}}}};
+    EXPECT_EQ(argumentRefusal([&] { args::requiredString("term", args::objectArrayArgument("terms", item)[0]); }),
+              "terms[0].term is empty. Pass the term itself.");
     for (const std::string key : {"absent", "null"})
         EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, arguments); }), "Missing " + key);
     EXPECT_EQ(argumentRefusal([&] { args::requiredString("x", json::array()); }), "Missing x");

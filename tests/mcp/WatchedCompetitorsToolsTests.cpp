@@ -90,7 +90,7 @@ TEST_F(WatchedCompetitors, WatchRefusals) {
         {{{"app_id", "nope"}},
          "No tracked app with that id. list_apps gives the tracked apps and their ids."},
         {{{"competitor", "1"}}, "Unexpected data: Missing app_id"},
-        {{{"app_id", "a"}, {"competitor", " \t"}}, "Unexpected data: competitor is empty. Give it a value."},
+        {{{"app_id", "a"}, {"competitor", " \t"}}, "Unexpected data: competitor is empty. Pass an App Store ID or an apps.apple.com link."},
         {{{"app_id", "a"}, {"competitor", "https://apps.apple.com/app/id1234"}}, badID},
         {{{"app_id", "a"}, {"competitor", "Notes app"}}, badID},
         {{{"app_id", "a"}, {"competitor", 12345}},
