@@ -149,16 +149,35 @@ TEST_F(XcodebuildRuns, AStopRequestEndsARunAndItsProcessGroupAtOnce) {
     std::stop_source stop;
     std::thread stopper = stopOnceHung(stop, temp.file("child.pid"));
     try {
-        LocalizationRunner::shared()->runOnce({"-importLocalizations"}, stop.get_token());
+        LocalizationRunner::shared()->runOnce({"-exportLocalizations"}, stop.get_token());
         ADD_FAILURE() << "a stopped run returned";
     } catch (const LumoError& error) {
-        EXPECT_EQ(error.message(), "xcodebuild -importLocalizations was stopped.");
+        EXPECT_EQ(error.message(), "xcodebuild -exportLocalizations was stopped.");
     }
     stopper.join();
     const std::string child = contents(temp.file("child.pid"));
     ASSERT_FALSE(child.empty());
     EXPECT_TRUE(processEnded(std::stoi(child)));
     EXPECT_FALSE(logsLeft());
+}
+
+// An import is never cut by a stop: a hung one still ends at the timeout, with its process group,
+// and is not tried again.
+TEST_F(XcodebuildRuns, AStoppedImportStillEndsAtTheTimeout) {
+    useRunner(fakeXcrun(), 1);
+    environment("FAKE_XCRUN_HANG", temp.file("child.pid"));
+    std::stop_source stop;
+    std::thread stopper = stopOnceHung(stop, temp.file("child.pid"));
+    try {
+        LocalizationRunner::shared()->importLocalizations(makeProject(), temp.file("de.xcloc"), stop.get_token());
+        ADD_FAILURE() << "a hung import returned";
+    } catch (const LumoError& error) {
+        EXPECT_TRUE(error.message().starts_with("xcodebuild -importLocalizations didn't finish within"))
+            << error.message();
+    }
+    stopper.join();
+    EXPECT_TRUE(processEnded(std::stoi(contents(temp.file("child.pid")))));
+    EXPECT_EQ(runs().size(), 1u) << "no second attempt after a stop";
 }
 
 TEST_F(XcodebuildRuns, SnapshotsOnlyCatalogsOutsideBuildFolders) {
