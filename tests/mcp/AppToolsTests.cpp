@@ -201,6 +201,12 @@ TEST_F(AppToolsTests, StorefrontsListsSearchableCountriesMatchingTheQuery) {
         us.end())
         << "the name contains the query";
     EXPECT_LT(us.size(), all.size());
+    // Codes no name or locale holds are found by the code alone.
+    EXPECT_EQ(lines(call("storefronts", {{"query", "jp"}}).text),
+              (std::vector<std::string>{"jp \u00b7 Japan \u00b7 default language ja (also en-US)"}));
+    EXPECT_EQ(lines(call("storefronts", {{"query", "KR"}}).text),
+              (std::vector<std::string>{"kr \u00b7 South Korea \u00b7 default language ko (also en-GB)",
+                                        "ua \u00b7 Ukraine \u00b7 default language uk (also ru, en-GB)"}));
 
     const auto french = lines(call("storefronts", {{"query", "fr-fr"}}).text);
     EXPECT_NE(std::find(french.begin(), french.end(),
