@@ -52,6 +52,10 @@ TEST_F(GetAuditToolTests, NothingCheckedIsAnOrdinaryAnswer) {
               (ToolAnswer{"No checked keywords in DE. The app has them in US; call get_audit without country for "
                           "all of them.",
                           true}));
+    EXPECT_EQ(audit({{"country", "zz"}}),
+              (ToolAnswer{"Unexpected data: Unknown country \"zz\". Use a two-letter App Store country code that "
+                          "storefronts lists, such as us.",
+                          true}));
 
     const auto unknown = call("get_audit", {{"app_id", "nobody"}});
     EXPECT_TRUE(unknown.isError);

@@ -7,6 +7,7 @@
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/DraftTools.h"
+#include "mcp/tools/SearchableCountry.h"
 #include "research/Auditor.h"
 #include "research/LocalWords.h"
 #include "store/Catalog.h"
@@ -133,7 +134,7 @@ std::string getAuditTool(MCPServer& server, const json& arguments) {
     if (!app) args::refuseUnknownApp(appID);
     const auto ids = args::integerArrayArgument("proposal_ids", arguments);
     auto country = args::optionalString("country", arguments);
-    if (country) country = Text::lowercased(*country);
+    if (country) country = storefrontCountry(*country);
     const auto listings = workingListings(server, *app, ids);
     const auto statuses = server.store().keywordStatuses(app->id, std::nullopt);
     const auto summary = Auditor::summary(statuses, listings, app->primaryLocale, app->storeID);
