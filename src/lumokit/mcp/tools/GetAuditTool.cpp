@@ -1,7 +1,6 @@
 #include "mcp/tools/KeywordPlanTools.h"
 
 #include "base/LumoError.h"
-#include "base/Text.h"
 #include "base/TextMatch.h"
 #include "mcp/JSONText.h"
 #include "mcp/MCPServer.h"
