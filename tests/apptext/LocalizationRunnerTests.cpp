@@ -161,12 +161,12 @@ TEST_F(XcodebuildRuns, AStopEndsARunAtOnceButLetsAnImportReachItsTimeout) {
          },
          "xcodebuild -importLocalizations didn't finish within"},
     };
+    environment("FAKE_XCRUN_HANG", temp.file("child.pid"));
     for (const auto& [timeout, run, failure] : cases) {
         SCOPED_TRACE(failure);
         fs::remove(temp.file("record.txt"));
         fs::remove(temp.file("child.pid"));
         useRunner(fakeXcrun(), timeout);
-        environment("FAKE_XCRUN_HANG", temp.file("child.pid"));
         std::stop_source stop;
         std::thread stopper = stopOnceHung(stop, temp.file("child.pid"));
         try {
