@@ -223,6 +223,37 @@ TEST_F(CatalogWrites, LeavesAFileThatWouldNotChangeUntouched) {
     EXPECT_EQ(contents(path), "{\n  \"strings\": {\n    \"a/b\": {\n\n    }\n  }\n}");
 }
 
+// Another program's edit of the same size with its modification time put back (cp -p, tar, touch -r)
+// is no unchanged file: the write reads it again instead of writing the bytes it opened.
+TEST_F(CatalogWrites, AnEditWithItsTimePutBackIsReadAgainBeforeTheWrite) {
+    const std::string path = write("Localizable.xcstrings", catalogText);
+    const auto opened = StringCatalog::open(path);
+    const struct stat before = statusOf(path);
+
+    std::string edited = catalogText;
+    edited.replace(edited.find("Cancel"), 6, "Cancal");
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::write(descriptor, edited.data(), edited.size()), static_cast<ssize_t>(edited.size()));
+    ::close(descriptor);
+    // Putting the time back marks the change once the clock has moved past the opened change time.
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    struct stat after {};
+    do {
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        after = statusOf(path);
+    } while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    const auto written = opened->writeTranslations({{"fr", {{"Save", "Enregistrer"}}}});
+    const std::string text = contents(path);
+    EXPECT_NE(text.find("\"Cancal\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"Cancel\""), std::string::npos) << "the opened bytes were written back";
+    EXPECT_EQ(written->translation("Save", "fr")->value, "Enregistrer");
+}
+
 TEST_F(CatalogWrites, LocksTheRealFileForEveryPathThatLeadsToIt) {
     const std::string path = write("Localizable.xcstrings", catalogText);
     std::filesystem::create_symlink("Localizable.xcstrings", temp.path() / "Alias.xcstrings");

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stop_token>
 #include <thread>
@@ -143,22 +144,44 @@ TEST_F(XcodebuildRuns, EndsAHungRunWithItsProcessGroup) {
     EXPECT_FALSE(logsLeft());
 }
 
-TEST_F(XcodebuildRuns, AStopRequestEndsARunAndItsProcessGroupAtOnce) {
-    useRunner(fakeXcrun(), 900);
+// A stop ends a run and its process group at once, but never cuts an import (that would leave the
+// project partly imported): a hung import still ends at the timeout, and is not tried again.
+TEST_F(XcodebuildRuns, AStopEndsARunAtOnceButLetsAnImportReachItsTimeout) {
+    const std::string project = makeProject();
+    const struct {
+        double timeout;
+        std::function<void(std::stop_token)> run;
+        std::string failure;
+    } cases[] = {
+        {900, [](std::stop_token stop) { LocalizationRunner::shared()->runOnce({"-exportLocalizations"}, stop); },
+         "xcodebuild -exportLocalizations was stopped."},
+        {1,
+         [&](std::stop_token stop) {
+             LocalizationRunner::shared()->importLocalizations(project, temp.file("de.xcloc"), stop);
+         },
+         "xcodebuild -importLocalizations didn't finish within"},
+    };
     environment("FAKE_XCRUN_HANG", temp.file("child.pid"));
-    std::stop_source stop;
-    std::thread stopper = stopOnceHung(stop, temp.file("child.pid"));
-    try {
-        LocalizationRunner::shared()->runOnce({"-importLocalizations"}, stop.get_token());
-        ADD_FAILURE() << "a stopped run returned";
-    } catch (const LumoError& error) {
-        EXPECT_EQ(error.message(), "xcodebuild -importLocalizations was stopped.");
+    for (const auto& [timeout, run, failure] : cases) {
+        SCOPED_TRACE(failure);
+        fs::remove(temp.file("record.txt"));
+        fs::remove(temp.file("child.pid"));
+        useRunner(fakeXcrun(), timeout);
+        std::stop_source stop;
+        std::thread stopper = stopOnceHung(stop, temp.file("child.pid"));
+        try {
+            run(stop.get_token());
+            ADD_FAILURE() << "a stopped run returned";
+        } catch (const LumoError& error) {
+            EXPECT_TRUE(error.message().starts_with(failure)) << error.message();
+        }
+        stopper.join();
+        const std::string child = contents(temp.file("child.pid"));
+        ASSERT_FALSE(child.empty());
+        EXPECT_TRUE(processEnded(std::stoi(child)));
+        EXPECT_EQ(runs().size(), 1u) << "no second attempt after a stop";
+        EXPECT_FALSE(logsLeft());
     }
-    stopper.join();
-    const std::string child = contents(temp.file("child.pid"));
-    ASSERT_FALSE(child.empty());
-    EXPECT_TRUE(processEnded(std::stoi(child)));
-    EXPECT_FALSE(logsLeft());
 }
 
 TEST_F(XcodebuildRuns, SnapshotsOnlyCatalogsOutsideBuildFolders) {

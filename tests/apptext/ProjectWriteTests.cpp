@@ -119,30 +119,32 @@ TEST_F(ProjectWrites, KeepsWhatWasImportedBeforeAFailingLanguage) {
     EXPECT_EQ(packageTarget("fr", "Hello"), std::nullopt);
 }
 
-TEST_F(ProjectWrites, AStopEndsTheImportWithItsProcessGroupAndExportsNothingAfter) {
-    useRunner(fakeXcrun(), 30);
-    environment("FAKE_XCRUN_HANG", temp.file("child.pid"));
+// An import cut midway would leave the project partly imported: a stop lets the running one finish
+// and starts no other language, attempt or export after it.
+TEST_F(ProjectWrites, AStopLetsTheRunningImportFinishAndStartsNothingAfter) {
+    const std::string held = temp.file("held.pid");
+    environment("FAKE_XCRUN_HOLD", held);
     environment("FAKE_XCRUN_HANG_ONLY", "-importLocalizations");
-    const lumo::StringDraft draft{"de", "Hello", "Hallo", "Hello", "claude"};
-    const std::map<std::string, AppTextDraftSource> sources{
-        {AppTextDraftSource::settingKey("de", "Hello"),
-         AppTextDraftSource::make(*drafted, *drafted->entry("Hello", "de"), draft)}};
     std::stop_source stop;
-    std::thread stopper = stopOnceHung(stop, temp.file("child.pid"));
-    const auto report = drafted->writeDrafts({draft}, sources, "app", stop.get_token());
+    std::thread stopper([&] {
+        for (int attempt = 0; attempt < 2000 && contents(held).empty(); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop.request_stop();
+        write(held + ".go", "");
+    });
+    try {
+        drafted->writeTranslations({{"de", {{"Hello", "Hallo"}}}, {"fr", {{"Hello", "Bonjour"}}}}, stop.get_token());
+        ADD_FAILURE() << "a stopped write returned";
+    } catch (const LumoError& error) {
+        EXPECT_EQ(error.message(), "xcodebuild -importLocalizations was stopped.");
+    }
     stopper.join();
 
-    EXPECT_EQ(report.results,
-              (std::vector<lumo::AppTextWriteResult>{
-                  {"de", "Hello", "Unexpected data: xcodebuild -importLocalizations was stopped."}}));
-    const std::string child = contents(temp.file("child.pid"));
-    ASSERT_FALSE(child.empty());
-    EXPECT_TRUE(lumo::testing::processEnded(std::stoi(child)));
-    // Neither a second attempt nor the read-back after the failure starts the tool again.
+    EXPECT_EQ(packageTarget("de", "Hello"), "Hallo") << "the running import finished";
+    EXPECT_EQ(imported(), std::vector<std::string>{"de"});
     const auto runList = runs();
     ASSERT_FALSE(runList.empty());
     EXPECT_TRUE(runList.back().starts_with("-importLocalizations|")) << runList.back();
-    EXPECT_EQ(imported().size(), 1u);
 }
 
 TEST_F(ProjectWrites, BringsOnlyTheImportedLanguageIntoCatalogs) {

@@ -72,6 +72,21 @@ TEST(CopyCheck, PhraseMarksAgainstTheEnglish) {
          "fr-FR",
          "Fast.\nSimple.",
          {"\"Simple\" lost its final punctuation (English: \"Simple.\"); keep the final mark."}},
+        // ... but never the last line, nor a text of one line.
+        {"Rapide,\nSimple,",
+         "fr-FR",
+         "Fast.\nSimple.",
+         {"\"Simple,\" lost its final punctuation (English: \"Simple.\"); keep the final mark."}},
+        {"Suivez votre sommeil\u202F;",
+         "fr-FR",
+         "Track your sleep.",
+         {"\"Suivez votre sommeil\u202F;\" lost its final punctuation (English: \"Track your sleep.\"); keep the "
+          "final mark."}},
+        {"睡眠を記録、",
+         "ja",
+         "Track your sleep.",
+         {"\"睡眠を記録、\" lost its final punctuation (English: \"Track your sleep.\"); keep the final mark "
+          "as 。."}},
         // Three English lines against two: compared as whole texts.
         {"Rapide.\nSimple.", "fr-FR", "Fast\nSimple\nPrivate", {}},
         {"สวัสดี", "th", "Hello.", {}},

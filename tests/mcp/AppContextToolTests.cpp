@@ -138,6 +138,10 @@ TEST_F(AppContextToolTests, CompetitorsAreEachCountrysTopFiveListedByName) {
               german);
     EXPECT_EQ(callJSON("get_app_context", {{"app_id", "t1"}, {"country", "jp"}}, false)["competitors"],
               json::array());
+    const auto unknown = call("get_app_context", {{"app_id", "t1"}, {"country", "zz"}});
+    EXPECT_TRUE(unknown.isError);
+    EXPECT_EQ(unknown.text, "Unexpected data: Unknown country \"zz\". Use a two-letter App Store country code that storefronts lists, such as us.")
+        << "never the whole brief for a country no storefront has";
 }
 
 TEST_F(AppContextToolTests, CountriesWithTooMuchEnglishGetANote) {
@@ -211,7 +215,7 @@ TEST_F(AppContextToolTests, AMalformedGlossaryCallKeepsTheStoredGlossary) {
         {{{{"term", "MQTT"}}, "Matter"}, "terms[1] must be an object, not a string."},
         {{{{"term", 7}}}, "terms[0].term must be a string, not 7."},
         {{{{"note", "no term"}}}, "Missing terms[0].term"},
-        {{{{"term", "  "}}}, "terms[0].term is empty. Give it a value."},
+        {{{{"term", "  "}}}, "terms[0].term is empty. Pass the term itself."},
         {{{{"term", "MQTT"}, {"note", 5}}}, "terms[0].note must be a string, not 5."},
         {{{{"term", "MQTT"}, {"note", std::string(501, 'n')}}},
          "terms[0].note has 501 characters; at most 500 are accepted. Shorten it."},

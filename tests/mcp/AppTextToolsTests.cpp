@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stop_token>
 #include <thread>
 #include <unicode/locid.h>
@@ -156,7 +157,7 @@ TEST_F(AppTextToolsTest, SetStringCatalogRefusesWhatIsNoSourceOfAppText) {
     const std::vector<std::pair<json, ToolAnswer>> cases = {
         {{{"app_id", "nope"}}, error(lumo::testing::unknownApp("nope"))},
         {json::object(), error("Unexpected data: Missing path")},
-        {{{"path", " \t"}}, error("Unexpected data: path is empty. Give it a value.")},
+        {{{"path", " \t"}}, error("Unexpected data: path is empty. Pass the absolute path of the String Catalog or Xcode project.")},
         {{{"path", 7}}, error("Unexpected data: path must be a string, not 7.")},
         {{{"path", temp.file("App/Missing.xcstrings")}},
          error("No String Catalog at " + temp.file("App/Missing.xcstrings") + ". " + nextStep)},
@@ -382,8 +383,10 @@ TEST_F(AppTextToolsTest, SubmitStringsSavesWhatPassesAndSaysWhatToFix) {
 TEST_F(AppTextToolsTest, SubmitStringsRefusesTheSourceLanguageAndMalformedLists) {
     useCatalog();
     const json one = {{{"key", "Done"}, {"value", "Done!"}, {"back_translation", "Done"}}};
-    EXPECT_EQ(call("submit_strings", {{"language", "en-GB"}, {"strings", one}}),
-              error("Unexpected data: en is the source language."));
+    for (const char* source : {"en-US", "EN", "eng"})
+        EXPECT_EQ(call("submit_strings", {{"language", source}, {"strings", one}}),
+                  error("Unexpected data: en is the source language."))
+            << source;
     EXPECT_TRUE(call("submit_strings", {{"language", "de"}, {"strings", {one[0], "Save"}}}).isError);
     EXPECT_EQ(call("submit_strings", {{"language", "de"}}), error("Unexpected data: Missing strings"));
     EXPECT_TRUE(store.stringDrafts("app").empty());
@@ -427,7 +430,8 @@ TEST_F(AppTextToolsTest, GetAndSubmitStringsRefuseWhatIsNoLanguageCode) {
     EXPECT_TRUE(store.stringDrafts("app").empty());
     EXPECT_FALSE(call("get_strings", {{"language", "es-419"}}).isError);
     EXPECT_EQ(call("submit_strings", {{"language", "zh-Hans"}, {"strings", one}}).text,
-              "Saved 1 for the owner to review.");
+              "Saved 1 for the owner to review. zh-Hans is new to the app's text: the owner's approval adds it as a "
+              "language of its own.");
 }
 
 // A well-formed code that names no language would reach the catalog as a language of its own.
@@ -450,6 +454,51 @@ TEST_F(AppTextToolsTest, GetAndSubmitStringsRefuseALanguageNoOneKnowsAndSayWhatW
     EXPECT_TRUE(store.stringDrafts("app").empty());
     for (const char* language : {"de-CH", "sr-Latn-RS", "pt-BR", "fil"})
         EXPECT_FALSE(call("get_strings", {{"language", language}}).isError) << language;
+}
+
+// Drafts are stored under the code the owner's approval writes into the catalog: the catalog's own
+// for the same language in any spelling, a code of its own for a script or region it doesn't hold.
+TEST_F(AppTextToolsTest, SubmittedStringsAreStoredUnderTheCatalogsCodeForTheirLanguage) {
+    write(catalog, R"({"sourceLanguage": "en", "version": "1.0", "strings": {"Done": {"localizations": {
+        "de": {"stringUnit": {"state": "translated", "value": "Fertig"}},
+        "ja": {"stringUnit": {"state": "translated", "value": "完了"}},
+        "sr": {"stringUnit": {"state": "translated", "value": "Готово"}},
+        "es": {"stringUnit": {"state": "translated", "value": "Listo"}},
+        "zh-Hans": {"stringUnit": {"state": "translated", "value": "完成"}}}}, "Save": {}}})");
+    useCatalog();
+    const json one = {{{"key", "Save"}, {"value", "Save"}, {"back_translation", "Save"}, {"keep_as_is", "test"}}};
+    const struct {
+        const char* sent;
+        const char* stored;
+        const char* note;
+    } cases[] = {
+        {"DE", "de", ""},
+        {"De", "de", ""},
+        {"JA", "ja", ""},
+        {"ger", "de", ""},
+        {"deu", "de", ""},
+        {"jpn", "ja", ""},
+        {"de-DE", "de", ""},
+        {"zh", "zh-Hans", ""},
+        {"iw", "he", " he is new to the app's text"},
+        {"de-CH", "de-CH", " de-CH is new to the app's text (it has de)"},
+        {"sr-Latn", "sr-Latn", " sr-Latn is new to the app's text (it has sr)"},
+        {"sr-Latn-RS", "sr-Latn-RS", " sr-Latn-RS is new to the app's text (it has sr)"},
+        {"es-419", "es-419", " es-419 is new to the app's text (it has es)"},
+        {"zh-hant", "zh-Hant", " zh-Hant is new to the app's text (it has zh-Hans)"},
+    };
+    std::set<std::string> stored;
+    for (const auto& [sent, code, note] : cases) {
+        const auto answer = call("submit_strings", {{"language", sent}, {"strings", one}});
+        EXPECT_TRUE(answer.text.starts_with(std::string("Saved 1 for the owner to review.") + note)) << sent << answer;
+        EXPECT_EQ(draftKeys(code), std::vector<std::string>{"Save=Save"}) << sent;
+        stored.insert(code);
+    }
+    std::set<std::string> languages;
+    for (const auto& draft : store.stringDrafts("app"))
+        languages.insert(draft.language);
+    EXPECT_EQ(languages, stored) << "nothing stored under another code";
+    EXPECT_TRUE(firstLine(call("get_strings", {{"language", "DE"}})).starts_with("1 missing or needing review in de "));
 }
 
 // Paging reuses a project's export, with the asked language exported too; a submission checks
@@ -475,7 +524,9 @@ TEST_F(AppTextToolsTest, ProjectToolsExportTheAskedLanguageAndSubmitAgainstAFres
     EXPECT_EQ(call("submit_strings",
                    {{"language", "de"},
                     {"strings", {{{"key", "Hello"}, {"value", "Hallo"}, {"back_translation", "Hello"}}}}}),
-              (ToolAnswer{"Saved 1 for the owner to review.", false}));
+              (ToolAnswer{"Saved 1 for the owner to review. de is new to the app's text: the owner's approval adds "
+                          "it as a language of its own.",
+                          false}));
     EXPECT_EQ(exports().size(), 3u);
     EXPECT_EQ(draftKeys("de"), std::vector<std::string>{"Hello=Hallo"});
 }

@@ -69,7 +69,7 @@ TEST_F(AppToolsTests, TrackAppChecksItsArgumentsThenAccessThenTheBundle) {
     // A malformed call learns what to fix, not that the account is missing.
     const std::vector<std::pair<json, std::string>> malformed = {
         {json::object(), "Unexpected data: Missing bundle_id"},
-        {{{"bundle_id", ""}}, "Unexpected data: bundle_id is empty. Give it a value."},
+        {{{"bundle_id", ""}}, "Unexpected data: bundle_id is empty. Pass the app's bundle ID; account_apps lists them."},
         {{{"bundle_id", 123}}, "Unexpected data: bundle_id must be a string, not 123."},
         {{{"bundle_id", std::string(1 << 20, 'a')}},
          "Unexpected data: bundle_id has 1048576 characters; at most 10000 are accepted. Shorten it."},
@@ -201,6 +201,12 @@ TEST_F(AppToolsTests, StorefrontsListsSearchableCountriesMatchingTheQuery) {
         us.end())
         << "the name contains the query";
     EXPECT_LT(us.size(), all.size());
+    // Codes no name or locale holds are found by the code alone.
+    EXPECT_EQ(lines(call("storefronts", {{"query", "jp"}}).text),
+              (std::vector<std::string>{"jp \u00b7 Japan \u00b7 default language ja (also en-US)"}));
+    EXPECT_EQ(lines(call("storefronts", {{"query", "KR"}}).text),
+              (std::vector<std::string>{"kr \u00b7 South Korea \u00b7 default language ko (also en-GB)",
+                                        "ua \u00b7 Ukraine \u00b7 default language uk (also ru, en-GB)"}));
 
     const auto french = lines(call("storefronts", {{"query", "fr-fr"}}).text);
     EXPECT_NE(std::find(french.begin(), french.end(),

@@ -140,7 +140,7 @@ TEST_F(FileCapturesTool, ARefusedCallStoresAndMovesNothing) {
         std::string text;
     } cases[] = {
         {{{"source", nullptr}}, "Unexpected data: Missing source"},
-        {{{"source", " \t"}}, "Unexpected data: source is empty. Give it a value."},
+        {{{"source", " \t"}}, "Unexpected data: source is empty. Pass the absolute path of the folder with the captures."},
         {{{"source", 5}}, "Unexpected data: source must be a string, not 5."},
         {{{"source", "/etc/../usr/share"}},
          "Unexpected data: /usr/share is a system folder; Lumo doesn't take captures from there. Pass the "

@@ -47,8 +47,15 @@ TEST_F(GetAuditToolTests, NothingCheckedIsAnOrdinaryAnswer) {
     track("app", "de", "haushaltsbuch");
     EXPECT_EQ(audit({}).text, nothingToAudit);
     check(track("app", "us", "budget"), 0, 4, 60);
-    EXPECT_EQ(audit({{"country", "de"}}).text, nothingToAudit);
-    EXPECT_FALSE(audit({{"country", "de"}}).isError);
+    // A country without checks is no empty audit: it names where the checked ones are.
+    EXPECT_EQ(audit({{"country", "de"}}),
+              (ToolAnswer{"No checked keywords in DE. The app has them in US; call get_audit without country for "
+                          "all of them.",
+                          true}));
+    EXPECT_EQ(audit({{"country", "zz"}}),
+              (ToolAnswer{"Unexpected data: Unknown country \"zz\". Use a two-letter App Store country code that "
+                          "storefronts lists, such as us.",
+                          true}));
 
     const auto unknown = call("get_audit", {{"app_id", "nobody"}});
     EXPECT_TRUE(unknown.isError);
@@ -120,8 +127,13 @@ TEST_F(GetAuditToolTests, OnlyThisAppsDraftsAreLaidOverTheListing) {
     const auto foreign = store.addProposal("other", french, "", {}, "agent");
     const auto own = store.addProposal("app", french, "", {}, "agent");
 
-    const auto before = auditJSON({{"proposal_ids", {foreign.id, 9999}}});
-    EXPECT_EQ(before["with_drafts"], (json{foreign.id, 9999}));
+    // Another app's draft and an id no draft has are refused alike, never audited without.
+    for (const int64_t id : {foreign.id, int64_t{9999}})
+        EXPECT_EQ(call("get_audit", {{"app_id", "app"}, {"proposal_ids", {own.id, id}}}),
+                  (ToolAnswer{"This app has no listing draft #" + std::to_string(id) +
+                                  ". Use an id that get_proposals lists for app_id app.",
+                              true}));
+    const auto before = auditJSON({});
     EXPECT_EQ(before["countries"][0]["locale"], "en-US");
     for (const auto& [ids, error] : std::vector<std::pair<json, std::string>>{
              {{foreign.id, "x"}, "proposal_ids[1] must be an integer, not a string."},

@@ -40,9 +40,19 @@ TEST_F(GetBoardToolTests, NothingToShowIsAnOrdinaryAnswer) {
     const auto kept = track("app", "de", "haushaltsbuch");
     EXPECT_EQ(board("nobody"), (ToolAnswer{unknownApp("nobody"), true}))
         << "no board for an app that isn't tracked";
-    EXPECT_EQ(board("app", "fr").text, "No tracked keywords yet.");
-    EXPECT_EQ(board("app", " de ").text, "No tracked keywords yet.");
+    // A country filter that matches nothing names where the keywords are; one that is no country
+    // says what a country is.
+    EXPECT_EQ(board("app", "fr"),
+              (ToolAnswer{"No tracked keywords in FR. The app has them in DE; call get_board without country for all "
+                          "of them.",
+                          true}));
+    EXPECT_EQ(board("app", "zz"), (ToolAnswer{"Unexpected data: Unknown or unsearchable country \"zz\". Use a "
+                                              "two-letter App Store country code that storefronts lists, such as us.",
+                                              true}));
+    EXPECT_EQ(board("app", " de ").isError, true);
+    EXPECT_FALSE(board("app", "DE").isError);
     store.setKeywordActive(kept.id, false);
+    EXPECT_EQ(board("app", "fr").text, "No tracked keywords yet.");
     const auto answer = board("app");
     EXPECT_FALSE(answer.isError);
     EXPECT_EQ(answer.text, "No tracked keywords yet.");

@@ -63,17 +63,22 @@ TEST_F(GetProposalsTool, AListShowsOpenAndApprovedDraftsNewestFirstAndShortened)
             << "a mistyped filter is refused, not dropped";
     EXPECT_EQ(list({{"locale", 5}}), error("Unexpected data: locale must be a string, not 5."));
     EXPECT_EQ(listed(list({{"locale", "de-DE"}})), (Listed{{approved, true}}));
-    EXPECT_EQ(list({{"locale", "de"}}), ok("No drafts."))
-        << "a language code matches no locale with a region";
-    EXPECT_EQ(list({{"locale", "DE-de"}}), ok("No drafts."));
+    for (const char* locale : {"de", "DE-de", "zz"})
+        EXPECT_EQ(list({{"locale", locale}}),
+                  error("Unexpected data: " + std::string(locale) +
+                        " isn't an App Store Connect listing locale. See storefronts."))
+            << "a filter that can match nothing is refused";
+    EXPECT_EQ(list({{"locale", "fr-FR"}}), ok("No open drafts for fr-FR."));
 }
 
 TEST_F(GetProposalsTool, ADraftAskedForByIdComesWholeWhateverItsStatus) {
     const auto rejected = add("fr-FR", "rejected");
     add("de-DE");
     EXPECT_EQ(listed(list({{"proposal_id", rejected}})), (Listed{{rejected, true}}));
-    EXPECT_EQ(list({{"proposal_id", 999}}), ok("No drafts."));
-    EXPECT_EQ(list({{"proposal_id", rejected}, {"locale", "de-DE"}}), ok("No drafts."))
+    EXPECT_EQ(list({{"proposal_id", 999}}),
+              error("This app has no listing draft #999. Use an id that get_proposals lists for app_id app-1."));
+    EXPECT_EQ(list({{"proposal_id", rejected}, {"locale", "de-DE"}}),
+              ok("Draft #" + std::to_string(rejected) + " isn't for de-DE."))
         << "both filters apply";
 }
 

@@ -3,7 +3,9 @@
 #include "mcp/MCPServer.h"
 #include "store/LumoStore.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -187,6 +189,32 @@ TEST_F(MCPServerTest, TheInstructionsSayWhatAgentsOksApprove) {
     EXPECT_NE(instructions.find("Outside the main language, other agents' oks in submit_review approve"),
               std::string::npos);
     EXPECT_NE(instructions.find("The owner approves the main language"), std::string::npos);
+}
+
+// Every text that says who approves a draft says the whole rule, so no agent reads one ok of its
+// own company as enough; set_countries says its list replaces the tracked one.
+TEST_F(MCPServerTest, TextsAgentsActOnStateTheRulesWhole) {
+    auto& on = server();
+    const auto oneLine = [](std::string text) {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    std::map<std::string, std::string> texts{
+        {"instructions", oneLine(reply(on, R"({"id":1,"method":"initialize"})")["result"]["instructions"])}};
+    const auto listed = reply(on, R"({"id":2,"method":"tools/list"})");
+    for (const auto& tool : listed["result"]["tools"])
+        texts[tool["name"]] = tool["description"];
+    const std::string rule = "an ok from a different AI company than the writer, or two separate oks";
+    const std::vector<std::pair<std::string, std::string>> promises = {
+        {"instructions", "Outside the main language, other agents' oks in submit_review approve listing drafts, "
+                         "purchase texts and screenshot words: " + rule + "."},
+        {"propose_listing", rule},
+        {"propose_purchase_text", "other agents approve it in submit_review: " + rule},
+        {"propose_screenshot_copy", rule},
+        {"set_countries", "The list replaces the tracked one"},
+    };
+    for (const auto& [where, promise] : promises)
+        EXPECT_NE(texts[where].find(promise), std::string::npos) << where << ": " << texts[where];
 }
 
 TEST_F(MCPServerTest, ReplyLinesAreCompactWithSlashesAndTextUnescaped) {

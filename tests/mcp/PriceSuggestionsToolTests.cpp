@@ -149,7 +149,7 @@ TEST_F(PriceSuggestionsToolTests, RefusalsNameWhatIsMissing) {
         {json::object(), "Unexpected data: Missing app_id"},
         {{{"app_id", "nope"}, {"purchase_id", "s1"}}, "Connect this app to App Store Connect first."},
         {{{"app_id", "a2"}, {"purchase_id", "s1"}}, "Connect this app to App Store Connect first."},
-        {{{"app_id", "a1"}, {"purchase_id", " "}}, "Unexpected data: purchase_id is empty. Give it a value."},
+        {{{"app_id", "a1"}, {"purchase_id", " "}}, "Unexpected data: purchase_id is empty. Pass an in-app purchase's id from get_app_context purchases[].id."},
         {{{"app_id", "a1"}, {"purchase_id", "s9"}}, "Unknown purchase in this app."},
     };
     for (const auto& [arguments, text] : cases)

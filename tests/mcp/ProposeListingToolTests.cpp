@@ -69,7 +69,7 @@ TEST_F(ProposeListingTool, RefusalsComeInStepOrderAndStoreNothing) {
                "limit is "
                "30.")},
         {draft("en-US", {{"name", "Habit"}, {"rationale", " "}}),
-         error("Unexpected data: rationale is empty. Give it a value.")},
+         error("Unexpected data: rationale is empty. Pass one or two sentences in English: why these words.")},
     };
     for (const auto& [arguments, outcome] : cases)
         EXPECT_EQ(propose(arguments), outcome) << arguments.dump();
@@ -284,6 +284,37 @@ TEST_F(ProposeListingTool, APartialTranslationOfAnOlderMainListingIsRefused) {
         << "a complete draft records today's main listing";
 }
 
+// The approved draft's texts sent again change nothing, whatever main listing the draft was measured
+// against; new english_ok exceptions are kept and said.
+TEST_F(ProposeListingTool, TheApprovedTextsSentAgainSaveNoDraftAndSayWhatWasSaved) {
+    auto approvedListing = listing("de-DE", {{"name", allSix["name"]},
+                                             {"subtitle", allSix["subtitle"]},
+                                             {"keywords", allSix["keywords"]},
+                                             {"promotionalText", allSix["promotional_text"]},
+                                             {"description", allSix["description"]},
+                                             {"whatsNew", allSix["whats_new"]}});
+    approvedListing.sourceASO = ListingText::ASOSource{"en-US", "Habit", "Old goals", std::nullopt};
+    const auto approved = approve(approvedListing);
+    const json planner = {{{"term", "Planner"}, {"reason", "name"}, {"why", "The app's own brand word."}}};
+    auto sent = allSix;
+    sent["english_ok"] = planner;
+
+    EXPECT_EQ(propose(draft("de-DE", sent)),
+              ok("The texts are unchanged: draft #" + std::to_string(approved) +
+                 " already holds these texts. Saved english_ok for \"Planner\"."));
+    EXPECT_EQ(propose(draft("de-DE", sent), "gemini"),
+              ok("Nothing changed: draft #" + std::to_string(approved) + " already holds these texts."));
+    EXPECT_EQ(stored({"draft", "approved", "replaced"}).size(), 1u);
+    EXPECT_EQ(exceptions().size(), 1u);
+
+    auto changed = allSix;
+    changed["description"] = "Ein anderer Text.";
+    changed["english_ok"] = {{{"term", "Pro"}, {"reason", "name"}, {"why", "The app's plan is called Pro."}}};
+    const auto saved = propose(draft("de-DE", changed));
+    EXPECT_TRUE(saved.text.ends_with(" Saved english_ok for \"Pro\".")) << saved.text;
+    EXPECT_EQ(stored({"draft"}).size(), 1u);
+}
+
 TEST_F(ProposeListingTool, TheMainListingAsItWillShipIsTheRecordedSource) {
     EXPECT_FALSE(propose(draft("fr-FR", {{"name", "Habitude"}})).isError);
     EXPECT_EQ(stored()[0].listing.sourceASO,
@@ -293,7 +324,7 @@ TEST_F(ProposeListingTool, TheMainListingAsItWillShipIsTheRecordedSource) {
     store.setAppSetting(app.id, "listingSnapshot", R"([{"locale":"en-US","name":"Habit","subtitle":"Old"}])",
                         100);
     approve(listing("en-US", {{"subtitle", "New goals"}, {"keywords", "streak"}}));
-    EXPECT_FALSE(propose(draft("fr-FR", {{"name", "Habitude"}})).isError);
+    EXPECT_FALSE(propose(draft("fr-FR", {{"name", "Habitudes"}})).isError);
     EXPECT_EQ(stored()[0].listing.sourceASO,
               (ListingText::ASOSource{"en-US", "Habit", "New goals", "streak"}));
 }

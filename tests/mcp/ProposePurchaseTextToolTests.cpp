@@ -80,7 +80,7 @@ TEST_F(ProposePurchaseTextTool, TheArgumentsAreCheckedBeforeTheConnection) {
              {{{"purchase_id", "p1"}, {"locale", "es-mx"}, {"name", "Pro"}},
               "es-mx isn't an App Store language code."},
              {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", ""}},
-              "Unexpected data: name is empty. Give it a value."},
+              "Unexpected data: name is empty. Pass the name in the draft's language."},
              {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "Pro"}, {"description", 4}},
               "Unexpected data: description must be a string, not 4."}})
         EXPECT_EQ(propose(arguments, "claude", false), error(text)) << arguments;
@@ -104,7 +104,7 @@ TEST_F(ProposePurchaseTextTool, RefusalsNameWhatToFixAndStoreNothing) {
         {{{"purchase_id", "p1"}, {"locale", "es-mx"}, {"name", "Pro"}},
          error("es-mx isn't an App Store language code.")},
         {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "  "}},
-         error("Unexpected data: name is empty. Give it a value.")},
+         error("Unexpected data: name is empty. Pass the name in the draft's language.")},
         {{{"purchase_id", "p1"}, {"locale", "de-DE"}, {"name", "P"}},
          error("Name is 1 characters; Apple allows 2\u201330.")},
         {{{"purchase_id", "pro.lifetime"}, {"locale", "de-DE"}, {"name", "\n"}},

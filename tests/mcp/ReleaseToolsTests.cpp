@@ -136,7 +136,7 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
     addApp("a");
     const std::vector<std::pair<json, std::string>> cases = {
         {{{"app_id", "a"}, {"version", "   "}, {"live_date", "2024-03-01"}},
-         "Unexpected data: version is empty. Give it a value."},
+         "Unexpected data: version is empty. Pass the release's version, such as 2.1."},
         {{{"app_id", "a"}, {"version", "1"}, {"live_date", "01/03/2024"}},
          "Unexpected data: live_date must be YYYY-MM-DD"},
         {{{"app_id", "a"}, {"version", "1"}, {"live_date", "2024-06-15"}},
@@ -148,7 +148,7 @@ TEST_F(ReleaseToolsTest, RecordReleaseRefusalsWriteNothing) {
          "Unexpected data: version must be a string, not 2."},
         // The day, then the app id, then the version; an unknown app only after all three read.
         {{{"app_id", "nope"}, {"version", "   "}, {"live_date", "2024-03-01"}},
-         "Unexpected data: version is empty. Give it a value."},
+         "Unexpected data: version is empty. Pass the release's version, such as 2.1."},
         {{{"version", "1"}, {"live_date", "2024-13-01"}}, "Unexpected data: live_date must be YYYY-MM-DD"},
         {{{"version", "1"}, {"live_date", "2024-03-01"}}, "Unexpected data: Missing app_id"},
     };
@@ -229,6 +229,9 @@ TEST_F(ReleaseToolsTest, StoreVisibilityWithoutAReleaseAsksNobody) {
     EXPECT_EQ(call("store_visibility", {{"app_id", "b"}}), (ToolAnswer{unknownApp("b"), true}));
     EXPECT_EQ(call("store_visibility", {{"app_id", "a"}, {"refresh", "yes"}}).text,
               "Unexpected data: refresh must be true or false, not a string.");
+    EXPECT_EQ(call("store_visibility", {{"app_id", "a"}, {"country", "zz"}}),
+              (ToolAnswer{"Unexpected data: Unknown country \"zz\". Use a two-letter App Store country code that storefronts lists, such as us.", true}))
+        << "a country no storefront has is refused, never answered with every country";
 }
 
 TEST_F(ReleaseToolsTest, StoreVisibilityJudgesTheLatestReleaseFromTheStoredReports) {
@@ -243,6 +246,24 @@ TEST_F(ReleaseToolsTest, StoreVisibilityJudgesTheLatestReleaseFromTheStoredRepor
 
     store.saveRelease("a", "3.0", noonOf("2024-04-20"), "owner", std::nullopt);
     const auto answer = call("store_visibility", {{"app_id", "a"}, {"country", "us"}});
+    // The figures of ten impressions, two page views and one first download a day, written out.
+    EXPECT_EQ(answer.text,
+              "First downloads held steady. First downloads went from 10 to 10 over 10 days on each side.\n"
+              "Since 2.0 went live on May 1, about as many people see Budget Buddy in the App Store as before "
+              "(10 \u2192 10 a day).\n"
+              "Window: 10 full days each side (go-live day left out). Before 2024-04-21\u20262024-04-30, after "
+              "2024-05-02\u20262024-05-11. Discovery reports run through 2024-06-12.\n"
+              "Per day, before \u2192 after:\n"
+              "  Impressions (seen in the App Store): 10 \u2192 10 (+0%); from search 10 \u2192 10\n"
+              "  Page views: 2.0 \u2192 2.0 (+0%)\n"
+              "  First downloads: 1.0 \u2192 1.0 (+0%)\n"
+              "  Opened the page (page views \u00f7 impressions): 20.0% \u2192 20.0%\n"
+              "  Downloaded (downloads \u00f7 page views): 50.0% \u2192 50.0%\n"
+              "Countries (impressions and page views per day, first downloads over the comparison window; * = new "
+              "language):\n"
+              "  US seen 10\u219210 \u00b7 views 2.0\u21922.0 \u00b7 first downloads 10\u219210 over 10 days\n"
+              "Apple leaves out countries and days with very few visitors (privacy), so small countries may be "
+              "missing.");
     EXPECT_EQ(answer, (ToolAnswer{localReport("a", "2.0", "us"), false}));
     EXPECT_EQ(call("store_visibility", {{"app_id", "a"}, {"country", "US"}}), answer);
     EXPECT_EQ(call("store_visibility", {{"app_id", "a"}}).text, localReport("a", "2.0"));
@@ -264,6 +285,13 @@ TEST_F(ReleaseToolsTest, StoreVisibilityTakesTheServicesAnalysisWhenSyncIsOn) {
                                              "123", store.releases("a").front(), clock);
     ASSERT_TRUE(measured.value());
     EXPECT_EQ(answer, (ToolAnswer{measured.value()->report("Budget Buddy", 40, std::nullopt), false}));
+    // The service's figures, not the stored reports' (ten impressions a day before, twenty after).
+    for (const char* line :
+         {"Since 2.0 went live on May 1, people seeing Budget Buddy in the App Store went up 2\u00d7 (10 \u2192 20 a day).",
+          "Window: 7 full days each side (go-live day left out). Before 2024-04-24\u20262024-04-30, after "
+          "2024-05-02\u20262024-05-08. Discovery reports run through 2024-05-08.",
+          "  US seen 10\u219220 \u00b7 views 1.0\u21922.0 \u00b7 first downloads 7\u21927 over 7 days"})
+        EXPECT_NE(answer.text.find(line), std::string::npos) << line << "\n" << answer.text;
     EXPECT_NE(answer.text, localReport("a", "2.0"));
 }
 

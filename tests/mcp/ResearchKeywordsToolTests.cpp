@@ -93,7 +93,7 @@ TEST_F(ResearchKeywords, RefusesBadArgumentsBeforeAnyRequest) {
         std::string text;
     } cases[] = {
         {{{"terms", {"a"}}}, "Unexpected data: Missing country"},
-        {{{"country", " \t"}, {"terms", {"a"}}}, "Unexpected data: country is empty. Give it a value."},
+        {{{"country", " \t"}, {"terms", {"a"}}}, "Unexpected data: country is empty. Pass a two-letter App Store country code that storefronts lists, such as us."},
         {{{"country", "xx"}, {"terms", {"a"}}}, badCountry},
         {{{"country", "de"}}, "Unexpected data: terms is empty"},
         {{{"country", "de"}, {"terms", {"a", 1}}}, "Unexpected data: terms[1] must be a string, not 1."},

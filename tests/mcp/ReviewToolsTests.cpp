@@ -231,6 +231,10 @@ TEST_F(ReviewTools, TheQueueShowsOtherAgentsDraftsNotYetReviewed) {
     EXPECT_FALSE(one.contains("note"));
     ASSERT_EQ(one["listings"].size(), 1u);
     EXPECT_EQ(one["listings"][0]["draft"]["description"], std::string(281, 'd'));
+    EXPECT_EQ(one["purchases"], json::array()) << "a draft asked for by id is all that is shown";
+    EXPECT_EQ(queue("codex", {{"proposal_id", 99999}}),
+              error("This app has no listing draft #99999. Use an id that get_proposals lists for app_id " + app.id +
+                    "."));
     EXPECT_EQ(json::parse(queue("codex", {{"locale", "de"}}).text)["listings"], json::array())
         << "a listing locale must match exactly";
     EXPECT_EQ(queue("codex", {{"limit", "20"}}), error("Unexpected data: limit must be an integer, not a string."));

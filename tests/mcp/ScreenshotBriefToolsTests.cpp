@@ -29,13 +29,14 @@ protected:
         return ids;
     }
 
-    void propose(const std::string& locale, const std::string& subtitle, const std::string& author,
-                 std::vector<Proposal::ProposedKeyword> keywords = {}) {
+    int64_t propose(const std::string& locale, const std::string& subtitle, const std::string& author,
+                    std::vector<Proposal::ProposedKeyword> keywords = {}) {
         ListingText listing;
         listing.locale = locale;
         listing.subtitle = subtitle;
-        store.addProposal("a", listing, "why", keywords, author);
+        const auto id = store.addProposal("a", listing, "why", keywords, author).id;
         clock.advance(60);
+        return id;
     }
 };
 
@@ -178,6 +179,9 @@ TEST_F(ScreenshotBriefTools, LanguagesComeFromTheListingAndTheNewestDraftOfEachS
     propose("fr-FR", "Séries (older)", "claude");
     propose("fr-FR", "Séries quotidiennes", "codex", {{"habitude", "habit", std::nullopt, std::nullopt}});
     propose("xx-YY", "Strange", "codex");
+    // The approved draft is what ships: a newer open draft of its locale doesn't stand over it.
+    store.decideProposal(propose("es-ES", "Rachas diarias", "gemini"), "approved");
+    propose("es-ES", "Rachas (nueva)", "claude");
     const auto answer = brief({{"app_id", "a"}});
     EXPECT_EQ(answer["app"], "Habit Hero");
     EXPECT_EQ(answer["template"], "framd");
@@ -190,6 +194,8 @@ TEST_F(ScreenshotBriefTools, LanguagesComeFromTheListingAndTheNewestDraftOfEachS
          "searchWords":[{"term":"fit"},{"term":"run"},{"term":"walk"}],"status":"live listing"},
         {"locale":"de-DE","language":"German","rightToLeft":false,"subtitle":"Tägliche Serien","searchWords":[],
          "status":"live listing"},
+        {"locale":"es-ES","language":"Spanish (Spain)","rightToLeft":false,"subtitle":"Rachas diarias",
+         "searchWords":[],"status":"approved"},
         {"locale":"fr-FR","language":"French","rightToLeft":false,"subtitle":"Séries quotidiennes",
          "searchWords":[{"term":"habitude","meaning":"habit"}],"status":"draft (may change)"},
         {"locale":"xx-YY","language":"xx-YY","rightToLeft":false,"subtitle":"Strange","searchWords":[],

@@ -32,7 +32,7 @@ TEST_F(SuggestToolTests, BadArgumentsAndRefusalsAreErrors) {
     appStore.server().on("GET", FakeAppStore::hintsPath, FakeResponse{503, {}, "busy"});
     const std::vector<std::pair<json, std::string>> cases = {
         {json::object(), "Unexpected data: Missing prefix"},
-        {{{"country", "de"}, {"prefix", "  \t"}}, "Unexpected data: prefix is empty. Give it a value."},
+        {{{"country", "de"}, {"prefix", "  \t"}}, "Unexpected data: prefix is empty. Pass the first letters people type."},
         {{{"prefix", "budget"}}, "Unexpected data: Missing country"},
         {{{"country", "zz"}, {"prefix", "budget"}}, "Search isn't available for ZZ."},
         {{{"country", "de"}, {"prefix", "budget"}}, "Apple returned 503. Suggestions failed for \"budget\"."},

@@ -43,6 +43,20 @@ TEST(ToolArguments, RequiredStringKeepsTheTextAsSentAndTellsBlankFromMissing) {
                   args::requiredString("app_id", json{{"app_id", " "}});
               }),
               "app_id is empty. Pass a tracked app's id; list_apps gives them.");
+    // A blank argument is answered with what to send, under its own name wherever it sits.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"country", "Pass a two-letter App Store country code that storefronts lists, such as us."},
+        {"locale", "Pass an App Store Connect locale that storefronts lists, such as en-US or de-DE."},
+        {"language", "Pass a language code such as de, es-419, zh-Hans or pt-BR."},
+        {"purchase_id", "Pass an in-app purchase's id from get_app_context purchases[].id."},
+        {"live_date", "Pass the day it went live as YYYY-MM-DD."},
+    };
+    for (const auto& [key, advice] : expected)
+        EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, json{{key, "\t"}}); }),
+                  key + " is empty. " + advice);
+    const json item = {{"terms", {{{"term", " "}}}}};
+    EXPECT_EQ(argumentRefusal([&] { args::requiredString("term", args::objectArrayArgument("terms", item)[0]); }),
+              "terms[0].term is empty. Pass the term itself.");
     for (const std::string key : {"absent", "null"})
         EXPECT_EQ(argumentRefusal([&] { args::requiredString(key, arguments); }), "Missing " + key);
     EXPECT_EQ(argumentRefusal([&] { args::requiredString("x", json::array()); }), "Missing x");
@@ -150,21 +164,43 @@ TEST(ToolArguments, RefusedInputIsShownAsAShortEscapedPrefix) {
     EXPECT_EQ(args::shownInput(std::string(1'000'000, 'x')), shown + "\u2026");
 }
 
+// A code names the catalog's language in any case and by its aliases; a script or region the
+// catalog doesn't hold is a language of its own, never stored under a neighbour's code.
 TEST(ToolArguments, MatchCatalogLanguageServesTheLanguageTheAgentMeans) {
     using Languages = std::vector<std::string>;
+    const Languages catalog = {"de", "ja", "sr", "es", "zh-Hans", "pt-BR", "iw"};
     const std::vector<std::tuple<std::string, Languages, std::string>> cases = {
-        {"de-DE", {"de", "fr"}, "de"},
-        {"pt-BR", {"pt-BR"}, "pt-BR"},
-        {"pt-BR", {"pt"}, "pt"},      // the plain language when only that is there
-        {"en-US", {"de"}, "en"},      // the source language
-        {"es-MX", {"de"}, "es-MX"},   // nowhere: the catalog form, to be added
-        {"it-IT", {}, "it"},
+        {"de", catalog, "de"},
+        {"DE", catalog, "de"},
+        {"De", catalog, "de"},
+        {"JA", catalog, "ja"},
+        {"ger", catalog, "de"},           // three-letter, bibliographic
+        {"deu", catalog, "de"},           // three-letter
+        {"jpn", catalog, "ja"},
+        {"he", catalog, "iw"},            // the catalog's own, retired spelling is kept
+        {"iw", {"de"}, "he"},             // a retired code, new to the catalog
+        {"de-DE", catalog, "de"},         // the region German implies
+        {"zh", catalog, "zh-Hans"},       // the script Chinese implies
+        {"pt-br", catalog, "pt-BR"},
+        {"pt", catalog, "pt-BR"},
+        {"de-CH", catalog, "de-CH"},      // a region of its own
+        {"sr-Latn", catalog, "sr-Latn"},  // a script of its own
+        {"sr-Latn-RS", catalog, "sr-Latn-RS"},
+        {"sr-Latn-RS", {"sr-Latn"}, "sr-Latn"},
+        {"es-419", catalog, "es-419"},
+        {"zh-hant", catalog, "zh-Hant"},
         {"zh-Hans", {"zh-Hant"}, "zh-Hans"},
-        {"-de", {"de"}, "de"},
-        {"DE", {"de"}, "DE"},         // letter case counts
+        {"en-US", catalog, "en"},         // the source language
+        {"EN", catalog, "en"},
+        {"en-GB", catalog, "en-GB"},      // not the source language, a language of its own
+        {"es-MX", {"de"}, "es-MX"},       // new, in the form a catalog keeps
+        {"it-IT", {}, "it"},
+        {"fr-ca", {}, "fr-CA"},
     };
     for (const auto& [requested, languages, expected] : cases)
         EXPECT_EQ(lumo::matchCatalogLanguage(requested, languages, "en"), expected) << requested;
+    for (const char* refused : {"-de", "german", "xx", "de-XX", "zh-Qqqq", ""})
+        EXPECT_THROW(lumo::matchCatalogLanguage(refused, catalog, "en"), lumo::LumoError) << refused;
 }
 
 TEST(ToolArguments, ExpectedTextsPreferTheAgentsListElseTheApprovedWordsOfTheCanvas) {

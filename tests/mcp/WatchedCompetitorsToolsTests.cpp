@@ -5,6 +5,7 @@ using lumo::Rival;
 using lumo::Rivals;
 using lumo::testing::FakeAppStore;
 using lumo::testing::FakeResponse;
+using lumo::testing::ToolAnswer;
 using nlohmann::json;
 
 namespace {
@@ -56,12 +57,17 @@ TEST_F(WatchedCompetitors, LocalRefusalsAnswerWithoutALookupOrAWrite) {
 TEST_F(WatchedCompetitors, RemovingTakesOffEveryEntryOfTheIDAndDeletesAnEmptyList) {
     saveApp("a", 1);
     watch({{11, "One"}, {12, "Two"}, {11, "One again"}});
-    EXPECT_EQ(watchText("1", true), "Watching: One (11), Two (12), One again (11)" + recorded)
-        << "the app's own id takes the removal path";
+    const auto kept = store.appSetting("a", "rivals");
+    // Removing what isn't watched (the app's own id among them) says so and changes nothing.
+    EXPECT_EQ(call("watch_competitor", {{"app_id", "a"}, {"competitor", "1"}, {"remove", true}}),
+              (ToolAnswer{"Not watching 1, so nothing was removed. Watching: One (11), Two (12), One again (11).",
+                          true}));
+    EXPECT_EQ(store.appSetting("a", "rivals"), kept);
     EXPECT_EQ(watchText("11", true), "Watching: Two (12)" + recorded);
     EXPECT_EQ(watchText("12", true), "No rivals watched.");
     EXPECT_EQ(store.appSetting("a", "rivals"), std::nullopt);
-    EXPECT_EQ(watchText("12", true), "No rivals watched.");
+    EXPECT_EQ(call("watch_competitor", {{"app_id", "a"}, {"competitor", "12"}, {"remove", true}}),
+              (ToolAnswer{"Not watching 12, so nothing was removed. No rivals watched.", true}));
     EXPECT_TRUE(appStore.requests().empty());
 }
 
@@ -84,7 +90,7 @@ TEST_F(WatchedCompetitors, WatchRefusals) {
         {{{"app_id", "nope"}},
          "No tracked app with that id. list_apps gives the tracked apps and their ids."},
         {{{"competitor", "1"}}, "Unexpected data: Missing app_id"},
-        {{{"app_id", "a"}, {"competitor", " \t"}}, "Unexpected data: competitor is empty. Give it a value."},
+        {{{"app_id", "a"}, {"competitor", " \t"}}, "Unexpected data: competitor is empty. Pass an App Store ID or an apps.apple.com link."},
         {{{"app_id", "a"}, {"competitor", "https://apps.apple.com/app/id1234"}}, badID},
         {{{"app_id", "a"}, {"competitor", "Notes app"}}, badID},
         {{{"app_id", "a"}, {"competitor", 12345}},

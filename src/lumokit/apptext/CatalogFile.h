@@ -22,14 +22,18 @@ public:
     // Larger files are refused: catalogs are at most a few megabytes.
     static constexpr std::size_t maximumSize = std::size_t{512} << 20;
 
-    // Which file a path led to and which version of it: its device and inode, size and modification
-    // time. A file replaced or written since has another stamp.
+    // Which file a path led to and which version of it: its device and inode, size, modification
+    // time and change time. A file replaced or written since has another stamp, even when the
+    // writer put the modification time back (cp -p, tar, touch -r): no program sets the change
+    // time.
     struct Stamp {
         uint64_t device = 0;
         uint64_t inode = 0;
         int64_t size = -1;
         int64_t modifiedSeconds = 0;
         int64_t modifiedNanoseconds = 0;
+        int64_t changedSeconds = 0;
+        int64_t changedNanoseconds = 0;
         bool operator==(const Stamp&) const = default;
     };
 

@@ -6,6 +6,7 @@
 #include "base/Text.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -52,6 +53,30 @@ std::vector<std::string> languagesNamed(std::string_view sent) {
     return codes;
 }
 
+std::optional<icu::Locale> canonicalLocale(std::string_view code) {
+    if (!isLanguageCode(code)) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(std::string(code), status);
+    locale.canonicalize(status);
+    if (U_FAILURE(status) || locale.isBogus()) return std::nullopt;
+    return locale;
+}
+
+std::string tagOf(const icu::Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto tag = locale.toLanguageTag<std::string>(status);
+    return U_FAILURE(status) ? std::string() : tag;
+}
+
+// The shortest code of the same language, as locale data infer the rest ("de-Latn-DE" gives "de").
+std::string minimalTag(std::string_view code) {
+    auto locale = canonicalLocale(code);
+    if (!locale) return std::string(code);
+    UErrorCode status = U_ZERO_ERROR;
+    locale->minimizeSubtags(status);
+    return U_FAILURE(status) ? canonicalLanguageCode(code) : tagOf(*locale);
+}
+
 std::string shownCode(std::string_view code) {
     return "\"" + std::string(code.substr(0, 40)) + "\"";
 }
@@ -81,6 +106,30 @@ void requireKnownLanguage(std::string_view code, const std::vector<std::string>&
     if (!projectLanguages.empty())
         text += " The app's text has " + Text::joined(projectLanguages, ", ") + ".";
     throw LumoError::badData(text + " Use a code such as de, es-419, zh-Hans or pt-BR.");
+}
+
+std::string canonicalLanguageCode(std::string_view code) {
+    const auto locale = canonicalLocale(code);
+    const std::string tag = locale ? tagOf(*locale) : std::string();
+    return tag.empty() ? std::string(code) : tag;
+}
+
+bool sameLanguage(std::string_view first, std::string_view second) {
+    if (first == second) return true;
+    if (!isLanguageCode(first) || !isLanguageCode(second)) return false;
+    return canonicalLanguageCode(first) == canonicalLanguageCode(second) || minimalTag(first) == minimalTag(second);
+}
+
+std::vector<std::string> relatedLanguages(std::string_view code, const std::vector<std::string>& languages) {
+    const auto language = [](std::string_view tag) {
+        const auto locale = canonicalLocale(tag);
+        return locale ? std::string(locale->getLanguage()) : std::string();
+    };
+    const std::string wanted = language(code);
+    std::vector<std::string> related;
+    for (const auto& held : languages)
+        if (!wanted.empty() && language(held) == wanted && !sameLanguage(held, code)) related.push_back(held);
+    return related;
 }
 
 } // namespace lumo

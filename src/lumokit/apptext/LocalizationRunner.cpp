@@ -99,6 +99,14 @@ ChildProcess launch(const std::string& xcrun, const std::vector<std::string>& ar
     }
 }
 
+std::string firstArgument(const std::vector<std::string>& arguments) {
+    return arguments.empty() ? std::string() : arguments.front();
+}
+
+LumoError stopped(const std::string& first) {
+    return LumoError::badData("xcodebuild " + first + " was stopped.");
+}
+
 } // namespace
 
 LocalizationRunner::LocalizationRunner(Options options) : options_(std::move(options)) {}
@@ -134,15 +142,15 @@ std::vector<std::string> LocalizationRunner::importArguments(const std::string& 
 }
 
 void LocalizationRunner::runOnce(const std::vector<std::string>& arguments, std::stop_token stop) const {
-    const std::string first = arguments.empty() ? std::string() : arguments.front();
-    if (stop.stop_requested()) throw LumoError::badData("xcodebuild " + first + " was stopped.");
+    const std::string first = firstArgument(arguments);
+    if (stop.stop_requested()) throw stopped(first);
     RunLog log;
     ChildProcess child = launch(options_.xcrun, arguments, log.descriptor());
     const auto ending = child.wait(options_.timeout, stop);
     if (!ending) child.end();
     log.close();
     if (ending && ending->succeeded()) return;
-    if (!ending && stop.stop_requested()) throw LumoError::badData("xcodebuild " + first + " was stopped.");
+    if (!ending && stop.stop_requested()) throw stopped(first);
     if (!ending)
         throw LumoError::badData("xcodebuild " + first + " didn't finish within " +
                                  NumberText::decimal(options_.timeout / 60) +
@@ -150,9 +158,12 @@ void LocalizationRunner::runOnce(const std::vector<std::string>& arguments, std:
     throw LumoError::badData("xcodebuild " + first + " failed: " + log.tail());
 }
 
-void LocalizationRunner::twoAttempts(const std::vector<std::string>& arguments, std::stop_token stop) const {
+void LocalizationRunner::twoAttempts(const std::vector<std::string>& arguments, std::stop_token stop,
+                                     StopEndsRun ends) const {
+    if (stop.stop_requested()) throw stopped(firstArgument(arguments));
+    const std::stop_token running = ends == StopEndsRun::yes ? stop : std::stop_token{};
     try {
-        runOnce(arguments, stop);
+        runOnce(arguments, running);
         return;
     } catch (const std::exception&) {
         if (stop.stop_requested()) throw;
@@ -161,7 +172,7 @@ void LocalizationRunner::twoAttempts(const std::vector<std::string>& arguments, 
         if (stop.stop_requested())
             throw std::runtime_error("Stopped before xcodebuild was tried a second time.");
     }
-    runOnce(arguments, stop);
+    runOnce(arguments, running);
 }
 
 void LocalizationRunner::exportLocalizations(const std::string& project,
@@ -172,12 +183,12 @@ void LocalizationRunner::exportLocalizations(const std::string& project,
     const auto arguments = exportArguments(project, languages, destination);
     const std::string projectFolder = std::filesystem::path(project).parent_path().string();
     const CatalogRestore restore(projectFolder);
-    twoAttempts(arguments, stop);
+    twoAttempts(arguments, stop, StopEndsRun::yes);
 }
 
 void LocalizationRunner::importLocalizations(const std::string& project, const std::string& package,
                                              std::stop_token stop) const {
-    twoAttempts(importArguments(project, package), stop);
+    twoAttempts(importArguments(project, package), stop, StopEndsRun::no);
 }
 
 } // namespace lumo

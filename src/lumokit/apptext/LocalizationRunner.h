@@ -44,11 +44,14 @@ public:
     // Language codes are checked before they become arguments (LumoError::badData).
     void exportLocalizations(const std::string& project, const std::vector<std::string>& languages,
                              const std::string& destination, std::stop_token stop = {}) const;
+    // An import cut midway leaves the project partly imported, so a stop request lets a running
+    // import finish or reach its timeout; it only keeps one from starting or being tried again.
     void importLocalizations(const std::string& project, const std::string& package,
                              std::stop_token stop = {}) const;
 
 private:
-    void twoAttempts(const std::vector<std::string>& arguments, std::stop_token stop) const;
+    enum class StopEndsRun { yes, no };
+    void twoAttempts(const std::vector<std::string>& arguments, std::stop_token stop, StopEndsRun ends) const;
 
     Options options_;
 };

@@ -1,5 +1,6 @@
 #include "mcp/ToolArguments.h"
 
+#include "apptext/LanguageCode.h"
 #include "apptext/StringCatalog.h"
 #include "base/LumoError.h"
 #include "base/NumberText.h"
@@ -28,11 +29,36 @@ constexpr std::size_t shownInputLength = 60;
     throw LumoError::badData("Missing " + name);
 }
 
+// What each required text argument takes, so a blank one is answered with what to send.
+std::string_view expectedValue(std::string_view key) {
+    static constexpr std::pair<std::string_view, std::string_view> expected[] = {
+        {"app_id", "Pass a tracked app's id; list_apps gives them."},
+        {"bundle_id", "Pass the app's bundle ID; account_apps lists them."},
+        {"country", "Pass a two-letter App Store country code that storefronts lists, such as us."},
+        {"locale", "Pass an App Store Connect locale that storefronts lists, such as en-US or de-DE."},
+        {"language", "Pass a language code such as de, es-419, zh-Hans or pt-BR."},
+        {"purchase_id", "Pass an in-app purchase's id from get_app_context purchases[].id."},
+        {"competitor", "Pass an App Store ID or an apps.apple.com link."},
+        {"path", "Pass the absolute path of the String Catalog or Xcode project."},
+        {"source", "Pass the absolute path of the folder with the captures."},
+        {"device", "Pass a canvas id such as iphone or ipad."},
+        {"version", "Pass the release's version, such as 2.1."},
+        {"live_date", "Pass the day it went live as YYYY-MM-DD."},
+        {"rationale", "Pass one or two sentences in English: why these words."},
+        {"reason", "Pass one sentence saying why."},
+        {"term", "Pass the term itself."},
+        {"prefix", "Pass the first letters people type."},
+        {"name", "Pass the name in the draft's language."},
+        {"headline", "Pass the headline the screenshot shows."},
+    };
+    for (const auto& [name, text] : expected)
+        if (name == key) return text;
+    return "Give it a value.";
+}
+
 // Sent, but with nothing in it: saying "Missing" would send the agent looking for a typo in the name.
-[[noreturn]] void refuseBlank(const std::string& name) {
-    if (name == "app_id")
-        throw LumoError::badData("app_id is empty. Pass a tracked app's id; list_apps gives them.");
-    throw LumoError::badData(name + " is empty. Give it a value.");
+[[noreturn]] void refuseBlank(const std::string& name, std::string_view key) {
+    throw LumoError::badData(name + " is empty. " + std::string(expectedValue(key)));
 }
 
 // Line breaks and tabs are the only control characters a text may hold.
@@ -151,7 +177,7 @@ std::string requiredString(std::string_view key, const Object& object, std::size
     const auto* value = object.member(key);
     if (value == nullptr) refuseMissing(name);
     const auto& text = checkedText(name, *value, maxLength);
-    if (empty == EmptyText::absent && Text::trimmedSpaces(text).empty()) refuseBlank(name);
+    if (empty == EmptyText::absent && Text::trimmedSpaces(text).empty()) refuseBlank(name, key);
     return text;
 }
 
@@ -256,24 +282,42 @@ void refuseUnknownApp(std::string_view appID) {
                               "\": no tracked app has it. list_apps gives the tracked apps and their ids.");
 }
 
+void refuseUnmatchedCountry(std::string_view country, std::vector<std::string> countries, std::string_view what,
+                            std::string_view tool) {
+    std::sort(countries.begin(), countries.end());
+    countries.erase(std::unique(countries.begin(), countries.end()), countries.end());
+    throw LumoError::notFound("No " + std::string(what) + " in " + Text::uppercased(shownInput(country)) +
+                              ". The app has them in " + Text::uppercased(Text::joined(countries, ", ")) +
+                              "; call " + std::string(tool) + " without country for all of them.");
+}
+
 } // namespace args
 
 std::string matchCatalogLanguage(const std::string& requested, const std::vector<std::string>& languages,
                                  const std::string& sourceLanguage) {
-    const auto held = [&](const std::string& code) {
-        return std::find(languages.begin(), languages.end(), code) != languages.end();
-    };
-    if (held(requested) || requested == sourceLanguage) return requested;
-    std::string candidate = catalogLanguage(requested);
-    if (held(candidate)) return candidate;
-    std::string prefix = requested;
-    for (const auto& piece : Text::split(requested, '-'))
-        if (!piece.empty()) {
-            prefix = piece;
-            break;
-        }
-    if (held(prefix) || prefix == sourceLanguage) return prefix;
-    return candidate;
+    // A catalog takes any text as a language, and the owner's write would add it to the catalog.
+    requireLanguageCode(requested);
+    auto held = languages;
+    held.push_back(sourceLanguage);
+    if (std::find(held.begin(), held.end(), requested) != held.end()) return requested;
+    // The catalog's own spelling wins over an equal code, and an equal code over a shorter form.
+    for (const auto& language : held)
+        if (canonicalLanguageCode(language) == canonicalLanguageCode(requested)) return language;
+    for (const auto& language : held)
+        if (sameLanguage(language, requested)) return language;
+    requireKnownLanguage(requested, held);
+    // A new language gets the code a catalog would use: "it" for "it-IT", but "de-CH" and "pt-BR" whole.
+    const std::string canonical = canonicalLanguageCode(requested);
+    const std::string cut = catalogLanguage(canonical);
+    return sameLanguage(cut, canonical) ? cut : canonical;
+}
+
+std::string newLanguageNote(const std::string& language, const std::vector<std::string>& languages) {
+    if (std::find(languages.begin(), languages.end(), language) != languages.end()) return {};
+    const auto related = relatedLanguages(language, languages);
+    return " " + language + " is new to the app's text" +
+           (related.empty() ? std::string() : " (it has " + Text::joined(related, ", ") + ")") +
+           ": the owner's approval adds it as a language of its own.";
 }
 
 std::optional<nlohmann::json> expectedTexts(const std::string& locale, const std::string& device,

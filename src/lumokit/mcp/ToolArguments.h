@@ -99,14 +99,25 @@ std::string shownInput(std::string_view input);
 // tracked ones are listed.
 [[noreturn]] void refuseUnknownApp(std::string_view appID);
 
+// Throws LumoError::notFound for a country filter that matches none of the app's `what` ("tracked
+// keywords"), naming the country, the countries that have them and the call without the filter.
+[[noreturn]] void refuseUnmatchedCountry(std::string_view country, std::vector<std::string> countries,
+                                         std::string_view what, std::string_view tool);
+
 } // namespace args
 
-// The language of a string source that an agent's code means: the code itself when the source has
-// it or it is the source language; else its catalog form ("de-DE" gives "de") when the source has
-// that; else its first piece before a "-" when the source has it or it is the source language; else
-// the catalog form, so a language the source lacks yet is still served. Exact comparisons.
+// The language of a string source that an agent's code means: the source's own code for one that
+// names the same language in any case, by a three-letter or retired code, or with the script and
+// region the language implies ("DE", "deu", "de-DE" give the source's "de"); else a language new to
+// the source, in its canonical form without an implied region ("it-IT" gives "it", "de-CH" beside
+// "de" stays "de-CH"), never a neighbour's code.
+// Throws LumoError::badData for what is no language code or a language the locale data don't know.
 std::string matchCatalogLanguage(const std::string& requested, const std::vector<std::string>& languages,
                                  const std::string& sourceLanguage);
+
+// For a language the source doesn't have yet, the sentence that says so and names its neighbours
+// there, so an agent that meant one of those sees it; empty for one the source has.
+std::string newLanguageNote(const std::string& language, const std::vector<std::string>& languages);
 
 // The words each image of a locale folder's device folder should show, in screenshot order, as
 // {"headline", "subheadline"} objects: the agent's list for exactly that folder name (even an empty

@@ -452,7 +452,14 @@ private:
     std::vector<std::unique_ptr<ScopedEnvironment>> environment_;
 };
 
-TEST_F(ProjectImportModel, ClosingTheWindowEndsARunningImportWithItsProcessGroup) {
+// An import cut midway would leave the project partly imported: closing lets a running one go on
+// until it ends or reaches its timeout, which still ends a hung tool with its process group.
+TEST_F(ProjectImportModel, ClosingTheWindowLetsARunningImportReachItsTimeout) {
+    LocalizationRunner::Options options;
+    options.xcrun = std::string(LUMO_SOURCE_DIR) + "/tests/fakes/fake-xcrun";
+    options.timeout = 1;
+    options.sleeper = &sleeper;
+    LocalizationRunner::setShared(std::make_shared<const LocalizationRunner>(options));
     useCatalog("a", project);
     acceptDraftsOf("a", AppStringsSource::open(project, "a", {}, false), "de", {"Hello"});
     select("a");
@@ -460,12 +467,14 @@ TEST_F(ProjectImportModel, ClosingTheWindowEndsARunningImportWithItsProcessGroup
     model().appText().writeTranslations();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !childPid().empty(); }, 10'000));
 
-    // Without the stop the close would wait out the import's timeout, twice.
+    // The close waits out the timeout once: the stop keeps a second attempt from starting.
     const auto started = std::chrono::steady_clock::now();
     closeModel();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(900)) << "the running import was not cut";
+    EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_TRUE(processEnded(std::stoi(childPid())));
-    EXPECT_EQ(server->stringDrafts("a").size(), 1u) << "an import that was stopped removes no draft";
+    EXPECT_EQ(server->stringDrafts("a").size(), 1u) << "an import that didn't finish removes no draft";
 }
 
 // --- A slow project tool and a source chosen meanwhile ---

@@ -69,6 +69,21 @@ TEST_F(ScreenshotShipModel, ImagesTheReviewCouldNotReadAreWarnedOf) {
         << warned;
 }
 
+// A skipped locale takes away its own blockers only: its code then "/" or a blank, never a longer
+// code it begins.
+TEST(ScreenshotShipPlan, ASkippedLocaleTakesOnlyItsOwnBlockers) {
+    ScreenshotUploadPlan plan;
+    plan.blockers = {"en-US/iphone/1.png: has transparency.", "en-US needs screenshots for iphone.",
+                     "en-USA/iphone/1.png: has transparency.", "en-GB/iphone/1.png: has transparency.",
+                     "zh-Hans-CN/ipad/1.png: can't read the image."};
+    const auto narrowed = ShipModel::narrowedShotPlan(plan, {"en-US", "zh-Hans"});
+    ASSERT_TRUE(narrowed);
+    EXPECT_EQ(narrowed->blockers,
+              (std::vector<std::string>{"en-USA/iphone/1.png: has transparency.",
+                                        "en-GB/iphone/1.png: has transparency.",
+                                        "zh-Hans-CN/ipad/1.png: can't read the image."}));
+}
+
 TEST_F(ScreenshotShipModel, SkippedLocalesLeaveThePlanAndNothingIsSent) {
     image("1.png", 1000); // a size no device takes: a blocker of en-US
     loadAlpha();

@@ -23,9 +23,13 @@ std::vector<ToolDefinition> appListingTools() {
                {"countries", schema::stringArray("Two-letter country codes, e.g. [\"us\",\"jp\"]")}},
               {"bundle_id"})},
          trackAppTool},
-        {{"set_countries", "Set which countries Lumo tracks for an app.",
-          schema::inputSchema({{"app_id", schema::string()}, {"countries", schema::stringArray()}},
-                              {"app_id", "countries"})},
+        {{"set_countries",
+          "Set which countries Lumo tracks for an app. "
+          "The list replaces the tracked one: to add a country, send the countries list_apps shows for the app plus the new one.",
+          schema::inputSchema(
+              {{"app_id", schema::string()},
+               {"countries", schema::stringArray("Every country to track, two-letter codes, e.g. [\"us\",\"jp\"]")}},
+              {"app_id", "countries"})},
          setCountriesTool},
         {{"get_listing",
           "Current App Store listing text in every language (name, subtitle, keywords, promo text, description).",
@@ -85,7 +89,7 @@ std::vector<ToolDefinition> appListingTools() {
                               {"app_id"})},
          getProposalsTool},
         {{"propose_purchase_text",
-          "Submit the name and description of an in-app purchase or subscription in one language (ids from get_app_context purchases). In-app purchases: name 2\u201330 characters, description \u226445. Write natively and include back_translation (your text in English). Outside the main language an independent agent's ok in submit_review approves it; the owner approves the main language in Lumo.",
+          "Submit the name and description of an in-app purchase or subscription in one language (ids from get_app_context purchases). In-app purchases: name 2\u201330 characters, description \u226445. Write natively and include back_translation (your text in English). Outside the main language other agents approve it in submit_review: an ok from a different AI company than the writer, or two separate oks; the owner approves the main language in Lumo.",
           schema::inputSchema(
               {{"app_id", schema::string()},
                {"purchase_id", schema::string("App Store Connect id from get_app_context purchases[].id")},

@@ -8,6 +8,8 @@
 
 namespace lumo {
 
+class LumoStore;
+struct Proposal;
 struct TrackedApp;
 
 // The bodies of the tools through which agents hand in listing and in-app purchase text drafts, and
@@ -25,6 +27,9 @@ std::vector<std::string> namesToKeep(MCPServer& server, const TrackedApp& app);
 [[noreturn]] void refuseCopyProblems(const std::vector<std::string>& problems);
 // Who approves a draft of the locale: the owner in the main language, other agents elsewhere.
 std::string reviewerSentence(const std::string& locale, const std::string& mainLocale);
+// The app's listing draft with the id, whatever became of it; LumoError::notFound naming the id and
+// the tool that lists the app's drafts, for an unknown id and another app's alike.
+Proposal requireListingDraft(LumoStore& store, const std::string& appID, int64_t id);
 
 } // namespace drafts
 

@@ -7,6 +7,7 @@
 #include "mcp/tools/AppCompetitors.h"
 #include "mcp/tools/AppTools.h"
 #include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/SearchableCountry.h"
 #include "research/LocalWords.h"
 #include "store/Catalog.h"
 #include "store/LanguageReach.h"
@@ -112,7 +113,7 @@ std::vector<std::string> addNext(const std::vector<ListingText>& texts) {
 
 std::optional<std::string> lowercasedCountry(const nlohmann::json& arguments) {
     auto country = args::optionalString("country", arguments);
-    if (country) country = Text::lowercased(*country);
+    if (country) country = storefrontCountry(*country);
     return country;
 }
 

@@ -1,11 +1,12 @@
 #include "mcp/tools/KeywordPlanTools.h"
 
 #include "base/LumoError.h"
-#include "base/Text.h"
 #include "base/TextMatch.h"
 #include "mcp/JSONText.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
+#include "mcp/tools/DraftTools.h"
+#include "mcp/tools/SearchableCountry.h"
 #include "research/Auditor.h"
 #include "research/LocalWords.h"
 #include "store/Catalog.h"
@@ -30,11 +31,10 @@ const char* const nothingToAudit =
 // The live listing with this app's drafts laid over it; with nothing at all, the app's name alone.
 std::vector<ListingText> workingListings(MCPServer& server, const TrackedApp& app,
                                          const std::vector<int64_t>& ids) {
-    std::vector<ListingText> drafts;
+    std::vector<ListingText> laid;
     for (const int64_t id : ids)
-        if (const auto proposal = server.store().proposal(id); proposal && proposal->appID == app.id)
-            drafts.push_back(proposal->listing);
-    auto listings = Auditor::applyingDrafts(server.currentListing(app), drafts);
+        laid.push_back(drafts::requireListingDraft(server.store(), app.id, id).listing);
+    auto listings = Auditor::applyingDrafts(server.currentListing(app), laid);
     if (listings.empty()) {
         ListingText nameOnly;
         nameOnly.locale = app.primaryLocale;
@@ -133,7 +133,7 @@ std::string getAuditTool(MCPServer& server, const json& arguments) {
     if (!app) args::refuseUnknownApp(appID);
     const auto ids = args::integerArrayArgument("proposal_ids", arguments);
     auto country = args::optionalString("country", arguments);
-    if (country) country = Text::lowercased(*country);
+    if (country) country = storefrontCountry(*country);
     const auto listings = workingListings(server, *app, ids);
     const auto statuses = server.store().keywordStatuses(app->id, std::nullopt);
     const auto summary = Auditor::summary(statuses, listings, app->primaryLocale, app->storeID);
@@ -145,6 +145,12 @@ std::string getAuditTool(MCPServer& server, const json& arguments) {
         for (const auto& audit : summary.countries)
             if (audit.country == *country) shown.countries.push_back(audit);
         if (!shown.countries.empty()) shown.score = shown.countries.front().score;
+        if (shown.countries.empty() && !summary.countries.empty()) {
+            std::vector<std::string> audited;
+            for (const auto& audit : summary.countries)
+                audited.push_back(audit.country);
+            args::refuseUnmatchedCountry(*country, audited, "checked keywords", "get_audit");
+        }
     }
     if (shown.countries.empty()) return nothingToAudit;
 

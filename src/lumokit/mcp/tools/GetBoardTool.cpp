@@ -5,6 +5,7 @@
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/AnswerText.h"
+#include "mcp/tools/SearchableCountry.h"
 #include "research/LocalWords.h"
 #include "store/LumoStore.h"
 
@@ -74,10 +75,17 @@ std::string boardLine(const KeywordStatus& status) {
 
 std::string getBoardTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto appID = args::requiredString("app_id", arguments);
-    const auto country = args::optionalString("country", arguments);
+    auto country = args::optionalString("country", arguments);
     if (!server.store().app(appID)) args::refuseUnknownApp(appID);
+    if (country) country = searchableCountry(*country);
     // A board line shows the rank and its move since the check before: two checks per keyword.
     const auto statuses = server.store().keywordStatuses(appID, country, 2);
+    if (statuses.empty() && country) {
+        std::vector<std::string> tracked;
+        for (const auto& keyword : server.store().keywords(appID, std::nullopt, false))
+            tracked.push_back(keyword.country);
+        if (!tracked.empty()) args::refuseUnmatchedCountry(*country, tracked, "tracked keywords", "get_board");
+    }
     if (statuses.empty()) return "No tracked keywords yet.";
 
     // The rule is judged over the whole app; the country only selects which notes are shown.

@@ -1,9 +1,11 @@
 // get_proposals: an app's listing drafts with the reviewers' verdicts on each, so an agent can
 // revise what was flagged.
+#include "base/LumoError.h"
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolRecords.h"
 #include "mcp/tools/DraftTools.h"
+#include "store/Catalog.h"
 #include "store/LumoStore.h"
 
 #include <map>
@@ -32,6 +34,15 @@ std::map<std::string, std::vector<Review>> reviewsBySubject(std::vector<Review> 
     return groups;
 }
 
+// What an empty list means; a locale no listing can have is refused, as it can never match.
+std::string noDraftsText(std::optional<int64_t> id, const std::optional<std::string>& locale) {
+    if (locale && !Catalog::locale(*locale))
+        throw LumoError::badData(args::shownInput(*locale) +
+                                 " isn't an App Store Connect listing locale. See storefronts.");
+    if (id) return "Draft #" + std::to_string(*id) + " isn't for " + *locale + ".";
+    return locale ? "No open drafts for " + *locale + "." : "No drafts.";
+}
+
 } // namespace
 
 std::string getProposalsTool(MCPServer& server, const nlohmann::json& arguments) {
@@ -40,6 +51,7 @@ std::string getProposalsTool(MCPServer& server, const nlohmann::json& arguments)
     const auto id = args::optionalInteger("proposal_id", arguments);
     const auto locale = args::optionalString("locale", arguments);
     if (!store.app(appID)) args::refuseUnknownApp(appID);
+    if (id) drafts::requireListingDraft(store, appID, *id);
     // A draft asked for by id is shown whatever became of it.
     const std::vector<std::string> statuses =
         id ? std::vector<std::string>{"draft", "approved", "replaced", "rejected", "uploaded"}
@@ -47,7 +59,7 @@ std::string getProposalsTool(MCPServer& server, const nlohmann::json& arguments)
 
     const auto proposals = matchingProposals(store.proposals(appID, statuses), id, locale);
     auto reviews = reviewsBySubject(store.reviews(appID));
-    if (proposals.empty()) return "No drafts.";
+    if (proposals.empty()) return noDraftsText(id, locale);
 
     const bool whole = id || locale;
     auto items = nlohmann::json::array();

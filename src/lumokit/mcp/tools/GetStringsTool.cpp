@@ -139,11 +139,6 @@ std::string pageAnswer(const AppStrings& strings, const std::string& language, c
 std::string getStringsTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto source = server.stringSource(args::requiredString("app_id", arguments));
     const std::string requested = args::requiredString("language", arguments, args::termLength);
-    // A catalog takes any text as a language, and the owner's write would add it to the catalog.
-    requireLanguageCode(requested);
-    auto known = source.strings->languages();
-    known.push_back(source.strings->sourceLanguage());
-    requireKnownLanguage(requested, known);
     const std::string language =
         matchCatalogLanguage(requested, source.strings->languages(), source.strings->sourceLanguage());
     if (language == source.strings->sourceLanguage())

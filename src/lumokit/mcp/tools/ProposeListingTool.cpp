@@ -6,6 +6,7 @@
 #include "base/CopyCheck.h"
 #include "base/LumoError.h"
 #include "base/Text.h"
+#include "base/TextMatch.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/DraftTools.h"
 #include "mcp/tools/KnownAppArgument.h"
@@ -202,17 +203,40 @@ void refuseShrinkingReplacement(LumoStore& store, const std::string& appID, cons
     }
 }
 
+bool sameTexts(const ListingText& held, const ListingText& sent) {
+    return std::all_of(listingFields.begin(), listingFields.end(),
+                       [&](const ListingField& field) { return held.*field.member == sent.*field.member; });
+}
+
 // Saving the author's open draft again would retire it, and with it the reviews it already has; the
-// locale's approved draft again would only wait for review once more.
+// locale's approved draft again would only wait for review once more. The texts decide: the main
+// listing a draft was measured against moves on without its texts changing.
 std::optional<int64_t> identicalDraft(LumoStore& store, const std::string& appID, const std::string& author,
                                       const ListingText& listing,
                                       const std::vector<Proposal::ProposedKeyword>& notes) {
     for (const auto& held : store.proposals(appID, {"draft", "approved"})) {
         const bool comparable = held.status == "approved" || held.createdBy == author;
-        if (comparable && held.locale == listing.locale && held.listing == listing && held.keywords == notes)
+        if (comparable && held.locale == listing.locale && sameTexts(held.listing, listing) && held.keywords == notes)
             return held.id;
     }
     return std::nullopt;
+}
+
+// The exceptions that saving would add or change, so the answer can say what it kept.
+std::vector<std::string> changedExceptionTerms(LumoStore& store, const std::string& appID, std::string_view language,
+                                               const std::vector<LocalWords::Exception>& exceptions) {
+    const auto saved = LocalWords::exceptions(store, appID, language);
+    std::vector<std::string> terms;
+    for (const auto& exception : exceptions) {
+        const auto held = saved.find(TextMatch::fold(exception.term));
+        if (held == saved.end() || held->second != exception) terms.push_back("\"" + exception.term + "\"");
+    }
+    return terms;
+}
+
+std::string exceptionsNote(const std::vector<std::string>& terms) {
+    if (terms.empty()) return {};
+    return " Saved english_ok for " + Text::joined(terms, ", ") + ".";
 }
 
 std::string reply(const Proposal& saved, const TrackedApp& app, const std::string& note,
@@ -240,7 +264,9 @@ std::string proposeListingTool(MCPServer& server, const json& arguments) {
     refuseTemplateLabels(submitted, notes);
     refuseBrokenLimits(submitted);
     refuseEmptyDraft(submitted);
+    std::vector<std::string> savedExceptions;
     if (!english) {
+        savedExceptions = changedExceptionTerms(store, app.id, language, exceptions);
         store.transaction(
             [&] { LocalWords::saveExceptions(store, app.id, language, exceptions, server.clock().now()); });
         refuseEnglishWords(store, app, submitted, language);
@@ -251,9 +277,10 @@ std::string proposeListingTool(MCPServer& server, const json& arguments) {
     recordMainSource(server, app, draft);
     refuseShrinkingReplacement(store, app.id, server.clientName(), draft.listing);
     if (const auto same = identicalDraft(store, app.id, server.clientName(), draft.listing, notes))
-        return "Nothing changed: draft #" + std::to_string(*same) + " already holds these texts.";
+        return (savedExceptions.empty() ? "Nothing changed" : "The texts are unchanged") + std::string(": draft #") +
+               std::to_string(*same) + " already holds these texts." + exceptionsNote(savedExceptions);
     const Proposal saved = store.addProposal(app.id, draft.listing, rationale, notes, server.clientName());
-    return reply(saved, app, draft.note, ListingRules::keywordAdvice(submitted));
+    return reply(saved, app, draft.note + exceptionsNote(savedExceptions), ListingRules::keywordAdvice(submitted));
 }
 
 } // namespace lumo

@@ -8,6 +8,7 @@
 #include "mcp/JSONText.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/ToolRecords.h"
+#include "mcp/tools/DraftTools.h"
 #include "mcp/tools/KnownAppArgument.h"
 #include "mcp/tools/ReviewTools.h"
 #include "research/LocalWords.h"
@@ -39,6 +40,8 @@ struct QueueFilter {
         return author != reviewer && !reviewed.contains(subject);
     }
     bool wholeTexts() const { return proposalID || locale; }
+    // A listing draft asked for by id is the whole queue asked for.
+    bool onlyListings() const { return proposalID.has_value(); }
 };
 
 std::optional<std::vector<std::string>> removedLiveKeywords(const ListingText& draft,
@@ -189,15 +192,18 @@ std::string getReviewQueueTool(MCPServer& server, const json& arguments) {
     const int64_t limit = std::clamp<int64_t>(args::optionalInteger("limit", arguments).value_or(60), 1, 200);
     QueueFilter filter{server.clientName(), store.reviewedSubjects(app.id, server.clientName()),
                        args::optionalInteger("proposal_id", arguments), args::optionalString("locale", arguments)};
+    if (filter.proposalID) drafts::requireListingDraft(store, app.id, *filter.proposalID);
     const auto current = server.currentListing(app);
     const auto mainListing = server.mainListing(app, current);
 
     ReviewQueueAnswer answer;
     answer.reviewer = filter.reviewer;
     answer.listings = queueListingItems(server, app, filter, current);
-    addQueueStrings(server, app, filter, limit, answer);
-    answer.purchases = queuePurchaseItems(server, app, filter);
-    answer.screenshotCopy = queueShotsItems(store, app, filter);
+    if (!filter.onlyListings()) {
+        addQueueStrings(server, app, filter, limit, answer);
+        answer.purchases = queuePurchaseItems(server, app, filter);
+        answer.screenshotCopy = queueShotsItems(store, app, filter);
+    }
     if (answer.listings.empty() && answer.strings.empty() && answer.purchases.empty() && answer.screenshotCopy.empty())
         return "Nothing to review for " + filter.reviewer + ": everything is either yours or already reviewed by you.";
 

@@ -9,4 +9,8 @@ namespace lumo {
 // code and where to find good ones.
 std::string searchableCountry(const std::string& country);
 
+// The lower-case country code when a storefront has it, searchable or not; otherwise
+// LumoError::badData as above, so a filter never silently matches nothing.
+std::string storefrontCountry(const std::string& country);
+
 } // namespace lumo

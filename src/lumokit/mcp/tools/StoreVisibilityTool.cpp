@@ -6,6 +6,7 @@
 #include "mcp/MCPServer.h"
 #include "mcp/ToolArguments.h"
 #include "mcp/tools/KnownAppArgument.h"
+#include "mcp/tools/SearchableCountry.h"
 #include "mcp/tools/ReleaseSyncTools.h"
 #include "mcp/tools/ServerClients.h"
 #include "store/LumoStore.h"
@@ -122,6 +123,7 @@ std::string storeVisibilityTool(MCPServer& server, const nlohmann::json& argumen
     auto app = requireKnownApp(server, arguments);
     // Every argument is read before anything is asked or stored.
     auto country = args::optionalString("country", arguments, args::termLength);
+    if (country) country = storefrontCountry(*country);
     const bool refresh = args::optionalBool("refresh", arguments).value_or(false);
     auto releases = server.store().releases(app.id);
     if (releases.empty()) return "No release recorded yet, so there's nothing to compare.";

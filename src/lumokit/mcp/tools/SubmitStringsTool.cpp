@@ -102,8 +102,10 @@ std::string rejectedLines(const std::vector<std::string>& rejected) {
     return "Rejected " + NumberText::integer(static_cast<int64_t>(rejected.size())) + ":\n" + answer::lines(rejected);
 }
 
-std::string submissionAnswer(std::size_t saved, const std::vector<std::string>& rejected) {
-    std::string text = "Saved " + NumberText::integer(static_cast<int64_t>(saved)) + " for the owner to review.";
+std::string submissionAnswer(std::size_t saved, const std::string& languageNote,
+                             const std::vector<std::string>& rejected) {
+    std::string text =
+        "Saved " + NumberText::integer(static_cast<int64_t>(saved)) + " for the owner to review." + languageNote;
     if (!rejected.empty()) text += "\n" + rejectedLines(rejected);
     return text;
 }
@@ -123,11 +125,6 @@ void refuseSavingNothing(std::size_t items, const std::vector<std::string>& reje
 std::string submitStringsTool(MCPServer& server, const nlohmann::json& arguments) {
     const auto source = server.stringSource(args::requiredString("app_id", arguments));
     const std::string requested = args::requiredString("language", arguments, args::termLength);
-    // A catalog takes any text as a language, and the owner's write would add it to the catalog.
-    requireLanguageCode(requested);
-    auto known = source.strings->languages();
-    known.push_back(source.strings->sourceLanguage());
-    requireKnownLanguage(requested, known);
     const std::string language =
         matchCatalogLanguage(requested, source.strings->languages(), source.strings->sourceLanguage());
 
@@ -171,7 +168,7 @@ std::string submitStringsTool(MCPServer& server, const nlohmann::json& arguments
                                          string.snapshot, now);
         server.store().saveStringDrafts(source.app.id, language, drafts);
     });
-    return submissionAnswer(accepted.size(), rejected);
+    return submissionAnswer(accepted.size(), newLanguageNote(language, source.strings->languages()), rejected);
 }
 
 } // namespace lumo

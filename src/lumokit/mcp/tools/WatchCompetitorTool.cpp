@@ -31,12 +31,16 @@ std::optional<std::string> addRefusal(const TrackedApp& app, const std::vector<R
     return std::nullopt;
 }
 
-std::string watchingText(const std::vector<Rival>& rivals) {
-    if (rivals.empty()) return "No rivals watched.";
+std::string watchedNames(const std::vector<Rival>& rivals) {
     std::string names;
     for (const Rival& rival : rivals)
         names += (names.empty() ? "" : ", ") + rival.name + " (" + std::to_string(rival.id) + ")";
-    return "Watching: " + names + ". Their ranks are recorded from the next keyword check.";
+    return names;
+}
+
+std::string watchingText(const std::vector<Rival>& rivals) {
+    if (rivals.empty()) return "No rivals watched.";
+    return "Watching: " + watchedNames(rivals) + ". Their ranks are recorded from the next keyword check.";
 }
 
 Rival lookUpRival(MCPServer& server, const TrackedApp& app, int64_t id) {
@@ -57,8 +61,9 @@ std::string storeChange(LumoStore& store, const Clock& clock, const TrackedApp& 
         if (added) {
             if (const auto refusal = addRefusal(app, rivals, id)) return *refusal;
             rivals.push_back(*added);
-        } else {
-            std::erase_if(rivals, [&](const Rival& rival) { return rival.id == id; });
+        } else if (std::erase_if(rivals, [&](const Rival& rival) { return rival.id == id; }) == 0) {
+            throw LumoError::notFound("Not watching " + std::to_string(id) + ", so nothing was removed. " +
+                                      (rivals.empty() ? "No rivals watched." : "Watching: " + watchedNames(rivals) + "."));
         }
         store.setAppSetting(app.id, Rivals::settingKey, Rivals::encode(rivals), clock.now());
         return watchingText(rivals);
