@@ -127,6 +127,9 @@ struct ChartYAxis {
     std::optional<double> to{};
     int ticks = 4;
     QString suffix{};
+    // Marks only at whole values, each written as a whole number: for a figure a fraction of
+    // would read falsely precise.
+    bool wholeNumbers = false;
 };
 
 // A chart as plain data: axes and marks, painted in the order given (later marks on top). Built

@@ -141,10 +141,6 @@ QColor Theme::toneFill(Tone tone, double opacity) {
     return fill;
 }
 
-QColor Theme::markFill(Tone tone) {
-    return toneFill(tone, Appearance::shared().isDark() ? 0.26 : 0.12);
-}
-
 QColor Theme::translucent(ColorToken token, double opacity) {
     return translucent(color(token), opacity);
 }

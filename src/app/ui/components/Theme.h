@@ -85,9 +85,6 @@ struct Theme {
     static QColor toneFill(Tone tone, double opacity);
     static QColor strongFill(Tone tone) { return toneFill(tone, 0.22); }
     static QColor softFill(Tone tone) { return toneFill(tone, 0.12); }
-    // Behind a word a change adds or removes: the soft fill, twice as strong on the dark surface,
-    // where 0.12 of the tone barely shows.
-    static QColor markFill(Tone tone);
     // A colour at an opacity, for the fills, edges and marks a Part gives at one.
     static QColor translucent(ColorToken token, double opacity);
     static QColor translucent(const QColor& color, double opacity);

@@ -303,6 +303,22 @@ TEST(BeforeAfterBars, AKeptBarFollowsTheWidthTheShareAndTheColour) {
     EXPECT_NE(lightFill, otherFill) << "the bar takes the other appearance's colour";
 }
 
+TEST(CheckDot, TheTickIsWhiteOnTheGreenInEitherAppearance) {
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        CheckDot::paint(painter, QPointF(0, 0));
+        painter.end();
+        // On the tick's long stroke, and on the disc beside it.
+        EXPECT_GE(image.pixelColor(22, 20).lightness(), 250) << "dark: " << dark;
+        EXPECT_EQ(image.pixelColor(20, 32).rgb(), Theme::color(ColorToken::good).rgb()) << "dark: " << dark;
+    }
+    Appearance::shared().setOverride(false);
+}
+
 TEST(BeforeAfterBars, AScreenReaderReadsOneElementWithBothValues) {
     for (const bool compact : {false, true}) {
         BeforeAfterBars bars(
