@@ -12,6 +12,7 @@
 #include "app/model/languages/LanguagesTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
@@ -863,7 +864,7 @@ TEST_F(LanguagesStep, TheSideCardsLeavingChildFadesOutAsTheNextComesIn) {
     addKeyword("a", "us", "cat", {12});
     KeywordBoardView& board = showBoard(app);
     BoardSummary& summary = screen->summary();
-    QWidget& side = *summary.parentWidget();
+    QWidget& side = screen->sideCard();
     const auto deleteTheFaded = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
     Motion::setHeld(true);
 
@@ -938,6 +939,31 @@ TEST_F(LanguagesStep, TheSideCardsNextChildRisesInWithTheQuickSpring) {
     Motion::setHeld(false);
 }
 
+// The side card's height follows its child on the quick spring; the child leaving lies over the box,
+// so the moving edge, not the next child's height, cuts it as it fades.
+TEST_F(LanguagesStep, TheSideCardsHeightMovesWithTheQuickSpring) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5});
+    KeywordBoardView& board = showBoard(app);
+    ExpandBox& box = screen->sideBox();
+    const int summaryHeight = box.height();
+    Motion::setHeld(true);
+    screen->showDetail(boardSquare(model(), board, 0, 0));
+    QVariantAnimation* growth = box.animation();
+    ASSERT_NE(growth, nullptr);
+    EXPECT_EQ(growth->duration(), Motion::springy().duration);
+    growth->setCurrentTime(growth->duration() / 3);
+    QCoreApplication::processEvents();
+    const int third = box.height();
+    EXPECT_EQ(screen->summary().parentWidget(), &box) << "the leaving summary lies over the column";
+    finishBoardMotions(*screen);
+    const int detailHeight = box.height();
+    ASSERT_GT(std::abs(detailHeight - summaryHeight), 20) << "the detail and the summary differ";
+    EXPECT_GT(std::abs(third - summaryHeight), 2) << "moving, not where it was";
+    EXPECT_GT(std::abs(detailHeight - third), 2) << "not yet there";
+    Motion::setHeld(false);
+}
+
 TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     const TrackedKeyword keyword = addKeyword("a", "us", "speed chess clock for tournaments", {90});
@@ -958,7 +984,7 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
         KeywordDetail* detail = screen->detail();
         ASSERT_NE(detail, nullptr);
         settle();
-        QWidget& side = *detail->parentWidget();
+        QWidget& side = screen->sideCard();
         ASSERT_EQ(side.width(), LanguagesTexts::sideColumnWidth(width));
         const QList<Pill*> pills = detail->findChildren<Pill*>();
         ASSERT_EQ(pills.size(), 4) << "the rank and the three top apps";
