@@ -11,18 +11,6 @@
 
 namespace lumo {
 
-namespace {
-
-QColor presetPillBlend(const QColor& from, const QColor& to, double amount) {
-    const float t = static_cast<float>(std::clamp(amount, 0.0, 1.0));
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                            from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-}
-
-} // namespace
-
 PresetPill::PresetPill(const QString& title, bool on, QWidget* parent)
     : QAbstractButton(parent), on_(on), shade_(on ? 1 : 0) {
     setText(title);
@@ -69,7 +57,7 @@ void PresetPill::paintEvent(QPaintEvent*) {
     outline.setAlphaF(static_cast<float>(outline.alphaF() * (1 - shade)));
     paintOutline(painter, QRectF(rect()), height() / 2.0, {.fill = fill, .edge = outline});
     const QColor offText = Theme::color(underMouse() ? ColorToken::text : ColorToken::secondaryText);
-    painter.setPen(presetPillBlend(offText, Theme::color(ColorToken::surface), shade));
+    painter.setPen(Theme::blend(offText, Theme::color(ColorToken::surface), shade));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

@@ -151,6 +151,14 @@ QColor Theme::translucent(const QColor& color, double opacity) {
     return faded;
 }
 
+QColor Theme::blend(const QColor& from, const QColor& to, double amount) {
+    const float t = static_cast<float>(std::clamp(amount, 0.0, 1.0));
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
 QPalette Theme::palette(bool dark) {
     const auto c = [dark](ColorToken token) { return color(token, dark); };
     QPalette palette;

@@ -88,6 +88,8 @@ struct Theme {
     // A colour at an opacity, for the fills, edges and marks a Part gives at one.
     static QColor translucent(ColorToken token, double opacity);
     static QColor translucent(const QColor& color, double opacity);
+    // From one colour towards another by `amount` (0 to 1), alpha too: a look moving with a spring.
+    static QColor blend(const QColor& from, const QColor& to, double amount);
     static QPalette palette(bool dark);
 
     static QFont font(double pixels, QFont::Weight weight = QFont::Normal);

@@ -229,6 +229,32 @@ TEST_F(AppTextView, TheLanguageTilesAreOneTabStopAndATable) {
     EXPECT_EQ(cell->role(), QAccessible::Button);
 }
 
+// The open tile's accent border thickens and its chevron turns up with the spring the drafts below
+// open with, read at one third.
+TEST_F(AppTextView, TheOpenTilesBorderAndChevronMoveWithTheSpring) {
+    useCatalog();
+    draft("fr", {"Save", "Delete"});
+    draft("de", {"Save"});
+    auto screen = open();
+    LanguageCoverageTile* french = tile(*screen, "fr");
+    ASSERT_TRUE(french);
+    EXPECT_EQ(french->openness(), 0);
+    Motion::setHeld(true);
+    QTest::mouseClick(french, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(tile(*screen, "fr"), french) << "the same tile, turned";
+    ASSERT_TRUE(french->isOpen());
+    QVariantAnimation* turning = french->findChild<QVariantAnimation*>();
+    ASSERT_NE(turning, nullptr);
+    EXPECT_EQ(turning->duration(), Motion::springy().duration);
+    turning->setCurrentTime(turning->duration() / 3);
+    EXPECT_GT(french->openness(), 0.05);
+    EXPECT_LT(french->openness(), 0.95);
+    turning->setCurrentTime(turning->duration());
+    EXPECT_EQ(french->openness(), 1);
+    Motion::setHeld(false);
+}
+
 TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissing) {
     useCatalog();
     draft("fr", {"Save", "Delete"});
