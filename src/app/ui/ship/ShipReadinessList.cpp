@@ -1,8 +1,10 @@
 #include "app/ui/ship/ShipReadinessList.h"
 
+#include "app/model/ship/ShipReadiness.h"
 #include "app/ui/components/Surfaces.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "app/ui/ship/ReadinessRow.h"
+#include "store/TrackedApp.h"
 
 #include <QVBoxLayout>
 
