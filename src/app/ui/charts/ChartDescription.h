@@ -15,6 +15,11 @@ namespace lumo {
 struct ChartColor {
     ColorToken token = ColorToken::accent;
     double opacity = 1.0;
+    // The least contrast with the card it is raised to where the role at its opacity would all but
+    // vanish there: 3 for a bar or swatch that must be seen; 0 leaves it as given.
+    double seen = 0;
+    // The colour painted, in the current appearance.
+    QColor resolved() const;
 };
 
 // A line's look; dashes are on and off lengths in pixels (empty: solid).
