@@ -63,13 +63,8 @@ void LanguageCoverageTile::set(const AppTextTile& tile, bool open) {
 // The accent border thickens and the chevron turns up on the spring the drafts below open with.
 void LanguageCoverageTile::turnTo(bool open) {
     open_ = open;
-    delete turning_;
-    if (!isVisible()) {
-        setOpenness(open ? 1 : 0);
-        return;
-    }
-    turning_ = Motion::run(this, Motion::springy(), openness_, open ? 1.0 : 0.0,
-                           [this](const QVariant& value) { setOpenness(value.toDouble()); });
+    Motion::moveTo(this, turning_, isVisible(), Motion::springy(), openness_, open ? 1.0 : 0.0,
+                   [this](double openness) { setOpenness(openness); });
 }
 
 void LanguageCoverageTile::setOpenness(double openness) {

@@ -27,13 +27,8 @@ void PresetPill::setOn(bool on, bool animated) {
     if (on == on_) return;
     on_ = on;
     Accessibility::setSelected(*this, on);
-    delete turn_;
-    if (!animated || !isVisible()) {
-        setShade(on ? 1 : 0);
-        return;
-    }
-    turn_ = Motion::run(this, Motion::springy(), shade_, on ? 1.0 : 0.0,
-                        [this](const QVariant& value) { setShade(value.toDouble()); });
+    Motion::moveTo(this, turn_, animated && isVisible(), Motion::springy(), shade_, on ? 1.0 : 0.0,
+                   [this](double shade) { setShade(shade); });
 }
 
 void PresetPill::setShade(double shade) {

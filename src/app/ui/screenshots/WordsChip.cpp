@@ -49,13 +49,8 @@ void WordsChip::setStatus(const ScreenshotCopy::Status& status, bool open) {
     if (open_ == open) return;
     open_ = open;
     chevron_->setOpen(open);
-    delete filling_;
-    if (!isVisible()) {
-        setFill(open ? 1 : 0);
-        return;
-    }
-    filling_ = Motion::run(this, Motion::springy(), fill_, open ? 1.0 : 0.0,
-                           [this](const QVariant& value) { setFill(value.toDouble()); });
+    Motion::moveTo(this, filling_, isVisible(), Motion::springy(), fill_, open ? 1.0 : 0.0,
+                   [this](double fill) { setFill(fill); });
 }
 
 void WordsChip::setFill(double fill) {
