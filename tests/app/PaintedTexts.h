@@ -19,6 +19,7 @@ public:
         QString text;
         QFont font;
         QColor color;
+        QPointF at; // the start of its baseline, in the painted widget's coordinates
     };
 
     // Paints `widget` and its children as they are on screen.
@@ -71,9 +72,10 @@ private:
         bool end() override { return true; }
         void updateState(const QPaintEngineState& state) override {
             if (state.state() & DirtyPen) pen_ = state.pen().color();
+            if (state.state() & DirtyTransform) transform_ = state.transform();
         }
-        void drawTextItem(const QPointF&, const QTextItem& item) override {
-            owner_.texts_.push_back({item.text(), item.font(), pen_});
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            owner_.texts_.push_back({item.text(), item.font(), pen_, transform_.map(at)});
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
@@ -94,6 +96,7 @@ private:
     private:
         PaintedTexts& owner_;
         QColor pen_;
+        QTransform transform_;
     };
 
     QSize size_;

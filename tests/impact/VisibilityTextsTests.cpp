@@ -1,4 +1,5 @@
 #include "impact/VisibilityImpact.h"
+#include "InLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,14 @@ TEST(VisibilityTexts, HeadlinesForEachVerdict) {
     early.days = 0;
     EXPECT_EQ(early.summary("Lumo"), "2.1 went live on Mar 10. Apple hasn't reported a full day since, so "
                                      "there's nothing to compare yet.");
+    {
+        lumo::testing::InLocale german("de_DE");
+        early.liveDate = "2025-12-05";
+        EXPECT_EQ(early.summary("Lumo"), "2.1 went live on 5. Dez. Apple hasn't reported a full day since, so "
+                                         "there's nothing to compare yet.")
+            << "the date's own point ends the sentence";
+        early.liveDate = "2025-03-10";
+    }
 
     const std::pair<double, std::string> ups[] = {{250, "2.5×"}, {200, "2×"}, {125.4, "25%"}};
     for (const auto& [after, text] : ups)

@@ -1,4 +1,5 @@
 #include "store/Cycle.h"
+#include "InLocale.h"
 #include "fakes/ManualClock.h"
 #include "store/StoreFixture.h"
 
@@ -186,6 +187,15 @@ TEST(Cycle, TextsOfEveryStage) {
         EXPECT_EQ(cycle.summary, test.summary) << test.name;
         EXPECT_EQ(cycle.question, test.question) << test.name;
     }
+}
+
+// "6. Nov." ends with its own point, which ends the sentence too.
+TEST(Cycle, AGermanDateClosesItsSentenceWithOnePoint) {
+    lumo::testing::InLocale locale("de_DE");
+    EXPECT_EQ(Inputs{.uploaded = now - 8 * day}.build().summary,
+              "Uploaded 6. Nov. Lumo checks the App Store for it going live.");
+    EXPECT_EQ(Inputs{.pending = pending("IN_REVIEW", now - 2 * day)}.build().summary,
+              pending("IN_REVIEW").detail() + " (Apple's state on 12. Nov.)");
 }
 
 TEST(Cycle, WeeksAndDatesOfTheSettlingPeriod) {

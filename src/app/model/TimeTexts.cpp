@@ -86,8 +86,9 @@ std::string TimeTexts::dayRange(std::string_view first, std::string_view last) {
     if (!from || !to) return shortDay(first) + "–" + shortDay(last);
     if (yearOrMoreApart(first, last))
         return LocalCalendar::utcYearMonthDayText(*from) + "–" + LocalCalendar::utcYearMonthDayText(*to);
-    if (first.substr(0, 7) == last.substr(0, 7))
-        return shortDay(first) + "–" + std::to_string(std::stoi(std::string(last.substr(8, 2))));
+    // Across a new year the locale's range form would add both years; less than a year apart, the
+    // months alone say which days are meant.
+    if (first.substr(0, 4) == last.substr(0, 4)) return LocalCalendar::utcMonthDayRangeText(*from, *to);
     return shortDay(first) + "–" + shortDay(last);
 }
 

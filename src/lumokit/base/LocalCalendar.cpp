@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
+#include <unicode/dtitvfmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
@@ -47,6 +48,22 @@ icu::SimpleDateFormat* skeletonFormat(const char* skeleton, bool utc) {
         if (format.getTimeZone() != *zone) format.setTimeZone(*zone);
     }
     return &format;
+}
+
+// This thread's range format of UTC month days in the default locale; none when ICU has none.
+icu::DateIntervalFormat* utcMonthDayRangeFormat() {
+    thread_local std::map<std::string, std::unique_ptr<icu::DateIntervalFormat>> formats;
+    const icu::Locale locale = icu::Locale::getDefault();
+    auto found = formats.find(locale.getName());
+    if (found == formats.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateIntervalFormat> format(
+            icu::DateIntervalFormat::createInstance(icu::UnicodeString("MMMd"), locale, status));
+        if (U_FAILURE(status)) return nullptr;
+        format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+        found = formats.emplace(locale.getName(), std::move(format)).first;
+    }
+    return found->second.get();
 }
 
 } // namespace
@@ -126,6 +143,20 @@ std::string LocalCalendar::utcMonthDayText(double seconds) {
 
 std::string LocalCalendar::utcYearMonthDayText(double seconds) {
     return skeletonText(seconds, "yMMMd", true);
+}
+
+std::string LocalCalendar::utcMonthDayRangeText(double from, double to) {
+    icu::DateIntervalFormat* format = utcMonthDayRangeFormat();
+    if (!format) return utcMonthDayText(from) + "–" + utcMonthDayText(to);
+    const icu::DateInterval range(from * millisecondsPerSecond, to * millisecondsPerSecond);
+    icu::UnicodeString text;
+    icu::FieldPosition position;
+    UErrorCode status = U_ZERO_ERROR;
+    format->format(&range, text, position, status);
+    if (U_FAILURE(status)) return utcMonthDayText(from) + "–" + utcMonthDayText(to);
+    // Some locales space their dash with thin spaces; the window's ranges keep it tight ("Mar 3–9").
+    text.findAndReplace(icu::UnicodeString(u"\u2009\u2013\u2009"), icu::UnicodeString(u"\u2013"));
+    return utf8(text);
 }
 
 std::string LocalCalendar::monthDayTimeText(double seconds) {

@@ -41,6 +41,9 @@ public:
     static std::string utcMonthDayText(double seconds);
     // The same with the year ("Mar 5, 2026" in English).
     static std::string utcYearMonthDayText(double seconds);
+    // The UTC days from one to the other, in one year, in the locale's own form of a range: the month
+    // named once where it is shared ("Mar 3–9", "Mar 28–Apr 3"; "6.–22. Dez." in German).
+    static std::string utcMonthDayRangeText(double from, double to);
     // The abbreviated month, the day, the hour (with a day period where the locale uses one) and
     // the minute ("Mar 5, 3:07 PM" in English).
     static std::string monthDayTimeText(double seconds);

@@ -2,6 +2,7 @@
 #include "base/LocalCalendar.h"
 #include "base/LocaleData.h"
 #include "base/NumberText.h"
+#include "base/SentenceEnd.h"
 #include "base/Text.h"
 #include "base/UTCDays.h"
 #include "impact/VisibilityImpact.h"
@@ -199,8 +200,8 @@ std::string VisibilityImpact::summary(const std::string& appName) const {
     case Kind::tooEarly: {
         const int64_t n = judged.daysReported;
         if (n <= 0)
-            return versions + " went live on " + shortDay(liveDate) +
-                   ". Apple hasn't reported a full day since, so there's nothing to compare yet.";
+            return versions + " went live on " + closeSentence(shortDay(liveDate)) +
+                   " Apple hasn't reported a full day since, so there's nothing to compare yet.";
         const int64_t left = minimumDays - n;
         return "Too early to tell: Apple has reported " + NumberText::integer(n) + " full day" + plural(n) +
                " since " + versions + " went live. Lumo judges after 7, in about " +

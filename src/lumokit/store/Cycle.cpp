@@ -1,6 +1,7 @@
 #include "store/Cycle.h"
 
 #include "base/LocalCalendar.h"
+#include "base/SentenceEnd.h"
 
 #include <algorithm>
 #include <limits>
@@ -66,7 +67,7 @@ Cycle inReview(const PendingVersion& pending, const Facts& facts) {
     if (pending.kind() == PendingVersion::Kind::ready && facts.approved > 0)
         summary += " " + approvedChanges(facts.approved) + " can go in it first.";
     if (facts.now - pending.checkedAt > datedAfter)
-        summary += " (Apple's state on " + LocalCalendar::monthDayText(pending.checkedAt) + ".)";
+        summary += " (Apple's state on " + closeSentence(LocalCalendar::monthDayText(pending.checkedAt)) + ")";
     const auto nextCheck = facts.app.storeID ? std::optional(facts.nextOrNow()) : std::nullopt;
     Cycle cycle = facts.cycle(Stage::inReview, facts.latest, nextCheck, std::move(summary));
     cycle.pending = pending;
@@ -76,7 +77,7 @@ Cycle inReview(const PendingVersion& pending, const Facts& facts) {
 Cycle uploaded(double uploadedAt, const Facts& facts) {
     const std::string day = LocalCalendar::monthDayText(uploadedAt);
     Cycle cycle = facts.cycle(Stage::uploaded, facts.latest, facts.nextOrNow(),
-                              "Uploaded " + day + ". Lumo checks the App Store for it going live.");
+                              closeSentence("Uploaded " + day) + " Lumo checks the App Store for it going live.");
     const auto days = facts.calendar.wholeDays(uploadedAt, facts.now);
     if (days && *days >= checkEveryDays && facts.askAllowed) {
         cycle.question = "Has the update you uploaded on " + day +

@@ -1,7 +1,12 @@
 // Names, times and amounts as the user's locale writes them.
+#include "InLocale.h"
 #include "app/model/MoneyText.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/TimeTexts.h"
+#include "app/model/overview/CycleTimelineTexts.h"
+#include "app/model/overview/OverviewTexts.h"
+#include "app/model/visibility/VisibilityCardTexts.h"
+#include "impact/VisibilityImpact.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,23 +15,7 @@
 
 using namespace lumo;
 
-namespace {
-
-// ICU's default locale for one test, put back afterwards.
-class InLocale {
-public:
-    explicit InLocale(const char* name) : before_(icu::Locale::getDefault()) { set(icu::Locale(name)); }
-    ~InLocale() { set(before_); }
-
-private:
-    static void set(const icu::Locale& locale) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(locale, status);
-    }
-    icu::Locale before_;
-};
-
-} // namespace
+using lumo::testing::InLocale;
 
 TEST(PlaceNames, LanguageNamesComeFromTheCatalogElseTheUsersLocale) {
     const struct {
@@ -131,6 +120,63 @@ TEST(TimeTexts, DayRangesNameTheMonthOnceAndTheYearsOnlyAYearOrMoreApart) {
     EXPECT_EQ(TimeTexts::dayRangeOf({"2024-03-09", "junk", "2024-03-03", "2024-03-05"}), "Mar 3–9");
     EXPECT_EQ(TimeTexts::dayRangeOf({"junk"}), "");
     EXPECT_EQ(TimeTexts::shortDay("2024-03-05"), "Mar 5") << "a UTC day whatever the time zone";
+}
+
+// A range takes the locale's own form: a German reader writes the month once, after the last day.
+TEST(TimeTexts, DayRangesFollowTheLocalesFormOfARange) {
+    const struct {
+        const char* locale;
+        const char* first;
+        const char* last;
+        const char* text;
+    } cases[] = {
+        {"de_DE", "2025-12-06", "2025-12-22", "6.–22. Dez."},
+        {"de_DE", "2025-11-28", "2025-12-03", "28. Nov.–3. Dez."},
+        {"de_DE", "2025-12-30", "2026-01-02", "30. Dez.–2. Jan."},
+        {"fr_FR", "2025-12-06", "2025-12-22", "6–22 déc."},
+        {"ja_JP", "2025-12-06", "2025-12-22", "12月6日～22日"},
+        {"en_US", "2025-12-06", "2025-12-22", "Dec 6–22"},
+    };
+    for (const auto& c : cases) {
+        InLocale locale(c.locale);
+        EXPECT_EQ(TimeTexts::dayRange(c.first, c.last), c.text) << c.locale << " " << c.first;
+    }
+}
+
+// A German short date ends with its own point, and so ends the sentence that closes on it.
+TEST(TimeTexts, ASentenceEndingOnAnAbbreviatedDateHasOneFullStop) {
+    InLocale locale("de_DE");
+    constexpr double day = 86'400;
+    constexpr double now = 1'766'000'000; // 17 Dec 2025
+    Cycle settling;
+    settling.stage = Cycle::Stage::waiting;
+    settling.week = 2;
+    Release release;
+    release.version = "2.1";
+    release.liveAt = now - 12 * day;
+    release.source = "owner";
+    settling.lastRelease = release;
+    settling.nextCheck = now + 17 * day;
+    Cycle checking;
+    checking.stage = Cycle::Stage::research;
+    checking.nextCheck = now + 17 * day;
+    VisibilityImpact analysis;
+    analysis.reportedThrough = "2025-12-22";
+    const struct {
+        std::string text;
+        std::string part;
+    } cases[] = {
+        {CycleTimelineTexts::detail(settling, now)->text,
+         "went live on 5. Dez. Ranks are still moving, so Lumo waits before comparing. Next check 3. Jan."},
+        {CycleTimelineTexts::detail(checking, now)->text, "Next check: 3. Jan."},
+        {OverviewTexts::noRanksText(checking, now), "Lumo checks again on 3. Jan."},
+        {VisibilityCardTexts::notes(analysis, false, std::nullopt, now).sources,
+         "Discovery reports run through 22. Dez."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.text.find(c.part), std::string::npos) << c.text;
+        EXPECT_EQ(c.text.find(".."), std::string::npos) << c.text;
+    }
 }
 
 TEST(MoneyText, AmountsTakeTheCurrencysOwnDecimals) {

@@ -2,6 +2,7 @@
 
 #include "app/model/ValueTexts.h"
 #include "base/LocalCalendar.h"
+#include "base/SentenceEnd.h"
 #include "store/ASCVersion.h"
 
 #include <algorithm>
@@ -18,8 +19,8 @@ CycleTimelineTexts::Detail settlingDetail(const Cycle& cycle) {
     detail.kind = CycleTimelineTexts::Detail::Kind::settling;
     detail.progress = std::min<int64_t>(week * 25, 100);
     detail.text = "Week " + std::to_string(week) + " of 4 since " + release.version + " went live " +
-                  (release.isEstimated() ? "" : "on ") + release.liveDescription() +
-                  ". Ranks are still moving, so Lumo waits before comparing. Next check " + when + ".";
+                  (release.isEstimated() ? "" : "on ") + closeSentence(release.liveDescription()) +
+                  " Ranks are still moving, so Lumo waits before comparing. Next check " + closeSentence(when);
     return detail;
 }
 
@@ -85,7 +86,7 @@ std::optional<CycleTimelineTexts::Detail> CycleTimelineTexts::detail(const std::
         Detail detail;
         detail.kind = Detail::Kind::nextCheck;
         const std::string when = *cycle->nextCheck <= now ? "now" : ValueTexts::shortDate(*cycle->nextCheck);
-        detail.text = "Lumo re-checks every keyword weekly while the app is open. Next check: " + when + ".";
+        detail.text = closeSentence("Lumo re-checks every keyword weekly while the app is open. Next check: " + when);
         return detail;
     }
     if (cycle->stage == Cycle::Stage::notLive) {

@@ -3,6 +3,7 @@
 #include "app/model/FigureExplanations.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/ValueTexts.h"
+#include "base/SentenceEnd.h"
 #include "impact/VisibilityImpact.h"
 #include "pricing/ReleaseImpact.h"
 #include "store/TrackedApp.h"
@@ -75,8 +76,8 @@ std::string OverviewTexts::nextCheckWhen(const std::optional<Cycle>& cycle, doub
 }
 
 std::string OverviewTexts::noRanksText(const std::optional<Cycle>& cycle, double now) {
-    return "None of your keywords are in the top 200 results yet. Lumo checks again " +
-           nextCheckWhen(cycle, now) + ".";
+    return closeSentence("None of your keywords are in the top 200 results yet. Lumo checks again " +
+                         nextCheckWhen(cycle, now));
 }
 
 std::string OverviewTexts::emptyStateText(const TrackedApp& app) {

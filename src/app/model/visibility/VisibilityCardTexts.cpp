@@ -2,6 +2,7 @@
 
 #include "app/model/review/ReviewTexts.h"
 #include "app/model/TimeTexts.h"
+#include "base/SentenceEnd.h"
 #include "impact/VisibilityImpact.h"
 #include "impact/VisibilityStatus.h"
 
@@ -130,7 +131,7 @@ VisibilityCardTexts::Notes VisibilityCardTexts::notes(const VisibilityImpact& an
         "Impressions and page views from Apple's App Analytics; first downloads from " +
         std::string(analysis.downloadsFromSales ? "the daily sales reports, which count every download"
                                                 : "App Analytics") +
-        ". Discovery reports run through " + ReviewTexts::shortDayText(analysis.reportedThrough) + ".";
+        ". Discovery reports run through " + closeSentence(ReviewTexts::shortDayText(analysis.reportedThrough));
     if (checking) sources += " Checking for newer days\u2026";
     return {sourceLabelOf(analysis, vantorNote, now), sources,
             "Seasons, features and ads move these numbers too, so read them as a signal, not proof. Apple "

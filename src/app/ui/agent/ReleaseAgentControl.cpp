@@ -43,7 +43,7 @@ QWidget* ReleaseAgentControl::headerRow() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(
-        new SymbolView(QStringLiteral("wand.and.stars"), ColorToken::accent, 15, QFont::DemiBold, header), 0,
+        new SymbolView(QStringLiteral("wand.and.stars"), ColorToken::text, 15, QFont::DemiBold, header), 0,
         Qt::AlignVCenter);
     row->addWidget(new ThemedLabel(tr("Prepare an update"), ColorToken::text,
                                    Theme::font(TextStyle::headline, QFont::DemiBold), header),

@@ -25,17 +25,12 @@ namespace lumo {
 // The four column headings, over the same columns as the rows.
 class DraftListHeadings : public QWidget {
 public:
-    explicit DraftListHeadings(QWidget* parent) : QWidget(parent) {
+    DraftListHeadings(const QWidget& rows, QWidget* parent) : QWidget(parent), rows_(rows) {
         setFixedHeight(QFontMetrics(Theme::capsFont()).height() + 2);
         connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
     }
     void setLanguage(const QString& name) {
         titles_ = {tr("English"), name, tr("Means"), tr("Second opinion")};
-        update();
-    }
-    // The rows' width, which a scroll bar narrows.
-    void setRowWidth(int width) {
-        rowWidth_ = width;
         update();
     }
 
@@ -44,7 +39,8 @@ protected:
         QPainter painter(this);
         painter.setFont(Theme::capsFont());
         painter.setPen(Theme::color(ColorToken::secondaryText));
-        const auto shown = DraftListDelegate::columns(rowWidth_ > 0 ? rowWidth_ : width());
+        // The rows' width as they are painted now, which a scroll bar narrows.
+        const auto shown = DraftListDelegate::columns(rows_.width());
         for (size_t i = 0; i < shown.size() && i < static_cast<size_t>(titles_.size()); ++i) {
             const QRect box(shown[i].x, 0, shown[i].width, height());
             RowText::paint(painter, box, titles_[static_cast<int>(i)].toUpper(), Theme::capsFont(),
@@ -53,8 +49,8 @@ protected:
     }
 
 private:
+    const QWidget& rows_;
     QStringList titles_;
-    int rowWidth_ = 0;
 };
 
 DraftListView::DraftListView(DraftListModel& rows, QWidget* parent) : QListView(parent), rows_(rows) {
@@ -128,8 +124,8 @@ void DraftListView::copySelection() {
 }
 
 DraftList::DraftList(QWidget* parent)
-    : QWidget(parent), headings_(new DraftListHeadings(this)), rows_(new DraftListModel(this)),
-      view_(new DraftListView(*rows_, this)),
+    : QWidget(parent), rows_(new DraftListModel(this)), view_(new DraftListView(*rows_, this)),
+      headings_(new DraftListHeadings(*view_->viewport(), this)),
       discard_(new LinkButton(tr("Discard these drafts"), Theme::font(TextStyle::callout), this)) {
     discard_->setDestructive(true);
     auto* stack = new QVBoxLayout(this);
@@ -140,7 +136,7 @@ DraftList::DraftList(QWidget* parent)
     stack->addWidget(discard_, 0, Qt::AlignLeft);
     connect(discard_, &QPushButton::clicked, this, &DraftList::askToDiscard);
     connect(view_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this] { headings_->setRowWidth(view_->viewport()->width()); });
+            [this] { headings_->update(); });
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -157,7 +153,7 @@ void DraftList::setDrafts(const std::string& language, const std::vector<AppText
     view_->measure();
     view_->doItemsLayout();
     view_->verticalScrollBar()->setValue(scrolled);
-    headings_->setRowWidth(view_->viewport()->width());
+    headings_->update();
 }
 
 QMessageBox* DraftList::discardQuestion() const {

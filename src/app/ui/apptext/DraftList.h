@@ -66,9 +66,9 @@ private:
     void askToDiscard();
 
     std::string language_;
-    DraftListHeadings* headings_;
     DraftListModel* rows_;
     DraftListView* view_;
+    DraftListHeadings* headings_;
     LinkButton* discard_;
     QPointer<QMessageBox> question_;
 };

@@ -62,6 +62,14 @@ void paintDraftOpinions(QPainter& painter, const QRect& box, const DraftListEntr
     }
 }
 
+// The row as the list shows it now: as wide as its viewport, which a row laid out at an earlier width
+// or before a scroll bar came may not be yet; the headings measure the same width.
+QRect draftShownRow(const QStyleOptionViewItem& option) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    return view ? QRect(option.rect.x(), option.rect.y(), view->viewport()->width(), option.rect.height())
+                : option.rect;
+}
+
 } // namespace
 
 std::array<DraftListDelegate::Column, 4> DraftListDelegate::columns(int width) {
@@ -109,10 +117,11 @@ void DraftListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setBrush(Theme::color(ColorToken::accentFill));
         painter->drawRoundedRect(QRectF(option.rect), 4, 4);
     }
-    const auto shown = columns(option.rect.width());
+    const QRect row = draftShownRow(option);
+    const auto shown = columns(row.width());
     const auto box = [&](size_t column) {
-        return QRect(option.rect.x() + shown[column].x, option.rect.y() + rowSpacing / 2, shown[column].width,
-                     option.rect.height() - rowSpacing);
+        return QRect(row.x() + shown[column].x, row.y() + rowSpacing / 2, shown[column].width,
+                     row.height() - rowSpacing);
     };
     // Each cell keeps to its box, also when a measured width was a pixel or two short.
     const auto text = [&](size_t column, const QString& shown, ColorToken color) {
@@ -154,7 +163,7 @@ void DraftListDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModel
 
 void DraftListDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                              const QModelIndex&) const {
-    editor->setGeometry(translationBox(option.rect));
+    editor->setGeometry(translationBox(draftShownRow(option)));
 }
 
 QSize DraftListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -167,7 +176,7 @@ bool DraftListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() != QEvent::ToolTip || !index.isValid()) return false;
     const DraftListEntry& entry = draftEntryAt(index);
-    const auto shown = columns(option.rect.width());
+    const auto shown = columns(draftShownRow(option).width());
     const int x = event->pos().x() - option.rect.x();
     QString tip;
     if (x < shown[1].x) {

@@ -2,6 +2,7 @@
 
 #include "app/model/apptext/AppTextCardTexts.h"
 #include "app/ui/components/Accessibility.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/Outline.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
@@ -9,6 +10,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -46,7 +48,7 @@ LanguageCoverageTile::LanguageCoverageTile(QWidget* parent) : QAbstractButton(pa
 
 void LanguageCoverageTile::set(const AppTextTile& tile, bool open) {
     tile_ = tile;
-    open_ = open;
+    if (open != open_) turnTo(open);
     status_ = QString::fromStdString(AppTextCardTexts::tileStatus(tile));
     setText(QString::fromStdString(tile.name));
     // What the tile paints, ring included, for a screen reader.
@@ -55,6 +57,18 @@ void LanguageCoverageTile::set(const AppTextTile& tile, bool open) {
     // With drafts to open, pressing it opens or closes them below the tiles.
     Accessibility::setExpanded(*this, tile.waiting > 0 ? std::optional(open) : std::nullopt);
     updateGeometry(); // another status may take another number of lines
+    update();
+}
+
+// The accent border thickens and the chevron turns up on the spring the drafts below open with.
+void LanguageCoverageTile::turnTo(bool open) {
+    open_ = open;
+    Motion::moveTo(this, turning_, isVisible(), Motion::springy(), openness_, open ? 1.0 : 0.0,
+                   [this](double openness) { setOpenness(openness); });
+}
+
+void LanguageCoverageTile::setOpenness(double openness) {
+    openness_ = openness;
     update();
 }
 
@@ -128,23 +142,28 @@ void LanguageCoverageTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect());
     const bool highlight = !open_ && hovering_ && tile_.waiting >= 1;
-    const qreal border = open_ ? 2 : 1;
-    const ColorToken borderColor = open_       ? ColorToken::accent
-                                   : highlight ? ColorToken::faintText
-                                               : ColorToken::border;
+    const double openness = std::clamp(openness_, 0.0, 1.0);
+    const QColor closedEdge = Theme::color(highlight ? ColorToken::faintText : ColorToken::border);
     paintOutline(painter, frame, 8,
-                 {.fill = Theme::color(ColorToken::surface), .edge = Theme::color(borderColor), .width = border});
+                 {.fill = Theme::color(ColorToken::surface),
+                  .edge = Theme::blend(closedEdge, Theme::color(ColorToken::accent), openness),
+                  .width = 1 + openness});
 
     const QRectF content =
         frame.adjusted(coverageTilePadding, coverageTilePadding, -coverageTilePadding, -coverageTilePadding);
     paintRing(painter,
               QRectF(content.left(), content.center().y() - coverageRing / 2.0, coverageRing, coverageRing));
 
-    if (tile_.waiting >= 1)
-        Symbols::paint(painter, open_ ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                       QRectF(content.right() - coverageChevron, content.center().y() - coverageChevron / 2.0,
-                              coverageChevron, coverageChevron),
+    if (tile_.waiting >= 1) {
+        // Down while closed, turned up while open.
+        painter.save();
+        painter.translate(content.right() - coverageChevron / 2.0, content.center().y());
+        painter.rotate(180 * openness_);
+        Symbols::paint(painter, QStringLiteral("chevron.down"),
+                       QRectF(-coverageChevron / 2.0, -coverageChevron / 2.0, coverageChevron, coverageChevron),
                        Theme::color(ColorToken::faintText), QFont::Bold);
+        painter.restore();
+    }
     const qreal textLeft = content.left() + coverageRing + 12;
     const qreal width = textWidth(frame.width());
     const QFontMetricsF nameMetrics(coverageNameFont());

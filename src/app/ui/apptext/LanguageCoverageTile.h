@@ -3,6 +3,9 @@
 #include "app/model/apptext/AppTextOverview.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+
+class QVariantAnimation;
 
 namespace lumo {
 
@@ -16,6 +19,8 @@ public:
     void set(const AppTextTile& tile, bool open);
     const AppTextTile& tile() const { return tile_; }
     bool isOpen() const { return open_; }
+    // How far the open look (the thick accent border, the chevron turned up) has come, 0 to 1.
+    double openness() const { return openness_; }
     bool hovering() const { return hovering_; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -28,6 +33,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void turnTo(bool open);
+    void setOpenness(double openness);
     void paintRing(QPainter& painter, const QRectF& box) const;
     qreal textWidth(qreal width) const;
     qreal statusHeight(qreal width) const;
@@ -36,6 +43,8 @@ private:
     AppTextTile tile_;
     QString status_;
     bool open_ = false;
+    double openness_ = 0;
+    QPointer<QVariantAnimation> turning_;
     bool hovering_ = false;
 };
 

@@ -15,6 +15,11 @@ namespace lumo {
 struct ChartColor {
     ColorToken token = ColorToken::accent;
     double opacity = 1.0;
+    // The least contrast with the card it is raised to where the role at its opacity would all but
+    // vanish there: 3 for a bar or swatch that must be seen; 0 leaves it as given.
+    double seen = 0;
+    // The colour painted, in the current appearance.
+    QColor resolved() const;
 };
 
 // A line's look; dashes are on and off lengths in pixels (empty: solid).
@@ -127,6 +132,9 @@ struct ChartYAxis {
     std::optional<double> to{};
     int ticks = 4;
     QString suffix{};
+    // Marks only at whole values, each written as a whole number: for a figure a fraction of
+    // would read falsely precise.
+    bool wholeNumbers = false;
 };
 
 // A chart as plain data: axes and marks, painted in the order given (later marks on top). Built

@@ -21,10 +21,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::color(color_.token);
-        fill.setAlphaF(static_cast<float>(color_.opacity));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
+        painter.setBrush(color_.resolved());
         if (lineWidth_)
             painter.drawRect(QRectF(0, (11 - *lineWidth_) / 2, 14, *lineWidth_));
         else

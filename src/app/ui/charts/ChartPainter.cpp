@@ -14,9 +14,7 @@ namespace lumo {
 namespace {
 
 QColor chartColor(const ChartColor& color) {
-    QColor resolved = Theme::color(color.token);
-    resolved.setAlphaF(static_cast<float>(resolved.alphaF() * std::clamp(color.opacity, 0.0, 1.0)));
-    return resolved;
+    return color.resolved();
 }
 
 QFont chartAxisFont() {

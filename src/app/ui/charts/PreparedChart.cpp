@@ -78,12 +78,14 @@ ChartSpan chartYSpan(const ChartDescription& chartDescription) {
     return span;
 }
 
-// 1, 2, 2.5 or 5 times a power of ten, at least `raw`.
-double chartNiceStep(double raw) {
+// 1, 2, 2.5 or 5 times a power of ten, at least `raw`; without 2.5 and never below 1 for an axis of
+// whole numbers.
+double chartNiceStep(double raw, bool whole) {
     if (!(raw > 0)) return 1;
+    if (whole && raw <= 1) return 1;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (factor * power >= raw) return factor * power;
+        if (factor * power >= raw && !(whole && factor == 2.5)) return factor * power;
     return 10 * power;
 }
 
@@ -98,8 +100,13 @@ int chartStepDecimals(double step) {
 
 // The label of a value tick: the value with the decimals its step needs, no trailing zeros, and the
 // axis's suffix.
-QString chartYLabel(double value, double step, const QString& suffix) {
+QString chartYLabel(double value, double step, const QString& suffix, bool whole) {
     if (std::abs(value) < step * 1e-9) value = 0; // no "-0" from the sum of steps
+    if (whole) {
+        constexpr double reach = 9.2e18; // within a long long
+        return QString::asprintf("%lld", static_cast<long long>(std::clamp(std::trunc(value), -reach, reach))) +
+               suffix;
+    }
     QString number = QString::number(value, 'f', chartStepDecimals(step));
     if (number.contains('.')) {
         while (number.endsWith('0'))
@@ -158,12 +165,13 @@ PreparedChart::PreparedChart(ChartDescription chart) : chartDescription(std::mov
     const ChartSpan span = chartYSpan(chartDescription);
     const double low = chartDescription.y.from.value_or(span.low);
     const double high = chartDescription.y.to.value_or(span.high);
-    const double step = chartNiceStep((high - low) / chartTickCount(chartDescription.y.ticks));
+    const bool whole = chartDescription.y.wholeNumbers;
+    const double step = chartNiceStep((high - low) / chartTickCount(chartDescription.y.ticks), whole);
     yFrom = chartDescription.y.from.value_or(std::floor(low / step) * step);
     yTo = chartDescription.y.to.value_or(std::ceil(high / step) * step);
     if (!(yTo > yFrom)) yTo = yFrom + 1;
     for (const double value : chartTickValues(yFrom, yTo, step))
-        yTicks.push_back({value, chartYLabel(value, step, chartDescription.y.suffix)});
+        yTicks.push_back({value, chartYLabel(value, step, chartDescription.y.suffix, whole)});
 
     for (const ChartMark& mark : chartDescription.marks) {
         const auto* line = std::get_if<ChartLine>(&mark);

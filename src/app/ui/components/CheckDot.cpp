@@ -22,8 +22,7 @@ void CheckDot::paint(QPainter& painter, const QPointF& origin) {
     check.moveTo(origin + QPointF(6.2, 10.4));
     check.lineTo(origin + QPointF(8.8, 13.0));
     check.lineTo(origin + QPointF(14.0, 7.4));
-    // The surface colour is white in light and reads on the bright green of dark.
-    painter.setPen(QPen(Theme::color(ColorToken::surface), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(check);
     painter.restore();

@@ -36,7 +36,7 @@ protected:
         if (markTone_) {
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()), 6, 6);
-            painter.fillPath(shape, Theme::markFill(*markTone_));
+            painter.fillPath(shape, Theme::softFill(*markTone_));
         } else {
             paintOutline(painter, QRectF(rect()), 6);
         }

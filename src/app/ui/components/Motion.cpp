@@ -148,6 +148,16 @@ MotionCurve Motion::easeOut(int milliseconds) {
     return {milliseconds, easing};
 }
 
+void Motion::moveTo(QObject* owner, QPointer<QVariantAnimation>& running, bool animated, const MotionCurve& curve,
+                    double from, double to, const std::function<void(double)>& step) {
+    delete running;
+    if (!animated) {
+        step(to);
+        return;
+    }
+    running = run(owner, curve, from, to, [step](const QVariant& value) { step(value.toDouble()); });
+}
+
 QVariantAnimation* Motion::run(QObject* owner, const MotionCurve& curve, const QVariant& from,
                                const QVariant& to, std::function<void(const QVariant&)> step) {
     auto* animation = new QVariantAnimation(owner);

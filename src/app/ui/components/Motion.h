@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QPointer>
 #include <QVariant>
 #include <functional>
 
@@ -36,6 +37,10 @@ struct Motion {
     // its time (pictures of a moment, and tests that must not race the clock).
     static QVariantAnimation* run(QObject* owner, const MotionCurve& curve, const QVariant& from,
                                   const QVariant& to, std::function<void(const QVariant&)> step);
+    // Moves a look from `from` to `to` along `curve`, calling `step` with each value, in place of
+    // the animation `running` was moving it with; without `animated` it jumps there at once.
+    static void moveTo(QObject* owner, QPointer<QVariantAnimation>& running, bool animated, const MotionCurve& curve,
+                       double from, double to, const std::function<void(double)>& step);
     // A row that appears under another rises in: from 6 px lower while fading in, along `curve`
     // (ease-out unless told). Called again while it rises, or while it fades out, it carries on from
     // where it is.

@@ -11,18 +11,6 @@
 
 namespace lumo {
 
-namespace {
-
-QColor presetPillBlend(const QColor& from, const QColor& to, double amount) {
-    const float t = static_cast<float>(std::clamp(amount, 0.0, 1.0));
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                            from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-}
-
-} // namespace
-
 PresetPill::PresetPill(const QString& title, bool on, QWidget* parent)
     : QAbstractButton(parent), on_(on), shade_(on ? 1 : 0) {
     setText(title);
@@ -39,13 +27,8 @@ void PresetPill::setOn(bool on, bool animated) {
     if (on == on_) return;
     on_ = on;
     Accessibility::setSelected(*this, on);
-    delete turn_;
-    if (!animated || !isVisible()) {
-        setShade(on ? 1 : 0);
-        return;
-    }
-    turn_ = Motion::run(this, Motion::springy(), shade_, on ? 1.0 : 0.0,
-                        [this](const QVariant& value) { setShade(value.toDouble()); });
+    Motion::moveTo(this, turn_, animated && isVisible(), Motion::springy(), shade_, on ? 1.0 : 0.0,
+                   [this](double shade) { setShade(shade); });
 }
 
 void PresetPill::setShade(double shade) {
@@ -69,7 +52,7 @@ void PresetPill::paintEvent(QPaintEvent*) {
     outline.setAlphaF(static_cast<float>(outline.alphaF() * (1 - shade)));
     paintOutline(painter, QRectF(rect()), height() / 2.0, {.fill = fill, .edge = outline});
     const QColor offText = Theme::color(underMouse() ? ColorToken::text : ColorToken::secondaryText);
-    painter.setPen(presetPillBlend(offText, Theme::color(ColorToken::surface), shade));
+    painter.setPen(Theme::blend(offText, Theme::color(ColorToken::surface), shade));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace lumo {
 
@@ -141,10 +142,6 @@ QColor Theme::toneFill(Tone tone, double opacity) {
     return fill;
 }
 
-QColor Theme::markFill(Tone tone) {
-    return toneFill(tone, Appearance::shared().isDark() ? 0.26 : 0.12);
-}
-
 QColor Theme::translucent(ColorToken token, double opacity) {
     return translucent(color(token), opacity);
 }
@@ -153,6 +150,55 @@ QColor Theme::translucent(const QColor& color, double opacity) {
     QColor faded = color;
     faded.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0) * color.alphaF()));
     return faded;
+}
+
+namespace {
+
+double relativeLuminance(const QColor& color) {
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+// The greys from faintest to strongest: where one can't be seen, the next is the nearest that can.
+constexpr std::array<ColorToken, 5> greysByStrength{ColorToken::border, ColorToken::faintText, ColorToken::mutedText,
+                                                    ColorToken::secondaryText, ColorToken::text};
+
+} // namespace
+
+double Theme::contrast(const QColor& one, const QColor& other) {
+    const double first = relativeLuminance(one);
+    const double second = relativeLuminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor Theme::seenOn(ColorToken token, double opacity, ColorToken behind, double least) {
+    const double seen = least;
+    const QColor card = color(behind);
+    const auto grey = std::find(greysByStrength.begin(), greysByStrength.end(), token);
+    std::vector<ColorToken> roles{token};
+    if (grey != greysByStrength.end()) roles.assign(grey, greysByStrength.end());
+    for (const ColorToken role : roles) {
+        const QColor whole = color(role);
+        if (contrast(whole, card) < seen) continue;
+        // Opacity only ever rises, in small steps, so the least that is seen is found; a stronger
+        // grey standing in starts from nothing, to stay as near the asked look as it can.
+        for (double alpha = role == token ? std::clamp(opacity, 0.0, 1.0) : 0.0;;
+             alpha = std::min(1.0, alpha + 0.02)) {
+            const QColor shown = blend(card, whole, alpha);
+            if (contrast(shown, card) >= seen || alpha >= 1.0) return translucent(whole, alpha);
+        }
+    }
+    return color(roles.back());
+}
+
+QColor Theme::blend(const QColor& from, const QColor& to, double amount) {
+    const float t = static_cast<float>(std::clamp(amount, 0.0, 1.0));
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 QPalette Theme::palette(bool dark) {

@@ -85,12 +85,18 @@ struct Theme {
     static QColor toneFill(Tone tone, double opacity);
     static QColor strongFill(Tone tone) { return toneFill(tone, 0.22); }
     static QColor softFill(Tone tone) { return toneFill(tone, 0.12); }
-    // Behind a word a change adds or removes: the soft fill, twice as strong on the dark surface,
-    // where 0.12 of the tone barely shows.
-    static QColor markFill(Tone tone);
     // A colour at an opacity, for the fills, edges and marks a Part gives at one.
     static QColor translucent(ColorToken token, double opacity);
     static QColor translucent(const QColor& color, double opacity);
+    // How far apart two opaque colours stand, as the desktop's accessibility guidelines measure it:
+    // from 1 (the same) to 21 (black on white).
+    static double contrast(const QColor& one, const QColor& other);
+    // The role at `opacity` over `behind`, raised to the least opacity at which it stands `least`
+    // apart from it (3, what a bar or a swatch needs to be seen); a grey role that can't reach that
+    // even whole gives way to the nearest stronger grey that can.
+    static QColor seenOn(ColorToken token, double opacity, ColorToken behind, double least = 3.0);
+    // From one colour towards another by `amount` (0 to 1), alpha too: a look moving with a spring.
+    static QColor blend(const QColor& from, const QColor& to, double amount);
     static QPalette palette(bool dark);
 
     static QFont font(double pixels, QFont::Weight weight = QFont::Normal);

@@ -5,6 +5,7 @@
 #include "app/model/impact/ImpactSummary.h"
 #include "app/model/visibility/VisibilityHeaderTexts.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/FirstBaseline.h"
 #include "app/ui/components/InfoTip.h"
@@ -22,6 +23,11 @@
 
 namespace lumo {
 namespace {
+
+// The day the numbers reach; none while there is no analysis.
+std::optional<std::string> reportedThrough(const ImpactSummary& shown) {
+    return shown.visibility ? std::optional(shown.visibility->reportedThrough) : std::nullopt;
+}
 
 QWidget* heroPadded(QWidget* inner) {
     auto* box = new QWidget;
@@ -42,24 +48,34 @@ ImpactHero::ImpactHero(const ImpactModel& impact, const TrackedApp& app, const R
     column->addWidget(titleRow());
     column->addWidget(new Divider(Qt::Horizontal, this));
 
+    auto* body = new QWidget;
+    auto* content = new QVBoxLayout(body);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
     QFont sentence = Theme::font(TextStyle::title2, QFont::DemiBold);
     sentence.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     headline_ = new ImpactHeadlineView(sentence, Theme::font(TextStyle::callout));
-    column->addWidget(heroPadded(headline_));
-    column->addWidget(new Divider(Qt::Horizontal, this));
+    headlineArea_ = heroPadded(headline_);
+    content->addWidget(headlineArea_);
+    content->addWidget(new Divider(Qt::Horizontal, body));
 
-    auto* numbers = new QWidget(this);
+    auto* numbers = new QWidget(body);
     numbers_ = new QHBoxLayout(numbers);
     numbers_->setContentsMargins(0, 0, 0, 0);
     numbers_->setSpacing(0);
-    column->addWidget(numbers);
-    column->addWidget(new Divider(Qt::Horizontal, this));
+    content->addWidget(numbers);
+    content->addWidget(new Divider(Qt::Horizontal, body));
 
     elsewhere_ = new ElsewhereBlock;
     moversArea_ = new QWidget;
     auto* movers = new QVBoxLayout(moversArea_);
     movers->setContentsMargins(14, 14, 14, 14);
-    column->addWidget(new WideSplit(1150, std::nullopt, 16, heroPadded(elsewhere_), moversArea_, this));
+    comparisonArea_ = new WideSplit(1150, std::nullopt, 16, heroPadded(elsewhere_), moversArea_, body);
+    content->addWidget(comparisonArea_);
+    body_ = new ExpandBox(body, this);
+    body_->setCurve(Motion::settle());
+    body_->setOpen(true, false);
+    column->addWidget(body_);
 
     auto* refresh = new ModelRefresh(
         impact_, {ModelField::visibilityLoading, ModelField::reviewValues}, [this] { this->refresh(); },
@@ -117,9 +133,17 @@ void ImpactHero::refresh() {
         show();
 }
 
+// The analysis reaching another day moves the whole card with the smooth spring: the verdict and
+// the comparisons fade over their old look, the numbers roll, and the card's height follows, so
+// the page below moves rather than jumps.
 void ImpactHero::showSummary(std::shared_ptr<const ImpactSummary> kept) {
     const std::shared_ptr<const ImpactSummary> before = std::exchange(shown_, std::move(kept));
     const ImpactSummary& summary = *shown_;
+    const bool animated = before && isVisible() && reportedThrough(*before) != reportedThrough(summary);
+    const QPixmap headlineBefore = animated ? CrossFade::snapshot(*headlineArea_) : QPixmap();
+    const QRect headlineRect = headlineArea_->geometry();
+    const QPixmap comparisonBefore = animated ? CrossFade::snapshot(*comparisonArea_) : QPixmap();
+    const QRect comparisonRect = comparisonArea_->geometry();
     title_->setText(QString::fromStdString(summary.title));
     live_->setText(QString::fromStdString(summary.live));
     source_->setVisible(summary.sourceLine.has_value());
@@ -129,6 +153,11 @@ void ImpactHero::showSummary(std::shared_ptr<const ImpactSummary> kept) {
     showNumbers(summary, before.get());
     elsewhere_->set(summary.visibility ? &*summary.visibility : nullptr);
     showMovers(summary, before.get());
+    if (!animated) return;
+    const ColorToken behind = themedColorBehind(*this).value_or(ColorToken::surface);
+    CrossFade::start(*headlineArea_, headlineBefore, headlineRect, behind, Motion::settle());
+    CrossFade::start(*comparisonArea_, comparisonBefore, comparisonRect, behind, Motion::settle());
+    body_->animateToContent();
 }
 
 // Newer numbers mostly keep the same tiles: those update in place, and only a different set of
@@ -140,9 +169,6 @@ void ImpactHero::showNumbers(const ImpactSummary& summary, const ImpactSummary* 
     for (std::size_t i = 0; sameTiles && i < tiles_.size(); ++i)
         sameTiles = tiles_[i]->takes(summary.tiles[i]);
     if (!sameTiles) return switchNumbers(summary, before != nullptr && isVisible());
-    const auto reportedThrough = [](const ImpactSummary& shown) {
-        return shown.visibility ? std::optional(shown.visibility->reportedThrough) : std::nullopt;
-    };
     const bool animated = reportedThrough(summary) != reportedThrough(*before);
     for (std::size_t i = 0; i < tiles_.size(); ++i)
         tiles_[i]->set(summary.tiles[i], animated);

@@ -14,6 +14,7 @@ namespace lumo {
 
 class ImpactModel;
 class ElsewhereBlock;
+class ExpandBox;
 class ImpactHeadlineView;
 class MetricTileView;
 class RanksTileView;
@@ -35,6 +36,11 @@ public:
     QStringList tileLabels() const { return tileLabels_; }
     // The row of number tiles, which a new set of tiles fades in over.
     QWidget& numbersRow();
+    // The verdict's and the comparisons' blocks, which fade over their old look when the analysis
+    // reaches another day, and the box of everything under the title row, whose height then moves.
+    QWidget& headlineArea() { return *headlineArea_; }
+    QWidget& comparisonArea() { return *comparisonArea_; }
+    ExpandBox& body() { return *body_; }
 
 Q_SIGNALS:
     void reviewRequested();
@@ -58,6 +64,9 @@ private:
     Spinner* spinner_ = nullptr;
     QPushButton* openReview_ = nullptr;
     ImpactHeadlineView* headline_ = nullptr;
+    QWidget* headlineArea_ = nullptr;
+    QWidget* comparisonArea_ = nullptr;
+    ExpandBox* body_ = nullptr;
     QHBoxLayout* numbers_ = nullptr;
     std::vector<MetricTileView*> tiles_;
     RanksTileView* ranks_ = nullptr;

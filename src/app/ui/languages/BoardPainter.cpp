@@ -3,6 +3,7 @@
 #include "app/model/ComponentTexts.h"
 #include "app/ui/components/EdgeFade.h"
 #include "app/ui/components/Outline.h"
+#include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Symbols.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/table/RowText.h"
@@ -105,10 +106,8 @@ std::pair<QRect, QRect> BoardPainter::cellLines(const QRect& square, bool withBa
             QRect(square.left(), top + rankHeight, square.width(), badgeHeight)};
 }
 
-QString BoardPainter::searchTitle(const TableSort& sort) {
-    QString title = QObject::tr("SEARCH");
-    if (sort.key == "search") title += sort.ascending ? " ↑" : " ↓";
-    return title;
+QString BoardPainter::searchTitle() {
+    return QObject::tr("Search");
 }
 
 QString BoardPainter::resetText() {
@@ -160,14 +159,12 @@ void BoardPainter::paint(QPainter& painter, const BoardScene& scene, const Board
 
 void BoardPainter::paintHeader(QPainter& painter, const BoardScene& scene, const BoardPlaced& item) {
     if (item.hit.kind == BoardHit::Kind::searchHeader) {
-        const bool active = scene.sort.key == "search";
-        painter.setFont(Theme::capsFont());
-        painter.setPen(Theme::color(active ? ColorToken::text : ColorToken::secondaryText));
-        painter.drawText(item.rect, Qt::AlignLeft | Qt::AlignVCenter, searchTitle(scene.sort));
+        SortHeader::paintTitle(painter, item.rect, searchTitle(), scene.sort.key == "search", scene.sort.ascending,
+                               Qt::AlignLeft);
         return;
     }
     painter.setFont(Theme::font(TextStyle::caption));
-    painter.setPen(Theme::color(ColorToken::accent));
+    painter.setPen(Theme::color(ColorToken::accentStrong));
     painter.drawText(item.rect, Qt::AlignHCenter | Qt::AlignVCenter, resetText());
 }
 
@@ -282,11 +279,11 @@ void BoardPainter::paintFooter(QPainter& painter, const BoardScene& scene, const
     const QString text = boardPaintedText(footer.label);
     const QRect line = item.rect.adjusted(14, 1, -14, 0);
     painter.setFont(font);
-    painter.setPen(Theme::color(ColorToken::accent));
+    painter.setPen(Theme::color(ColorToken::accentStrong));
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
     const int x = line.left() + QFontMetrics(font).horizontalAdvance(text) + 5;
     Symbols::paint(painter, footer.on ? "chevron.up" : "chevron.down", QRectF(x, line.center().y() - 5, 10, 10),
-                   Theme::color(ColorToken::accent));
+                   Theme::color(ColorToken::accentStrong));
 }
 
 } // namespace lumo

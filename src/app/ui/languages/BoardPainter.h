@@ -35,8 +35,7 @@ struct BoardPainter {
     static QFont badgeFont();
     // The lines of a square's rank and movement badge, centred together in the square.
     static std::pair<QRect, QRect> cellLines(const QRect& square, bool withBadge);
-    // The search header's title, with the sort's arrow while it sorts.
-    static QString searchTitle(const TableSort& sort);
+    static QString searchTitle();
     static QString resetText();
 
     // Draws what of the board lies in `exposed`.

@@ -1,6 +1,7 @@
 #include "app/ui/languages/BoardScene.h"
 
 #include "app/ui/languages/BoardPainter.h"
+#include "app/ui/components/SortHeader.h"
 #include "app/ui/components/Theme.h"
 
 #include <QFontMetrics>
@@ -60,7 +61,7 @@ void BoardScene::placeGrid(int x, int y, int labelWidth, std::size_t firstRow, s
 // the cell's bottom, so their focus rings hug the words.
 void BoardScene::placeSearchHeader(const QRect& cell) {
     const QFontMetrics titleMetrics(Theme::capsFont());
-    const int title = titleMetrics.horizontalAdvance(BoardPainter::searchTitle(sort));
+    const int title = SortHeader::titleWidth(BoardPainter::searchTitle());
     const int bottom = cell.bottom() - 1;
     placed.push_back({QRect(cell.left(), bottom - titleMetrics.height() - 1, title + 2, titleMetrics.height() + 2),
                       {BoardHit::Kind::searchHeader}});

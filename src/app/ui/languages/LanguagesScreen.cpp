@@ -16,6 +16,7 @@
 #include "app/ui/components/CardsInTurns.h"
 #include "app/ui/components/FlowLayout.h"
 #include "app/ui/components/InfoTip.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -114,8 +115,16 @@ LanguagesScreen::LanguagesScreen(AppModel& model, const TrackedApp& app, QWidget
     boardRow->addLayout(left, 1);
     side_ = new Card(this);
     side_->setFixedWidth(LanguagesTexts::sideColumnWidth(1200));
-    summary_ = new BoardSummary(model_.keywords(), side_);
-    side_->content().addWidget(summary_);
+    auto* column = new QWidget;
+    sideColumn_ = new QVBoxLayout(column);
+    sideColumn_->setContentsMargins(0, 0, 0, 0);
+    summary_ = new BoardSummary(model_.keywords(), column);
+    sideColumn_->addWidget(summary_);
+    // The card's height moves with the spring as its child changes, so a short board's page doesn't jump.
+    sideBox_ = new ExpandBox(column, side_);
+    sideBox_->setCurve(Motion::springy());
+    sideBox_->setOpen(true, false);
+    side_->content().addWidget(sideBox_);
     connect(summary_, &BoardSummary::selected, this,
             [this](const KeywordStatus& status) { showDetail(status); });
     connect(board_, &KeywordBoardView::selectionChanged, this,
@@ -306,6 +315,10 @@ void LanguagesScreen::closeDetail() {
     board_->select(std::nullopt);
 }
 
+QWidget& LanguagesScreen::sideCard() {
+    return *side_;
+}
+
 bool LanguagesScreen::openState(std::string_view state) {
     if (state == "picker") {
         openPicker();
@@ -327,10 +340,11 @@ void LanguagesScreen::presentDetail(const KeywordStatus& status) {
         retireDetail();
     else
         leaveSide(*summary_);
-    detail_ = new KeywordDetail(model_, status, side_);
+    detail_ = new KeywordDetail(model_, status, &sideBox_->content());
     connect(detail_, &KeywordDetail::back, this, &LanguagesScreen::closeDetail);
-    side_->content().addWidget(detail_);
+    sideColumn_->addWidget(detail_);
     Motion::reveal(*detail_, Motion::springy());
+    sideBox_->animateToContent();
     // Opened from the board's keys, the focus moves in, where a screen reader hears the keyword.
     if (!fromKeyboard) return;
     detail_->show();
@@ -344,15 +358,21 @@ void LanguagesScreen::dismissDetail() {
     if (detail_->isAncestorOf(QApplication::focusWidget())) board_->setFocus(Qt::OtherFocusReason);
     retireDetail();
     summary_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    if (side_->content().indexOf(summary_) < 0) side_->content().insertWidget(0, summary_);
+    if (sideColumn_->indexOf(summary_) < 0) sideColumn_->insertWidget(0, summary_);
     summary_->show();
     Motion::reveal(*summary_, Motion::springy());
+    sideBox_->animateToContent();
 }
 
 // The side column shows one child at a time: the one leaving gives its place to the one coming in
-// and fades out where it stood, above it, taking no clicks.
+// and fades out where it stood, above it, taking no clicks. It lies over the column in the box, so
+// the box's moving edge cuts it rather than the next child's height.
 QVariantAnimation* LanguagesScreen::leaveSide(QWidget& child) {
-    side_->content().removeWidget(&child);
+    sideColumn_->removeWidget(&child);
+    const QPoint stood = child.mapTo(sideBox_, QPoint(0, 0));
+    child.setParent(sideBox_);
+    child.move(stood);
+    child.show();
     child.setAttribute(Qt::WA_TransparentForMouseEvents);
     child.raise();
     return Motion::fadeOut(child);

@@ -23,6 +23,7 @@ class AppModel;
 class AppleIdeasCard;
 class BoardSummary;
 class CountryPicker;
+class ExpandBox;
 class KeywordDetail;
 class PurchaseSection;
 class ReachCard;
@@ -42,6 +43,10 @@ public:
     CountryPicker* picker() const;
     void openPicker();
     BoardSummary& summary() { return *summary_; }
+    // The right-hand card, which holds the summary or a keyword's detail, and the box in it whose
+    // height follows the child it holds.
+    QWidget& sideCard();
+    ExpandBox& sideBox() { return *sideBox_; }
     ReachCard& reach() { return *reach_; }
     // The open keyword's detail; null while the summary shows.
     KeywordDetail* detail() const;
@@ -79,6 +84,8 @@ private:
     QPointer<CountryPicker> picker_;
     KeywordBoardView* board_;
     Card* side_;
+    ExpandBox* sideBox_;
+    QVBoxLayout* sideColumn_;
     BoardSummary* summary_;
     QPointer<KeywordDetail> detail_;
     QVBoxLayout* draftsArea_;

@@ -18,19 +18,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const QRectF box(rect());
-        if (soft_) {
-            paintOutline(painter, box, 3,
-                         {.fill = Theme::color(ColorToken::surface),
-                          .edge = Theme::color(toneColor(tone_, ColorToken::faintText))});
-        } else if (tone_ == Tone::none) {
-            paintOutline(painter, box, 3, {.fill = Theme::strongFill(tone_)});
-        } else {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Theme::strongFill(tone_));
-            painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        }
+        // A toned swatch has no line: its fill reaches the box's edge.
+        const QColor edge = soft_                  ? Theme::color(toneColor(tone_, ColorToken::faintText))
+                            : tone_ == Tone::none ? Theme::color(ColorToken::border)
+                                                  : QColor(Qt::transparent);
+        paintOutline(painter, QRectF(rect()), 3,
+                     {.fill = soft_ ? Theme::color(ColorToken::surface) : Theme::strongFill(tone_), .edge = edge});
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/GrowingTextBox.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Outline.h"
@@ -29,8 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -123,15 +122,19 @@ QWidget* editSheetSymbolLine(const QString& symbol, const QString& text, ColorTo
 // A text box one line high that grows to `maxLines` as its text wraps, then scrolls. Return is left
 // to the sheet's default button; Shift- or Option-Return breaks the line where the field holds
 // line breaks. Pasted line breaks become spaces where it does not.
-class EditSheetGrowingBox : public QPlainTextEdit {
+class EditSheetGrowingBox : public GrowingTextBox {
 public:
     EditSheetGrowingBox(int maxLines, bool holdsLineBreaks, QWidget* parent)
-        : QPlainTextEdit(parent), maxLines_(maxLines), holdsLineBreaks_(holdsLineBreaks) {
+        : GrowingTextBox(1, maxLines, parent), holdsLineBreaks_(holdsLineBreaks) {
         setTabChangesFocus(true);
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(document(), &QTextDocument::contentsChanged, this, &EditSheetGrowingBox::fitLines);
-        fitLines();
+        // The sheet's height follows its boxes: laid out first at a narrow width, they were taller,
+        // and a sheet that kept that height would spread the difference between its fields.
+        connect(this, &GrowingTextBox::heightFitted, this, [this] {
+            if (isVisible())
+                QTimer::singleShot(0, window(), [sheet = QPointer<QWidget>(window())] {
+                    if (sheet) sheet->adjustSize();
+                });
+        });
     }
 
 protected:
@@ -156,48 +159,8 @@ protected:
         textCursor().insertText(
             QString::fromStdString(EditDraftRules::oneLine(source->text().toStdString())));
     }
-    void resizeEvent(QResizeEvent* event) override {
-        QPlainTextEdit::resizeEvent(event);
-        fitLines();
-    }
 
 private:
-    void fitLines() {
-        const int wrapped = wrappedLines();
-        // A scroll bar only once the text outgrows the box, or it would steal width from one line.
-        setVerticalScrollBarPolicy(wrapped > maxLines_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        const int lines = std::clamp(wrapped, 1, maxLines_);
-        const int margins = static_cast<int>(2 * document()->documentMargin()) + 2 * frameWidth();
-        const int height = lines * fontMetrics().lineSpacing() + margins;
-        if (height == this->height()) return;
-        setFixedHeight(height);
-        // The sheet's height follows its boxes: laid out first at a narrow width, they were taller,
-        // and a sheet that kept that height would spread the difference between its fields.
-        if (isVisible())
-            QTimer::singleShot(0, window(), [sheet = QPointer<QWidget>(window())] {
-                if (sheet) sheet->adjustSize();
-            });
-    }
-    // Laid out here, since the box lays out only the lines it shows.
-    int wrappedLines() const {
-        const qreal width = viewport()->width() - 2 * document()->documentMargin();
-        QTextOption option;
-        option.setWrapMode(wordWrapMode());
-        int lines = 0;
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-            QTextLayout layout(block.text(), font());
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(std::max<qreal>(width, 1));
-                ++lines;
-            }
-            layout.endLayout();
-        }
-        return lines;
-    }
-
-    int maxLines_;
     bool holdsLineBreaks_;
 };
 

@@ -34,7 +34,7 @@ void MarkedText::fill() {
     plain.setForeground(Theme::color(color_));
     QTextCharFormat marked = plain;
     if (markTone_) {
-        marked.setBackground(Theme::markFill(*markTone_));
+        marked.setBackground(Theme::softFill(*markTone_));
         marked.setFontStrikeOut(strike_);
     }
     marked_.clear();

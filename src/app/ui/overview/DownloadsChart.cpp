@@ -31,7 +31,7 @@ ChartColor downloadsDayColor(ImpactCardTexts::DayLook look) {
     case ImpactCardTexts::DayLook::excluded:
         return {ColorToken::faintText, 0.3};
     case ImpactCardTexts::DayLook::before:
-        return {ColorToken::faintText};
+        return {ColorToken::faintText, 1.0, 3};
     case ImpactCardTexts::DayLook::above:
         return {ColorToken::good};
     case ImpactCardTexts::DayLook::below:
@@ -191,7 +191,7 @@ void DownloadsChart::showLegend(const std::string& version, bool hasExcluded) {
         legend_->addWidget(
             new ChartLegendEntry(color, label, this, line ? std::optional(1.5) : std::nullopt));
     };
-    add({ColorToken::faintText}, tr("Before %1").arg(QString::fromStdString(version)));
+    add({ColorToken::faintText, 1.0, 3}, tr("Before %1").arg(QString::fromStdString(version)));
     if (hasExcluded) add({ColorToken::faintText, 0.3}, tr("Left out: unusual spike"));
     add({ColorToken::good}, tr("After, above the old daily average"));
     add({ColorToken::bad}, tr("After, below it"));

@@ -51,6 +51,7 @@ ChartDescription EarlierUpdatesChart::chartDescription(const std::vector<Release
     chart.x.kind = ChartXAxis::Kind::categories;
     chart.y.visible = true;
     chart.y.suffix = QStringLiteral("%");
+    chart.y.wholeNumbers = true;
     chart.topInset = 14;
     chart.bottomInset = 14;
     ChartBars bars;

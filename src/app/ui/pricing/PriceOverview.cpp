@@ -27,10 +27,8 @@ ChartColor moveColor(PriceMoves::Move move) {
     case PriceMoves::Move::dearer:
         return {ColorToken::accent, 0.45};
     case PriceMoves::Move::keep:
-        // The quiet grey of a price that stays; the border colour vanishes on the dark surface, so
-        // there it is the faint grey, lighter than a price set by hand.
-        return Appearance::shared().isDark() ? ChartColor{ColorToken::faintText, 0.55}
-                                             : ChartColor{ColorToken::border, 1.0};
+        // The quiet grey of a price that stays, raised where the border colour would vanish.
+        return {ColorToken::border, 1.0, 3};
     case PriceMoves::Move::yours:
         return {ColorToken::faintText, 1.0};
     }
@@ -49,9 +47,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const ChartColor color = moveColor(move_);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::translucent(color.token, color.opacity));
+        painter.setBrush(moveColor(move_).resolved());
         painter.drawEllipse(rect());
     }
 

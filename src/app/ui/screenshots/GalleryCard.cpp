@@ -3,7 +3,10 @@
 #include "app/model/PlaceNames.h"
 #include "app/model/screenshots/ScreenshotsScreenModel.h"
 #include "app/ui/components/Accessibility.h"
+#include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/Motion.h"
 #include "app/ui/components/ImageLoader.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/PresetPill.h"
@@ -110,11 +113,14 @@ GalleryCard::GalleryCard(ScreenshotsScreenModel& screen, QWidget* parent) : Card
     pills_ = new QWidget(this);
     new FlowLayout(6, pills_);
     content().addWidget(pills_);
-    auto* strips = new QWidget(this);
+    auto* strips = new QWidget;
     strips_ = new QVBoxLayout(strips);
     strips_->setContentsMargins(0, 0, 0, 0);
     strips_->setSpacing(10);
-    content().addWidget(strips);
+    stripsBox_ = new ExpandBox(strips, this);
+    stripsBox_->setCurve(Motion::springy());
+    stripsBox_->setOpen(true, false);
+    content().addWidget(stripsBox_);
     refresh();
 }
 
@@ -178,9 +184,15 @@ void GalleryCard::showStrips(bool captures, const std::string& locale) {
     }
     // A refresh that changes nothing here keeps the strips, their scroll positions and their tiles.
     if (shown == shownStrips_) return;
-    shownStrips_ = shown;
-    clearLayout(*strips_);
+    // Another language's strips fade in over the last one's with the pills' spring, and the card's
+    // height moves with them.
     QWidget* holder = strips_->parentWidget();
+    const bool animated = isVisible() && !shownStrips_.empty() && locale != stripsLocale_;
+    const QPixmap before = animated ? CrossFade::snapshot(*holder) : QPixmap();
+    const QRect beforeRect = holder->geometry();
+    shownStrips_ = shown;
+    stripsLocale_ = locale;
+    clearLayout(*strips_);
     for (const ScreenshotDevice& device : screen_.brief().devices) {
         const auto& images = screen_.gallery()->images(captures, locale, device.id);
         if (images.empty()) continue;
@@ -192,6 +204,9 @@ void GalleryCard::showStrips(bool captures, const std::string& locale) {
         strips_->addWidget(galleryStrip(device, images, holder));
     }
     strips_->addStretch(1);
+    if (!animated) return;
+    CrossFade::start(*holder, before, beforeRect, ColorToken::surface, Motion::springy());
+    stripsBox_->animateToContent();
 }
 
 } // namespace lumo

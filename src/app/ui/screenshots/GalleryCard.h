@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace lumo {
 
+class ExpandBox;
 class FlowLayout;
 class ScreenshotsScreenModel;
 class SegmentedPicker;
@@ -24,6 +25,8 @@ public:
     explicit GalleryCard(ScreenshotsScreenModel& screen, QWidget* parent = nullptr);
 
     void refresh();
+    // The box of the device strips, whose height moves when another language's strips come in.
+    ExpandBox& strips() { return *stripsBox_; }
 
 private:
     struct ShownStrip {
@@ -41,7 +44,9 @@ private:
     QWidget* pills_;
     std::vector<std::string> pillLocales_; // the locales the pills stand for, in order
     QVBoxLayout* strips_;
+    ExpandBox* stripsBox_;
     std::vector<ShownStrip> shownStrips_;
+    std::string stripsLocale_; // the language the strips show
 };
 
 } // namespace lumo

@@ -3,12 +3,15 @@
 #include "screenshots/ScreenshotCopy.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+
+class QVariantAnimation;
 
 namespace lumo {
 
 class StatusDot;
-class SymbolView;
 class ThemedLabel;
+class TurningChevron;
 
 // A language's chip in the words card: its state's dot, its name and a chevron, filled while open.
 // It is updated in place, so a press never takes away the chip being pressed.
@@ -19,6 +22,9 @@ public:
 
     void setStatus(const ScreenshotCopy::Status& status, bool open);
     bool isOpen() const { return open_; }
+    // How far the open fill has come in, 0 to 1, and the chevron, moving with the spring.
+    double fill() const { return fill_; }
+    const TurningChevron& chevron() const { return *chevron_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,8 +32,12 @@ protected:
 private:
     StatusDot* dot_;
     ThemedLabel* name_;
-    SymbolView* chevron_;
+    void setFill(double fill);
+
+    TurningChevron* chevron_;
     bool open_ = false;
+    double fill_ = 0;
+    QPointer<QVariantAnimation> filling_;
 };
 
 } // namespace lumo

@@ -6,6 +6,7 @@
 #include "app/ui/components/Accessibility.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/CheckDot.h"
+#include "app/ui/components/GrowingTextBox.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Spinner.h"
 #include "app/ui/components/StyledText.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -134,19 +134,17 @@ QWidget* AppleAdsSettingsTab::guidePage() {
     });
     rows->addWidget(guideStep(2, adsStepTitle({{tr("Make a key and paste it into Apple Ads")}}),
                               tr("Account Settings → API → paste → Generate API Client."), keyButton_));
-    ids_ = new QPlainTextEdit(page);
+    // Two lines at first, growing with what is pasted up to four.
+    ids_ = new GrowingTextBox(2, 4, page);
     ids_->setFont(Theme::monospacedFont(TextStyle::caption));
     ids_->setPlaceholderText(tr("clientId …  teamId …  keyId …"));
     ids_->setAccessibleName(tr("Paste the three IDs Apple shows")); // its step's title
-    ids_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    fitIDsField();
     connect(ids_, &QPlainTextEdit::textChanged, this, [this] {
         // Apple's three ids fit in a few lines; a huge paste is cut rather than parsed on every key.
         if (ids_->toPlainText().size() > adsIDsTextLimit) {
             ids_->setPlainText(ids_->toPlainText().left(adsIDsTextLimit));
             return;
         }
-        fitIDsField();
         state_->setIDsText(ids_->toPlainText().toStdString());
     });
     rows->addWidget(guideStep(3, adsStepTitle({{tr("Paste the three IDs Apple shows")}}),
@@ -235,13 +233,6 @@ QWidget* AppleAdsSettingsTab::connectionPage() {
     keyRow->addWidget(move_, 0, Qt::AlignTop);
     rows->addLayout(keyRow);
     return page;
-}
-
-void AppleAdsSettingsTab::fitIDsField() {
-    // Two lines at first, growing with what is pasted up to four.
-    const int lines = std::clamp(ids_->document()->blockCount(), 2, 4);
-    ids_->setFixedHeight(lines * QFontMetrics(ids_->font()).lineSpacing() + 2 * ids_->frameWidth() +
-                         2 * static_cast<int>(ids_->document()->documentMargin()));
 }
 
 void AppleAdsSettingsTab::copyKey() {

@@ -7,13 +7,13 @@
 
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 
 namespace lumo {
 
 class ActionButton;
 class AppModel;
 class AppleAdsKeyState;
+class GrowingTextBox;
 class Spinner;
 class ThemedLabel;
 class AdsStepBadge;
@@ -31,7 +31,7 @@ public:
     ActionButton& keyButton() { return *keyButton_; }
     ActionButton& newKeyButton() { return *newKey_; }
     ActionButton& connectButton() { return *connect_; }
-    QPlainTextEdit& idsField() { return *ids_; }
+    GrowingTextBox& idsField() { return *ids_; }
     ThemedLabel& guideStatus() { return *guideStatus_; }
     ThemedLabel& connectionTitle() { return *title_; }
     QComboBox& accountPicker() { return *accounts_; }
@@ -55,7 +55,6 @@ private:
     void showGuide(const AppleAdsTabFace& face);
     void showConnection(const AppleAdsTabFace& face);
     void copyKey();
-    void fitIDsField();
 
     AppModel& model_;
     AppleAdsKeyState* state_;
@@ -63,7 +62,7 @@ private:
     QWidget* connection_ = nullptr;
     std::vector<AdsStepBadge*> badges_; // steps 2 and 3
     ActionButton* keyButton_ = nullptr;
-    QPlainTextEdit* ids_ = nullptr;
+    GrowingTextBox* ids_ = nullptr;
     ThemedLabel* guideStatus_ = nullptr;
     Spinner* guideSpinner_ = nullptr;
     ActionButton* newKey_ = nullptr;

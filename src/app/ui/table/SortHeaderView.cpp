@@ -53,6 +53,16 @@ void SortHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
         column.title, active, proxy_.tableSort().ascending, column.alignment);
 }
 
+// Past the last column the header is the card, as the rows below it are, not the platform's
+// header fill.
+void SortHeaderView::paintEvent(QPaintEvent* event) {
+    QHeaderView::paintEvent(event);
+    const int end = length() - offset();
+    if (end >= viewport()->width()) return;
+    QPainter painter(viewport());
+    painter.fillRect(QRect(end, 0, viewport()->width() - end, viewport()->height()), Theme::color(ColorToken::surface));
+}
+
 QSize SortHeaderView::sectionSizeFromContents(int logicalIndex) const {
     const SortableTableModel* table = proxy_.table();
     if (!table || logicalIndex >= static_cast<int>(table->columns().size())) return {};

@@ -42,6 +42,11 @@ bool visibilitySameBars(const VisibilityImpact& analysis, Measure from, Measure 
            content == VisibilityChartData(analysis, to).content();
 }
 
+// How far apart from the card the grey bars stand: the lighter part of a before bar as much as a
+// bar needs to be seen, the rest of it more.
+constexpr double beforeBarSeen = 3.0;
+constexpr double beforeBarMainSeen = 4.5;
+
 ColorToken afterColorOf(const VisibilityChartData& data) {
     return toneColor(data.change.tone, ColorToken::accent);
 }
@@ -50,7 +55,13 @@ ChartColor visibilityBarColor(const VisibilityChartData& data, const VisibilityC
     const ColorToken token = bar.kind == DayKind::after   ? afterColorOf(data)
                              : bar.kind == DayKind::other ? ColorToken::border
                                                           : ColorToken::faintText;
-    return {token, VisibilityChartData::barOpacity(bar)};
+    // A before day's bar and a day not compared are greys that must still show on the card; the
+    // lighter part of a before bar stays lighter than the rest of it.
+    const double seen = bar.kind == DayKind::other    ? beforeBarSeen
+                        : bar.kind != DayKind::before ? 0
+                        : bar.part == "Other"         ? beforeBarSeen
+                                                      : beforeBarMainSeen;
+    return {token, VisibilityChartData::barOpacity(bar), seen};
 }
 
 std::vector<double> daysOfKind(const VisibilityImpact& analysis, DayKind kind) {
@@ -363,8 +374,8 @@ void VisibilityChart::showLegend(const VisibilityChartData& data) {
         legendRow_->addWidget(
             new ChartLegendEntry(color, label, legend_, line ? std::optional(3.0) : std::nullopt));
     };
-    if (has(DayKind::other)) add({ColorToken::border}, tr("Not compared"));
-    add({ColorToken::faintText, 0.45}, tr("Before"));
+    if (has(DayKind::other)) add({ColorToken::border, 1.0, beforeBarSeen}, tr("Not compared"));
+    add({ColorToken::faintText, 0.45, beforeBarMainSeen}, tr("Before"));
     add({after, 0.38}, data.change.tone == Tone::good  ? tr("After: up")
                        : data.change.tone == Tone::bad ? tr("After: down")
                                                        : tr("After: about the same"));

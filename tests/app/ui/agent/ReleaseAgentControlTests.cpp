@@ -4,6 +4,8 @@
 #include "app/model/agent/ReleaseAgent.h"
 #include "app/ui/agent/ReleaseAgentControl.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/Symbols.h"
+#include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
 #include "store/AgentActivity.h"
 
@@ -95,6 +97,25 @@ TEST_F(ReleaseAgentControlView, TheRunButtonNamesTheWriterAtOnce) {
     EXPECT_EQ(panel.runButton().text(), "Run with Claude Code");
     agent().setProvider(AgentProvider::codex);
     EXPECT_EQ(panel.runButton().text(), "Run with Codex");
+}
+
+// The wand is part of the title: it takes the title's colour, not the accent.
+TEST_F(ReleaseAgentControlView, TheWandIsInkedLikeItsTitle) {
+    ReleaseAgentControl panel(model(), alpha);
+    SymbolView* wand = nullptr;
+    for (SymbolView* symbol : panel.findChildren<SymbolView*>())
+        if (symbol->name() == "wand.and.stars") wand = symbol;
+    ASSERT_NE(wand, nullptr);
+    wand->adjustSize();
+    QImage image(wand->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    wand->render(&image, {}, {}, QWidget::RenderFlags());
+    QColor ink(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > ink.alpha()) ink = image.pixelColor(x, y);
+    ASSERT_GT(ink.alpha(), 200);
+    EXPECT_EQ(ink.rgb(), Theme::color(ColorToken::text).rgb());
 }
 
 } // namespace

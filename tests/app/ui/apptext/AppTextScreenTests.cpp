@@ -2,6 +2,7 @@
 // choice, the language tiles and their drafts, and discarding drafts after asking.
 #include "FirstBaselines.h"
 #include "ModelFixture.h"
+#include "PaintedTexts.h"
 #include "app/model/PlaceNames.h"
 #include "app/model/apptext/AppTextDraftRows.h"
 #include "app/model/apptext/AppTextScreenModel.h"
@@ -229,6 +230,32 @@ TEST_F(AppTextView, TheLanguageTilesAreOneTabStopAndATable) {
     EXPECT_EQ(cell->role(), QAccessible::Button);
 }
 
+// The open tile's accent border thickens and its chevron turns up with the spring the drafts below
+// open with, read at one third.
+TEST_F(AppTextView, TheOpenTilesBorderAndChevronMoveWithTheSpring) {
+    useCatalog();
+    draft("fr", {"Save", "Delete"});
+    draft("de", {"Save"});
+    auto screen = open();
+    LanguageCoverageTile* french = tile(*screen, "fr");
+    ASSERT_TRUE(french);
+    EXPECT_EQ(french->openness(), 0);
+    Motion::setHeld(true);
+    QTest::mouseClick(french, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(tile(*screen, "fr"), french) << "the same tile, turned";
+    ASSERT_TRUE(french->isOpen());
+    QVariantAnimation* turning = french->findChild<QVariantAnimation*>();
+    ASSERT_NE(turning, nullptr);
+    EXPECT_EQ(turning->duration(), Motion::springy().duration);
+    turning->setCurrentTime(turning->duration() / 3);
+    EXPECT_GT(french->openness(), 0.05);
+    EXPECT_LT(french->openness(), 0.95);
+    turning->setCurrentTime(turning->duration());
+    EXPECT_EQ(french->openness(), 1);
+    Motion::setHeld(false);
+}
+
 TEST_F(AppTextView, ATileOpensItsLanguagesDraftsAndTheAgentIsAskedForWhatIsMissing) {
     useCatalog();
     draft("fr", {"Save", "Delete"});
@@ -431,6 +458,33 @@ TEST_F(AppTextView, DiscardingAsksFirstAndRemovesOnlyThatLanguage) {
     EXPECT_EQ(left.front().language, "de");
     finishMotions(*screen);
     EXPECT_FALSE(screen->draftsCard()->isVisibleTo(screen.get())) << "no French drafts left to show";
+}
+
+// Each heading stands over its column's cells at every width the list takes, however it got there.
+TEST(DraftList, TheHeadingsStandOverTheirCellsAfterAResize) {
+    AppTextDraftRow row;
+    row.key = "save";
+    row.english = "Save";
+    row.translation = "Sichern";
+    row.means = "Secure";
+    DraftList list;
+    list.setDrafts("de", {row});
+    list.resize(700, 300);
+    list.show();
+    QCoreApplication::processEvents();
+    for (const int width : {1100, 640}) {
+        list.resize(width, 300);
+        QCoreApplication::processEvents();
+        const PaintedTexts painted(list);
+        const auto leftOf = [&](const QString& text) {
+            for (const PaintedTexts::Text& shown : painted.texts())
+                if (shown.text == text) return shown.at.x();
+            ADD_FAILURE() << text.toStdString() << " is not painted";
+            return -1.0;
+        };
+        EXPECT_NEAR(leftOf("GERMAN"), leftOf("Sichern"), 1) << width;
+        EXPECT_NEAR(leftOf("MEANS"), leftOf("Secure"), 1) << width;
+    }
 }
 
 // The current row's translation is a label whose text can be selected and copied in part or whole.

@@ -172,5 +172,32 @@ TEST(Charts, ValueLabelsCarryTheDecimalsTheirStepNeeds) {
     }
 }
 
+// An axis of whole numbers puts its marks at whole values only and writes each without decimals.
+TEST(Charts, AWholeNumberAxisMarksAndWritesWholeValues) {
+    const struct {
+        double from;
+        double to;
+        QStringList labels;
+    } cases[] = {
+        {0, 10, {"0%", "5%", "10%"}},
+        {0, 8, {"0%", "2%", "4%", "6%", "8%"}},
+        {0, 1, {"0%", "1%"}},
+        {0, 0.4, {"0%", "1%"}},
+        {-13.5, 10, {"-20%", "-10%", "0%", "10%"}},
+        {0, 100, {"0%", "50%", "100%"}},
+    };
+    for (const auto& [from, to, labels] : cases) {
+        ChartDescription chartDescription;
+        chartDescription.y.visible = true;
+        chartDescription.y.wholeNumbers = true;
+        chartDescription.y.suffix = QStringLiteral("%");
+        chartDescription.marks.emplace_back(ChartLine{.points = {{0, from}, {1, to}}});
+        QStringList shown;
+        for (const PreparedChart::Tick& tick : PreparedChart(chartDescription).yTicks)
+            shown << tick.label;
+        EXPECT_EQ(shown, labels) << from << " to " << to;
+    }
+}
+
 } // namespace
 } // namespace lumo::testing

@@ -10,6 +10,7 @@
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/FlowLayout.h"
+#include "app/ui/components/GrowingTextBox.h"
 #include "app/ui/components/InfoTip.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/LiveDot.h"
@@ -301,6 +302,52 @@ TEST(BeforeAfterBars, AKeptBarFollowsTheWidthTheShareAndTheColour) {
     const QColor otherFill = bars.grab().toImage().pixelColor(10 * ratio, beforeRow * ratio);
     Appearance::shared().setOverride(std::nullopt);
     EXPECT_NE(lightFill, otherFill) << "the bar takes the other appearance's colour";
+}
+
+// The box is as tall as its text's wrapped lines within its bounds, scrolling only past the last.
+TEST(GrowingTextBox, CountsWrappedLinesWithinItsBounds) {
+    QWidget window;
+    auto* box = new GrowingTextBox(2, 4, &window);
+    box->setFixedWidth(200);
+    window.show();
+    const int line = QFontMetrics(box->font()).lineSpacing();
+    const int empty = box->height();
+    const struct {
+        QString text;
+        int lines;
+    } cases[] = {
+        {{}, 2},
+        {QStringLiteral("one"), 2},
+        {QStringLiteral("one\ntwo\nthree"), 3},
+        {QString(120, 'x'), 4}, // one line wrapping past four
+        {QStringLiteral("1\n2\n3\n4\n5\n6"), 4},
+    };
+    for (const auto& c : cases) {
+        box->setPlainText(c.text);
+        EXPECT_EQ(box->height(), empty + (c.lines - 2) * line) << c.text.toStdString();
+        EXPECT_EQ(box->verticalScrollBarPolicy(),
+                  box->wrappedLines() > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    }
+    box->setPlainText(QString(60, 'x'));
+    ASSERT_EQ(box->document()->blockCount(), 1);
+    ASSERT_EQ(box->wrappedLines(), 3) << "one line too long for the box wraps";
+    EXPECT_EQ(box->height(), empty + line);
+}
+
+TEST(CheckDot, TheTickIsWhiteOnTheGreenInEitherAppearance) {
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        CheckDot::paint(painter, QPointF(0, 0));
+        painter.end();
+        // On the tick's long stroke, and on the disc beside it.
+        EXPECT_GE(image.pixelColor(22, 20).lightness(), 250) << "dark: " << dark;
+        EXPECT_EQ(image.pixelColor(20, 32).rgb(), Theme::color(ColorToken::good).rgb()) << "dark: " << dark;
+    }
+    Appearance::shared().setOverride(false);
 }
 
 TEST(BeforeAfterBars, AScreenReaderReadsOneElementWithBothValues) {

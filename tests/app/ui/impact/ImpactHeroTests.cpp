@@ -6,6 +6,7 @@
 #include "app/model/PortfolioModel.h"
 #include "app/model/impact/KeywordMovers.h"
 #include "app/ui/components/BeforeAfterBars.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Fades.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/RollingNumber.h"
@@ -155,6 +156,53 @@ TEST_F(ImpactHeroTest, NumbersRollOnlyWhenTheAnalysisReachesANewerDay) {
     settle();
     EXPECT_TRUE(seen->value().rolling()) << "a newer day's number rolls into place";
     EXPECT_EQ(seen->value().text(), "420") << "and is read at once";
+    Motion::setHeld(false);
+}
+
+// A newer day moves the whole card with the smooth spring: the verdict and the comparisons fade over
+// their old look while the card's height moves to its new one, read at one third.
+TEST_F(ImpactHeroTest, TheWholeCardMovesWhenTheAnalysisReachesANewerDay) {
+    auto hero = showHero();
+    hero->resize(900, 500); // the comparisons stand over each other
+    VisibilityImpact analysis = analysisOf("2.4");
+    analysis.reportedThrough = "2025-03-18";
+    Motion::setReduced(true);
+    stage().setVisibility(analysis);
+    settle();
+    Motion::setReduced(false);
+    const int heightBefore = hero->body().height();
+
+    Motion::setHeld(true);
+    analysis.reportedThrough = "2025-03-19";
+    for (const auto& [territory, isNew] : {std::pair("DEU", true), std::pair("FRA", false)}) {
+        CountryVisibility country;
+        country.territory = territory;
+        country.newLanguage = isNew;
+        country.before = {100, 50, 10, 2};
+        country.after = {150, 60, 12, 3};
+        country.discoveryComparable = true;
+        analysis.countries.push_back(country);
+    }
+    stage().setVisibility(analysis);
+    settle();
+    for (QWidget* area : {&hero->headlineArea(), &hero->comparisonArea()}) {
+        CrossFade* fade = CrossFade::over(*area);
+        ASSERT_NE(fade, nullptr);
+        EXPECT_EQ(fade->animation().duration(), Motion::settle().duration);
+        fade->animation().setCurrentTime(fade->animation().duration() / 3);
+        EXPECT_GT(fade->strength(), 0.05);
+        EXPECT_LT(fade->strength(), 0.95);
+    }
+    QVariantAnimation* growth = hero->body().animation();
+    ASSERT_NE(growth, nullptr) << "the card's height moves";
+    EXPECT_EQ(growth->duration(), Motion::settle().duration);
+    const int heightAfter = hero->body().heightForWidth(hero->body().width());
+    ASSERT_NE(heightAfter, heightBefore) << "the table of countries is taller than the sentence";
+    growth->setCurrentTime(growth->duration() / 3);
+    QCoreApplication::processEvents();
+    const int third = hero->body().height();
+    EXPECT_GT(std::abs(third - heightBefore), 2);
+    EXPECT_GT(std::abs(heightAfter - third), 2);
     Motion::setHeld(false);
 }
 

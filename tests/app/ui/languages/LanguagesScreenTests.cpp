@@ -2,6 +2,7 @@
 // request that stands in for the language drafts.
 #include "FirstBaselines.h"
 #include "ModelFixture.h"
+#include "PaintedTexts.h"
 #include "SpokenTree.h"
 #include "ads/AppleAds.h"
 #include "ads/AppleAdsCredentials.h"
@@ -11,6 +12,7 @@
 #include "app/model/languages/LanguagesTexts.h"
 #include "app/ui/agent/AgentPrompt.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/ExpandBox.h"
 #include "app/ui/components/Layouts.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
@@ -390,6 +392,51 @@ TEST_F(LanguagesStep, ResetLinkAndMovementBadgeHaveTheirOwnTooltips) {
     EXPECT_TRUE(board.tooltipAt(rank).startsWith("dog")) << "the rest of the square keeps its own tooltip";
     QTest::mouseClick(&board, Qt::LeftButton, {}, badge.center());
     EXPECT_TRUE(board.selectedID()) << "the badge is still part of the square's button";
+}
+
+// The search header is the kit's sort header, its arrow a symbol after the caps title; the board's
+// links take the strong accent.
+TEST_F(LanguagesStep, TheSearchHeaderDrawsTheKitsArrowAndTheLinksTakeTheStrongAccent) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {6});
+    addKeyword("a", "us", "cat", {std::nullopt});
+    Motion::setReduced(true); // the new sort shows at once
+    KeywordBoardView& board = showBoard(app);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, board.cellCenter(0, 0) - QPoint(0, 42));
+    const QRect reset = board.resetRect();
+    ASSERT_FALSE(reset.isEmpty());
+    QTest::mouseClick(&board, Qt::LeftButton, {}, QPoint(reset.left() - 12, reset.center().y()));
+    ASSERT_EQ(board.sort().key, "search");
+    settle();
+    ASSERT_FALSE(board.board().footers.empty()) << "the searches with no rank";
+
+    // The header holds the caps title, 3 points and the 8-point arrow, as the kit's sort header does.
+    int headerLeft = reset.left() - 12;
+    while (board.hitAt(QPoint(headerLeft - 1, reset.center().y())).kind == KeywordBoardView::Hit::Kind::searchHeader)
+        --headerLeft;
+    const int title = QFontMetrics(Theme::capsFont()).horizontalAdvance(QStringLiteral("SEARCH"));
+    EXPECT_EQ(reset.left() - 6 - headerLeft, title + 3 + 8);
+
+    // Blending a colour with the white card keeps the ratio of its channels' distances from white: the
+    // strong accent's blue is 0.26 of its green's, the bright accent's almost nothing.
+    Appearance::shared().setOverride(false);
+    const QImage image = board.grab().toImage();
+    const double ratio = board.devicePixelRatioF();
+    const auto blueToGreen = [&](const QRect& area) {
+        QColor inked(Qt::white);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = image.pixelColor(qRound(x * ratio), qRound(y * ratio));
+                if (pixel.green() < inked.green()) inked = pixel;
+            }
+        EXPECT_LT(inked.green(), 200) << "ink in the area";
+        return (255.0 - inked.blue()) / (255.0 - inked.green());
+    };
+    const QPoint footer = board.footerCenter(0);
+    for (const QRect& link : {reset, QRect(0, footer.y() - 6, board.width(), 12)})
+        EXPECT_NEAR(blueToGreen(link), 41.0 / 155.0, 0.08) << link.x() << "," << link.y();
+    Appearance::shared().setOverride(std::nullopt);
+    Motion::setReduced(false);
 }
 
 // The board is a table to a screen reader: country headers over its columns, the rows' labels
@@ -817,7 +864,7 @@ TEST_F(LanguagesStep, TheSideCardsLeavingChildFadesOutAsTheNextComesIn) {
     addKeyword("a", "us", "cat", {12});
     KeywordBoardView& board = showBoard(app);
     BoardSummary& summary = screen->summary();
-    QWidget& side = *summary.parentWidget();
+    QWidget& side = screen->sideCard();
     const auto deleteTheFaded = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
     Motion::setHeld(true);
 
@@ -892,6 +939,31 @@ TEST_F(LanguagesStep, TheSideCardsNextChildRisesInWithTheQuickSpring) {
     Motion::setHeld(false);
 }
 
+// The side card's height follows its child on the quick spring; the child leaving lies over the box,
+// so the moving edge, not the next child's height, cuts it as it fades.
+TEST_F(LanguagesStep, TheSideCardsHeightMovesWithTheQuickSpring) {
+    const TrackedApp app = addApp("a", "Alpha", {"us"});
+    addKeyword("a", "us", "dog", {5});
+    KeywordBoardView& board = showBoard(app);
+    ExpandBox& box = screen->sideBox();
+    const int summaryHeight = box.height();
+    Motion::setHeld(true);
+    screen->showDetail(boardSquare(model(), board, 0, 0));
+    QVariantAnimation* growth = box.animation();
+    ASSERT_NE(growth, nullptr);
+    EXPECT_EQ(growth->duration(), Motion::springy().duration);
+    growth->setCurrentTime(growth->duration() / 3);
+    QCoreApplication::processEvents();
+    const int third = box.height();
+    EXPECT_EQ(screen->summary().parentWidget(), &box) << "the leaving summary lies over the column";
+    finishBoardMotions(*screen);
+    const int detailHeight = box.height();
+    ASSERT_GT(std::abs(detailHeight - summaryHeight), 20) << "the detail and the summary differ";
+    EXPECT_GT(std::abs(third - summaryHeight), 2) << "moving, not where it was";
+    EXPECT_GT(std::abs(detailHeight - third), 2) << "not yet there";
+    Motion::setHeld(false);
+}
+
 TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
     const TrackedApp app = addApp("a", "Alpha", {"us"});
     const TrackedKeyword keyword = addKeyword("a", "us", "speed chess clock for tournaments", {90});
@@ -912,7 +984,7 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
         KeywordDetail* detail = screen->detail();
         ASSERT_NE(detail, nullptr);
         settle();
-        QWidget& side = *detail->parentWidget();
+        QWidget& side = screen->sideCard();
         ASSERT_EQ(side.width(), LanguagesTexts::sideColumnWidth(width));
         const QList<Pill*> pills = detail->findChildren<Pill*>();
         ASSERT_EQ(pills.size(), 4) << "the rank and the three top apps";
@@ -937,6 +1009,25 @@ TEST_F(LanguagesStep, TheDetailKeepsItsTopAppsInsideTheSideColumnAtBothWidths) {
             EXPECT_LE(pill->mapTo(&side, QPoint(pill->width(), 0)).x(), side.width() - 14)
                 << pill->text().toStdString() << " runs past the card at " << width;
         }
+    }
+}
+
+TEST(Legend, AToneFillsItsWholeElevenPointSwatch) {
+    for (const Tone tone : {Tone::good, Tone::okay, Tone::bad}) {
+        Legend legend(tone, QStringLiteral("Top 10"), false);
+        legend.adjustSize();
+        QWidget* swatch = nullptr;
+        for (QWidget* child : legend.findChildren<QWidget*>())
+            if (!qobject_cast<ThemedLabel*>(child)) swatch = child;
+        ASSERT_NE(swatch, nullptr);
+        ASSERT_EQ(swatch->size(), QSize(11, 11));
+        QImage image(swatch->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        swatch->render(&image, {}, {}, QWidget::RenderFlags());
+        const int middle = image.pixelColor(5, 5).alpha();
+        EXPECT_NEAR(middle, qRound(0.22 * 255), 2);
+        for (const QPoint edge : {QPoint(0, 5), QPoint(10, 5), QPoint(5, 0), QPoint(5, 10)})
+            EXPECT_NEAR(image.pixelColor(edge).alpha(), middle, 2) << edge.x() << "," << edge.y();
     }
 }
 

@@ -562,21 +562,23 @@ TEST(ListingDiffWidgets, TheLabelStandsLevelWithTheHeadingsFourteenInFromTheEdge
     EXPECT_EQ(heading->mapTo(diff, QPoint(0, 0)).y(), nameAt.y());
 }
 
-// A removed word's red and an added word's green show on the dark surface: 0.12 of the tone alone
-// is barely there.
-TEST(ListingDiffWidgets, MarkedWordsShowOnTheDarkSurface) {
-    Appearance::shared().setOverride(true);
-    const MarkedText removed(WordDiff::marked("Dog cat", "dog", "en"), Tone::bad, true,
-                             ColorToken::secondaryText);
-    QTextCursor cursor(removed.document());
-    cursor.setPosition(5);
-    const QColor fill = cursor.charFormat().background().color();
-    const QColor surface = Theme::color(ColorToken::surface);
-    const double alpha = fill.alphaF();
-    const int red = static_cast<int>(fill.red() * alpha + surface.red() * (1 - alpha));
-    const int blue = static_cast<int>(fill.blue() * alpha + surface.blue() * (1 - alpha));
-    EXPECT_GE(red - surface.red(), 45) << "red enough to read as removed";
-    EXPECT_GT(red - surface.red(), 2 * (blue - surface.blue())) << "still the bad colour's red";
+// A removed word's background is the bad colour at 0.12 in either appearance, still red on the card.
+TEST(ListingDiffWidgets, MarkedWordsTakeTheSoftToneInEitherAppearance) {
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        const MarkedText removed(WordDiff::marked("Dog cat", "dog", "en"), Tone::bad, true,
+                                 ColorToken::secondaryText);
+        QTextCursor cursor(removed.document());
+        cursor.setPosition(5);
+        const QColor fill = cursor.charFormat().background().color();
+        const QColor surface = Theme::color(ColorToken::surface);
+        const double alpha = fill.alphaF();
+        EXPECT_NEAR(alpha, 0.12, 0.005) << "dark: " << dark;
+        EXPECT_EQ(fill.rgb(), Theme::color(ColorToken::bad).rgb()) << "dark: " << dark;
+        const int red = static_cast<int>(fill.red() * alpha + surface.red() * (1 - alpha));
+        const int blue = static_cast<int>(fill.blue() * alpha + surface.blue() * (1 - alpha));
+        EXPECT_GT(red - surface.red(), 2 * (blue - surface.blue())) << "still the bad colour's red";
+    }
     Appearance::shared().setOverride(std::nullopt);
 }
 
@@ -594,7 +596,7 @@ TEST(ListingDiffWidgets, MarkedTextTakesTheNewColoursWhenTheAppearanceChanges) {
     Appearance::shared().setOverride(true);
     EXPECT_EQ(inkAndFill(0).first, Theme::color(ColorToken::text)) << "the words stay readable in dark";
     EXPECT_NE(inkAndFill(0).first, lightPlain.first);
-    EXPECT_EQ(inkAndFill(4).second, Theme::markFill(Tone::good));
+    EXPECT_EQ(inkAndFill(4).second, Theme::softFill(Tone::good));
     EXPECT_NE(inkAndFill(4).second, lightMarked.second);
     EXPECT_EQ(text.markedWords(), QStringList{"cat"}) << "the same words, marked once";
     EXPECT_EQ(text.toPlainText(), "Dog cat");

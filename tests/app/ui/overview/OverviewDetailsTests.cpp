@@ -6,6 +6,7 @@
 #include "app/model/PortfolioModel.h"
 #include "app/model/runtime/Schedule.h"
 #include "app/ui/charts/ChartView.h"
+#include "app/ui/charts/PreparedChart.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/mainlanguage/LastReviewBanner.h"
@@ -129,6 +130,21 @@ TEST(EarlierUpdatesChart, BarLabelsAreDrawnWithDigitsOfEqualWidth) {
         EXPECT_EQ(text->font.families(), tabular.families()) << label.toStdString();
         EXPECT_EQ(text->font.pixelSize(), tabular.pixelSize()) << label.toStdString();
     }
+}
+
+// A small change's axis runs to 10% and marks it in whole percents, never "2.5%".
+TEST(EarlierUpdatesChart, TheAxisWritesWholePercents) {
+    ReleaseImpact grown;
+    grown.version = "1.1";
+    CountryImpact us;
+    us.country = "US";
+    us.downloadsBefore = 100;
+    us.downloadsAfter = 105;
+    grown.countries = {us};
+    QStringList labels;
+    for (const PreparedChart::Tick& tick : PreparedChart(EarlierUpdatesChart::chartDescription({grown})).yTicks)
+        labels << tick.label;
+    EXPECT_EQ(labels, (QStringList{"0%", "5%", "10%"}));
 }
 
 // The globe says why it is there; the rest of the tile names its first fix.

@@ -431,10 +431,10 @@ TEST(PriceOverviewChart, EveryMovesBarShowsOnTheDarkSurface) {
             if (const auto* bars = std::get_if<ChartBars>(&mark))
                 for (const ChartBar& bar : bars->bars)
                     for (const auto& [count, color] : bar.segments) {
-                        const QColor ink = Theme::color(color.token);
+                        const QColor ink = color.resolved();
                         const auto blend = [&](int channel, int behind) {
                             return std::abs(
-                                static_cast<int>(channel * color.opacity + behind * (1 - color.opacity)) -
+                                static_cast<int>(channel * ink.alphaF() + behind * (1 - ink.alphaF())) -
                                 behind);
                         };
                         const int distance = blend(ink.red(), surface.red()) +

@@ -9,6 +9,7 @@
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/components/Disclosure.h"
 #include "app/ui/components/ExpandBox.h"
+#include "app/ui/components/Fades.h"
 #include "app/ui/components/Marks.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/PresetPill.h"
@@ -16,7 +17,9 @@
 #include "app/ui/components/StyledText.h"
 #include "app/ui/components/Theme.h"
 #include "app/ui/components/ThemedLabel.h"
+#include "app/ui/components/TurningChevron.h"
 #include "app/ui/screenshots/GalleryCard.h"
+#include "app/ui/screenshots/WordsChip.h"
 #include "app/ui/screenshots/ScreenshotsScreen.h"
 #include "app/ui/screenshots/SetsGrid.h"
 #include "app/ui/screenshots/SetupCard.h"
@@ -599,6 +602,38 @@ TEST_F(ScreenshotsView, TheOpenLanguageRisesInWithItsKeptNoteAndFadesOutWithItsW
     Motion::setHeld(false);
 }
 
+// The chip's fill comes in and its chevron turns with the spring its room opens with, read at one
+// third, and both go back the same way.
+TEST_F(ScreenshotsView, TheWordsChipsFillAndChevronMoveWithTheSpring) {
+    saveWordsFor({{"en-US", 1}, {"fr-FR", 1}});
+    auto screen = open();
+    WordsCard& words = screen->wordsCard();
+    auto* chip = words.findChild<WordsChip*>("screenshotsWordsChip-fr-FR");
+    ASSERT_NE(chip, nullptr);
+    ASSERT_EQ(chip->fill(), 0);
+    Motion::setHeld(true);
+    const auto atOneThird = [&] {
+        for (QVariantAnimation* moving : chip->findChildren<QVariantAnimation*>()) {
+            EXPECT_EQ(moving->duration(), Motion::springy().duration);
+            moving->setCurrentTime(moving->duration() / 3);
+        }
+    };
+    for (const bool opening : {true, false}) {
+        QTest::mouseClick(chip, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(chip->isOpen(), opening);
+        atOneThird();
+        EXPECT_GT(chip->fill(), 0.05) << opening;
+        EXPECT_LT(chip->fill(), 0.95) << opening;
+        EXPECT_GT(chip->chevron().angle(), 5) << opening;
+        EXPECT_LT(chip->chevron().angle(), 175) << opening;
+        finishWordsMotions(words);
+        EXPECT_EQ(chip->fill(), opening ? 1 : 0);
+        EXPECT_EQ(chip->chevron().angle(), opening ? 180 : 0) << "the chevron points up while open";
+    }
+    Motion::setHeld(false);
+}
+
 // The open language's note about words kept on purpose wraps in a narrow card rather than being cut.
 TEST_F(ScreenshotsView, TheOpenLanguagesKeptNoteWrapsInANarrowCard) {
     saveWordsFor({{"en-US", 1}, {"fr-FR", 1}},
@@ -721,6 +756,45 @@ TEST_F(ScreenshotsView, PickingAGalleryLanguageMovesTheChoiceAcrossTheSamePills)
     EXPECT_FALSE(pills[0]->isOn());
     EXPECT_TRUE(pills[1]->isOn());
     EXPECT_LT(pills[1]->shade(), 1.0) << "on its way with the spring";
+    Motion::setHeld(false);
+}
+
+// Another language with other devices: its strips fade in over the last ones and the card's height
+// moves with the pills' spring, read at one third.
+TEST_F(ScreenshotsView, AnotherLanguagesStripsFadeInAndTheHeightMovesWithTheSpring) {
+    server->setAppSetting("a", "screenshotDevices", "iphone,ipad", schedule.now());
+    for (const auto& [locale, device] : {std::pair("en-US", "iphone"), std::pair("fr-FR", "iphone"),
+                                         std::pair("fr-FR", "ipad")}) {
+        const std::filesystem::path dir = shots.path() / locale / device;
+        std::filesystem::create_directories(dir);
+        writePNGHeader((dir / "01.png").string(), 1290, 2796);
+    }
+    auto screen = open();
+    GalleryCard& gallery = screen->galleryCard();
+    ExpandBox& box = gallery.strips();
+    const int english = box.height();
+    const auto pills = gallery.findChildren<PresetPill*>();
+    ASSERT_EQ(pills.size(), 2);
+    Motion::setHeld(true);
+    QTest::mouseClick(pills[1], Qt::LeftButton);
+    settle();
+    CrossFade* fade = CrossFade::over(box.content());
+    ASSERT_NE(fade, nullptr) << "the French strips fade in over the English";
+    EXPECT_EQ(fade->animation().duration(), Motion::springy().duration);
+    fade->animation().setCurrentTime(fade->animation().duration() / 3);
+    EXPECT_GT(fade->strength(), 0.05);
+    EXPECT_LT(fade->strength(), 0.95);
+    QVariantAnimation* growth = box.animation();
+    ASSERT_NE(growth, nullptr);
+    growth->setCurrentTime(growth->duration() / 3);
+    settle();
+    const int third = box.height();
+    growth->setCurrentTime(growth->duration());
+    settle();
+    const int french = box.height();
+    EXPECT_GT(french, english + 40) << "two devices' strips";
+    EXPECT_GT(third, english + 2);
+    EXPECT_LT(third, french - 2);
     Motion::setHeld(false);
 }
 

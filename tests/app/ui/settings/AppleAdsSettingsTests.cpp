@@ -4,6 +4,7 @@
 #include "app/model/settings/AppleAdsKeyState.h"
 #include "app/model/settings/AppleAdsTabFace.h"
 #include "app/ui/components/ActionButton.h"
+#include "app/ui/components/GrowingTextBox.h"
 #include "app/ui/components/Motion.h"
 #include "app/ui/components/StyledText.h"
 #include "app/ui/components/ThemedLabel.h"
@@ -372,8 +373,12 @@ TEST_F(AppleAdsKeyActions, TheTabSwitchesToTheConnectionWhenTheModelConnects) {
     EXPECT_TRUE(tab.idsField().isEnabled());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&tab.idsField())->text(QAccessible::Name),
               "Paste the three IDs Apple shows");
+    const int twoLines = tab.idsField().height();
     tab.idsField().setPlainText(QString(10'000, 'x'));
     EXPECT_EQ(tab.idsField().toPlainText().size(), 2000) << "a huge paste is cut";
+    ASSERT_GT(tab.idsField().wrappedLines(), 4) << "one line, wrapped";
+    EXPECT_EQ(tab.idsField().height(), twoLines + 2 * QFontMetrics(tab.idsField().font()).lineSpacing())
+        << "one long pasted line grows the field to its four lines";
     EXPECT_EQ(tab.keyState().idsText().size(), 2000u);
     tab.idsField().setPlainText("clientId SEARCHADS.c teamId SEARCHADS.t keyId k1");
     EXPECT_TRUE(tab.connectButton().isEnabled());

@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -496,6 +497,30 @@ TEST(SortableTableSpacing, ColumnsFittedToTheirContentsStandAtTheLeadingEdge) {
     EXPECT_GE(table.columnWidth(0), SortHeader::titleWidth("Name") + 6 + reset->width() + 6)
         << "the shown link is part of the first column's header";
     EXPECT_LE(reset->geometry().right(), table.columnWidth(0));
+    TableSort::remembered().erase("fitted");
+}
+
+// Past the last column of a grid narrower than its card, the header is the card, in either appearance.
+TEST(SortableTableSpacing, TheHeaderPastTheLastColumnIsTheCard) {
+    TableSort::remembered().erase("fitted");
+    Counts counts;
+    counts.setRows({{"Alpha", 7, false}});
+    SortableTable table("fitted", {"name", true}, counts);
+    table.setSpacing(TableSpacing::grid(12, 5));
+    table.fitColumnsToContents();
+    table.resize(900, 200);
+    table.show();
+    QCoreApplication::processEvents();
+    QHeaderView& header = *table.horizontalHeader();
+    ASSERT_LT(header.length(), header.width() - 100);
+    for (const bool dark : {false, true}) {
+        Appearance::shared().setOverride(dark);
+        const QImage painted = header.grab().toImage();
+        const double ratio = painted.devicePixelRatio();
+        const QColor past = painted.pixelColor(qRound((header.width() - 20) * ratio), qRound(header.height() / 2 * ratio));
+        EXPECT_EQ(past.rgb(), Theme::color(ColorToken::surface).rgb()) << "dark: " << dark;
+    }
+    Appearance::shared().setOverride(std::nullopt);
     TableSort::remembered().erase("fitted");
 }
 
