@@ -1,6 +1,7 @@
 #include "app/ui/ship/NewVersionCard.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/ShipModel.h"
 #include "app/model/ship/ShipCards.h"
 #include "app/ui/components/ActionButton.h"
 #include "app/ui/ship/CardLabel.h"
