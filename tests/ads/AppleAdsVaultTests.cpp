@@ -198,7 +198,11 @@ TEST_F(AppleAdsVaultTests, SaveProvesTheKeyBeforeStoringAnything) {
 TEST_F(AppleAdsVaultTests, AnUnreachableSecretServiceFailsSaveAndLoadsTheFile) {
     secrets.failWith(SecretStoreError::unavailable);
     EXPECT_THROW(vault.save(complete), SecretStoreError);
+    const AppleAdsVault::Found unread = vault.find();
+    EXPECT_FALSE(unread.key);
+    EXPECT_EQ(unread.keyringFailure, SecretStoreError::unavailable);
     writeKeyFile(fileIDs);
+    EXPECT_EQ(vault.find().key->source, AppleAdsVault::Source::file);
     EXPECT_EQ(vault.load()->source, AppleAdsVault::Source::file);
     EXPECT_FALSE(vault.loadKeychain());
     EXPECT_NO_THROW(vault.deleteKeychainItem());
@@ -209,8 +213,10 @@ TEST_F(AppleAdsVaultTests, DeletingTheItemGoesBackToNoKey) {
     vault.deleteKeychainItem();
     vault.deleteKeychainItem();
     EXPECT_FALSE(vault.load());
+    EXPECT_EQ(vault.find().keyringFailure, std::nullopt);
     storeItem({{"clientID", "c"}}); // undecodable records count as none
     EXPECT_FALSE(vault.load());
+    EXPECT_EQ(vault.find().keyringFailure, std::nullopt);
     EXPECT_FALSE(vault.loadKeychain());
     storeItem(json(complete.toJSON()).dump()); // a JSON text, not an object
     EXPECT_FALSE(vault.load());
