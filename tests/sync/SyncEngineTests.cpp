@@ -14,6 +14,7 @@
 #include <tuple>
 
 using namespace lumo;
+using lumo::testing::day;
 using lumo::testing::FakeSyncWorkspace;
 using lumo::testing::FakeVantorService;
 using lumo::testing::RecordingSleeper;
