@@ -2,6 +2,7 @@
 #include "ads/AppleAdsVault.h"
 #include "base/Base64.h"
 #include "base/LumoError.h"
+#include "fakes/KeyringFailures.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
@@ -45,20 +46,9 @@ protected:
 // Each way the keyring can refuse a save is said as itself, with what to do about it, for the
 // Apple Ads key and the member session alike.
 TEST_F(AppleAdsVaultTests, AKeyringThatRefusesASaveSaysWhyAndWhatToDo) {
-    const struct {
-        int32_t status;
-        std::string problem;
-    } cases[] = {
-        {SecretStoreError::unavailable,
-         "no keyring service can be reached on this computer. Start your desktop's keyring and try again."},
-        {SecretStoreError::noDefaultCollection,
-         "the keyring has no default collection to keep it in. Create a keyring (or set one as the default) "
-         "in your desktop's passwords app and try again."},
-        {SecretStoreError::locked, "the keyring is locked. Unlock it and try again."},
-    };
     ManualClock clock;
     KeychainMemberAuthSessionStore sessions(secrets, clock, "lumo.test.session");
-    for (const auto& c : cases) {
+    for (const auto& c : mendableKeyringFailures) {
         SCOPED_TRACE(c.status);
         secrets.failWith(c.status);
         try {

@@ -2,6 +2,7 @@
 #include "ads/AppleAdsAccess.h"
 #include "ads/AppleAdsVault.h"
 #include "base/NumberText.h"
+#include "fakes/KeyringFailures.h"
 #include "mcp/ToolCallFixture.h"
 #include "platform/InMemorySecretStore.h"
 
@@ -188,18 +189,7 @@ protected:
 // The owner's key may sit in a keyring this process can't read (an agent's server outside the
 // desktop session): the answer says so and what to do, instead of sending the owner to add it again.
 TEST_F(AppleAdsUnreadableKeyTests, AKeyringThatCannotBeReadIsSaidAsItselfWithWhatToDo) {
-    const struct {
-        std::int32_t status;
-        std::string problem;
-    } cases[] = {
-        {SecretStoreError::unavailable,
-         "no keyring service can be reached on this computer. Start your desktop's keyring and try again."},
-        {SecretStoreError::noDefaultCollection,
-         "the keyring has no default collection to keep it in. Create a keyring (or set one as the default) "
-         "in your desktop's passwords app and try again."},
-        {SecretStoreError::locked, "the keyring is locked. Unlock it and try again."},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : mendableKeyringFailures) {
         SCOPED_TRACE(c.status);
         secrets.failWith(c.status);
         chooseClient();
