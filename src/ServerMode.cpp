@@ -19,6 +19,7 @@
 #include "tracking/Tracker.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <istream>
@@ -51,9 +52,17 @@ public:
 
     AppleAds* ads() override {
         std::call_once(adsBuilt_, [this] {
-            ads_ = AppleAdsAccess::client(account(), server(), AppleAdsVault(secrets_), http()).client;
+            AppleAdsAccess::Choice choice =
+                AppleAdsAccess::client(account(), server(), AppleAdsVault(secrets_), http());
+            ads_ = std::move(choice.client);
+            adsKeyringFailure_ = choice.keyringFailure;
         });
         return ads_.get();
+    }
+
+    std::optional<std::int32_t> adsKeyringFailure() override {
+        ads();
+        return adsKeyringFailure_;
     }
 
     Tracker* tracker() override {
@@ -102,6 +111,7 @@ private:
     VantorAccount::Server server_ = VantorAccount::Server::production;
     std::shared_ptr<AppStoreConnect> asc_;
     std::shared_ptr<AppleAds> ads_;
+    std::optional<std::int32_t> adsKeyringFailure_;
     std::unique_ptr<Tracker> tracker_;
 };
 

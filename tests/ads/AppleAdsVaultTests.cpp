@@ -2,6 +2,7 @@
 #include "ads/AppleAdsVault.h"
 #include "base/Base64.h"
 #include "base/LumoError.h"
+#include "fakes/KeyringFailures.h"
 #include "fakes/ManualClock.h"
 #include "fakes/TempFolder.h"
 #include "fakes/TestKeys.h"
@@ -45,20 +46,9 @@ protected:
 // Each way the keyring can refuse a save is said as itself, with what to do about it, for the
 // Apple Ads key and the member session alike.
 TEST_F(AppleAdsVaultTests, AKeyringThatRefusesASaveSaysWhyAndWhatToDo) {
-    const struct {
-        int32_t status;
-        std::string problem;
-    } cases[] = {
-        {SecretStoreError::unavailable,
-         "no keyring service can be reached on this computer. Start your desktop's keyring and try again."},
-        {SecretStoreError::noDefaultCollection,
-         "the keyring has no default collection to keep it in. Create a keyring (or set one as the default) "
-         "in your desktop's passwords app and try again."},
-        {SecretStoreError::locked, "the keyring is locked. Unlock it and try again."},
-    };
     ManualClock clock;
     KeychainMemberAuthSessionStore sessions(secrets, clock, "lumo.test.session");
-    for (const auto& c : cases) {
+    for (const auto& c : mendableKeyringFailures) {
         SCOPED_TRACE(c.status);
         secrets.failWith(c.status);
         try {
@@ -198,7 +188,11 @@ TEST_F(AppleAdsVaultTests, SaveProvesTheKeyBeforeStoringAnything) {
 TEST_F(AppleAdsVaultTests, AnUnreachableSecretServiceFailsSaveAndLoadsTheFile) {
     secrets.failWith(SecretStoreError::unavailable);
     EXPECT_THROW(vault.save(complete), SecretStoreError);
+    const AppleAdsVault::Found unread = vault.find();
+    EXPECT_FALSE(unread.key);
+    EXPECT_EQ(unread.keyringFailure, SecretStoreError::unavailable);
     writeKeyFile(fileIDs);
+    EXPECT_EQ(vault.find().key->source, AppleAdsVault::Source::file);
     EXPECT_EQ(vault.load()->source, AppleAdsVault::Source::file);
     EXPECT_FALSE(vault.loadKeychain());
     EXPECT_NO_THROW(vault.deleteKeychainItem());
@@ -209,8 +203,10 @@ TEST_F(AppleAdsVaultTests, DeletingTheItemGoesBackToNoKey) {
     vault.deleteKeychainItem();
     vault.deleteKeychainItem();
     EXPECT_FALSE(vault.load());
+    EXPECT_EQ(vault.find().keyringFailure, std::nullopt);
     storeItem({{"clientID", "c"}}); // undecodable records count as none
     EXPECT_FALSE(vault.load());
+    EXPECT_EQ(vault.find().keyringFailure, std::nullopt);
     EXPECT_FALSE(vault.loadKeychain());
     storeItem(json(complete.toJSON()).dump()); // a JSON text, not an object
     EXPECT_FALSE(vault.load());

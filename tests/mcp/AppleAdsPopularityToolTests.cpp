@@ -1,5 +1,10 @@
+#include "account/VantorAccount.h"
+#include "ads/AppleAdsAccess.h"
+#include "ads/AppleAdsVault.h"
 #include "base/NumberText.h"
+#include "fakes/KeyringFailures.h"
 #include "mcp/ToolCallFixture.h"
+#include "platform/InMemorySecretStore.h"
 
 namespace lumo::testing {
 namespace {
@@ -148,6 +153,55 @@ TEST_F(AppleAdsPopularityToolTests, NoTrackedKeywordsHaveNothingToLookUp) {
               "No tracked keywords in FR to look up.");
     saveApp("empty");
     EXPECT_EQ(call("apple_ads_popularity", {{"app_id", "empty"}}).text, "No tracked keywords to look up.");
+}
+
+// The Apple Ads client chosen from a keyring in memory, with no member signed in and no key file,
+// handed to the server as its client source hands it over.
+class AppleAdsUnreadableKeyTests : public ToolCallFixture {
+protected:
+    void chooseClient() {
+        const VantorAccount account(secrets, std::make_shared<CurlHTTPClient>(), clock,
+                                    [](const std::string&) { return std::optional<std::string>(); });
+        const AppleAdsVault vault(secrets, temp.file("apple-ads/config.json"));
+        choice =
+            AppleAdsAccess::client(account, VantorAccount::Server::production, vault,
+                                   std::make_shared<CurlHTTPClient>(), clock, sleeper, apple.endpoints());
+        clients.publicStore = publicStore.get();
+        clients.ads = choice.client.get();
+        clients.adsKeyringFailure = choice.keyringFailure;
+        server_ = std::make_unique<MCPServer>(store, clients, ServerEnvironment::fixed({}), clock);
+    }
+
+    // Both Apple Ads tools answer the same, before any argument is read.
+    void expectBothToolsAnswer(const std::string& text) {
+        for (const char* tool : {"apple_ads_popularity", "apple_ads_ideas"}) {
+            SCOPED_TRACE(tool);
+            const auto answer = call(tool, json{{"app_id", "nobody"}});
+            EXPECT_FALSE(answer.isError);
+            EXPECT_EQ(answer.text, text);
+        }
+    }
+
+    InMemorySecretStore secrets;
+    AppleAdsAccess::Choice choice;
+};
+
+// The owner's key may sit in a keyring this process can't read (an agent's server outside the
+// desktop session): the answer says so and what to do, instead of sending the owner to add it again.
+TEST_F(AppleAdsUnreadableKeyTests, AKeyringThatCannotBeReadIsSaidAsItselfWithWhatToDo) {
+    for (const auto& c : mendableKeyringFailures) {
+        SCOPED_TRACE(c.status);
+        secrets.failWith(c.status);
+        chooseClient();
+        EXPECT_EQ(choice.client, nullptr);
+        expectBothToolsAnswer("The Apple Ads key couldn't be read: " + c.problem);
+    }
+}
+
+TEST_F(AppleAdsUnreadableKeyTests, AnOwnerWithNoKeyIsToldItIsNotConnected) {
+    chooseClient();
+    EXPECT_EQ(choice.keyringFailure, std::nullopt);
+    expectBothToolsAnswer(appleAdsNotConnected);
 }
 
 } // namespace

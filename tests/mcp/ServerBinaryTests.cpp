@@ -2,7 +2,6 @@
 #include "fakes/TempFolder.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ServerProcess.h"
-#include "mcp/tools/AppleAdsNotConnected.h"
 #include "store/LumoStore.h"
 #include "store/SQLite.h"
 
@@ -140,7 +139,8 @@ TEST_F(ServerBinary, TheSecretAndNetworkLayersAreLoadedOnlyWhenAToolFirstNeedsTh
           "libvantor-lumo-crypto", "libcrypto", "libicu", "libvantor-lumo-plist", "libplist"})
         EXPECT_EQ(listed.errors.find(library), std::string::npos) << library;
 
-    // Without a session bus the Apple Ads key cannot be read: the tool says so as it always has.
+    // Without a session bus the Apple Ads key cannot be read: the tool says that, not that the owner
+    // never added one.
     const auto called = run(
         handshake + R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"apple_ads_ideas"}})"
                     "\n",
@@ -152,7 +152,9 @@ TEST_F(ServerBinary, TheSecretAndNetworkLayersAreLoadedOnlyWhenAToolFirstNeedsTh
     std::string line;
     for (int i = 0; i < 3; ++i)
         std::getline(lines, line);
-    EXPECT_EQ(json::parse(line)["result"]["content"][0]["text"], lumo::appleAdsNotConnected);
+    EXPECT_EQ(json::parse(line)["result"]["content"][0]["text"],
+              "The Apple Ads key couldn't be read: no keyring service can be reached on this computer. Start "
+              "your desktop's keyring and try again.");
 }
 
 // Whatever started the server learns that it never ran: one line and a failing status.

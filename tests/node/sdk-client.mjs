@@ -82,7 +82,8 @@ try {
   await check("tool calls answer in the result envelope", async () => {
     const ads = await client.callTool({ name: "apple_ads_popularity", arguments: { app_id: "a" } });
     assert.equal(ads.isError, false);
-    assert.match(ads.content[0].text, /^Apple Ads isn't connected\./);
+    // The server runs without a session bus, so the keyring that could hold the key can't be read.
+    assert.match(ads.content[0].text, /^The Apple Ads key couldn't be read: no keyring service can be reached/);
     const missing = await client.callTool({ name: "get_listing", arguments: {} });
     assert.equal(missing.isError, true);
     assert.equal(missing.content[0].text, "Unexpected data: Missing app_id");

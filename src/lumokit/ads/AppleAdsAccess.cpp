@@ -116,13 +116,16 @@ AppleAdsAccess::Choice AppleAdsAccess::client(const VantorAccount& account, Vant
     if (auto workspace = workspaceKey(account, server)) {
         auto client = std::make_shared<AppleAds>(workspace->first, workspace->second.adAccountID, http, clock,
                                                  sleeper, endpoints);
-        return {std::move(client), AppleAdsVault::Source::vantor, std::move(workspace->second)};
+        return {std::move(client), AppleAdsVault::Source::vantor, std::move(workspace->second), std::nullopt};
     }
-    if (auto local = vault.load(); local && local->credentials.isComplete()) {
-        auto client = std::make_shared<AppleAds>(local->credentials, http, clock, sleeper, endpoints);
-        return {std::move(client), local->source, std::nullopt};
+    const AppleAdsVault::Found local = vault.find();
+    if (local.key && local.key->credentials.isComplete()) {
+        auto client = std::make_shared<AppleAds>(local.key->credentials, http, clock, sleeper, endpoints);
+        return {std::move(client), local.key->source, std::nullopt, std::nullopt};
     }
-    return {};
+    Choice none;
+    none.keyringFailure = local.keyringFailure;
+    return none;
 }
 
 } // namespace lumo

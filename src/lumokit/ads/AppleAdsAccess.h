@@ -39,6 +39,9 @@ struct AppleAdsAccess {
         std::shared_ptr<AppleAds> client; // none when no usable key exists
         AppleAdsVault::Source source = AppleAdsVault::Source::keychain;
         std::optional<VantorAdsKey> workspaceKey; // when the source is vantor
+        // Without a client: the keyring's SecretStoreError status when it couldn't be read, so the
+        // owner's key may well be there.
+        std::optional<std::int32_t> keyringFailure;
     };
 
     // The workspace's key when a member is signed in and the workspace has one, else the complete

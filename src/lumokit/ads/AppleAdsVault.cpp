@@ -19,7 +19,6 @@ namespace lumo {
 
 namespace {
 
-
 bool isSeparator(UChar32 c) {
     return u_isUWhiteSpace(c) || c == ':' || c == ',' || c == '"';
 }
@@ -75,16 +74,18 @@ std::string AppleAdsVault::defaultKeyFile() {
     return AppFolders::data() + "/apple-ads/config.json";
 }
 
-std::optional<AppleAdsCredentials> AppleAdsVault::keychainRecord() const {
+AppleAdsVault::KeychainRead AppleAdsVault::readKeychain() const {
     try {
         const auto data = secrets_.read(itemService, itemAccount);
-        if (!data) return std::nullopt;
+        if (!data) return {};
         const nlohmann::json json = nlohmann::json::parse(*data, nullptr, false);
-        if (json.is_discarded()) return std::nullopt;
-        return AppleAdsCredentials::fromJSON(json);
+        if (json.is_discarded()) return {};
+        return {AppleAdsCredentials::fromJSON(json), std::nullopt};
+    } catch (const SecretStoreError& error) {
+        return {std::nullopt, error.status()};
     } catch (const std::exception&) {
-        // An unreachable Secret Service or a record that does not decode: no key there.
-        return std::nullopt;
+        // A record that does not decode: no key there.
+        return {};
     }
 }
 
@@ -109,15 +110,16 @@ std::optional<AppleAdsCredentials> AppleAdsVault::keyFileRecord() const {
                                adsjson::textMember(config, "adAccountName")};
 }
 
-std::optional<AppleAdsVault::Loaded> AppleAdsVault::load() const {
-    if (auto record = keychainRecord(); record && record->isComplete())
-        return Loaded{std::move(*record), Source::keychain};
-    if (auto record = keyFileRecord()) return Loaded{std::move(*record), Source::file};
-    return std::nullopt;
+AppleAdsVault::Found AppleAdsVault::find() const {
+    KeychainRead keychain = readKeychain();
+    if (keychain.record && keychain.record->isComplete())
+        return {Loaded{std::move(*keychain.record), Source::keychain}, std::nullopt};
+    if (auto record = keyFileRecord()) return {Loaded{std::move(*record), Source::file}, keychain.failure};
+    return {std::nullopt, keychain.failure};
 }
 
 std::optional<AppleAdsCredentials> AppleAdsVault::loadKeychain() const {
-    auto record = keychainRecord();
+    auto record = readKeychain().record;
     if (!record || record->isComplete()) return std::nullopt;
     return record;
 }

@@ -2,6 +2,7 @@
 
 #include "ads/AppleAdsCredentials.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,8 +52,16 @@ public:
     // <data folder>/apple-ads/config.json
     static std::string defaultKeyFile();
 
+    // The key load() gives and, when the keyring couldn't be read, its SecretStoreError status: a
+    // keyring that couldn't be read isn't one without a key.
+    struct Found {
+        std::optional<Loaded> key;
+        std::optional<std::int32_t> keyringFailure;
+    };
+
     // A complete key from the Secret Service, else the key file's key, else none. Never throws.
-    std::optional<Loaded> load() const;
+    Found find() const;
+    std::optional<Loaded> load() const { return find().key; }
     // The pending key in the Secret Service: a record that reads but is not complete. Never throws.
     std::optional<AppleAdsCredentials> loadKeychain() const;
     // Stores the key in the Secret Service once it has signed a client secret. Throws the key's
@@ -69,7 +78,12 @@ public:
     static std::string publicKeyPEM(std::string_view privateKeyPEM);
 
 private:
-    std::optional<AppleAdsCredentials> keychainRecord() const;
+    struct KeychainRead {
+        std::optional<AppleAdsCredentials> record;
+        std::optional<std::int32_t> failure;
+    };
+
+    KeychainRead readKeychain() const;
     std::optional<AppleAdsCredentials> keyFileRecord() const;
 
     SecretStore& secrets_;

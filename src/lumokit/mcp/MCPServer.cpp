@@ -70,6 +70,7 @@ public:
     AppStoreConnect* asc() override { return clients_.asc; }
     PublicStore* publicStore() override { return clients_.publicStore; }
     AppleAds* ads() override { return clients_.ads; }
+    std::optional<std::int32_t> adsKeyringFailure() override { return clients_.adsKeyringFailure; }
     Tracker* tracker() override { return clients_.tracker; }
     MCPServer::WorldBankAccess worldBank() override { return clients_.worldBank; }
     const VantorAccount* vantor() override { return clients_.vantor; }

@@ -10,6 +10,7 @@
 #include "store/ListingText.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -61,6 +62,8 @@ public:
         Tracker* tracker = nullptr;
         WorldBankAccess worldBank;
         const VantorAccount* vantor = nullptr; // the web service's account: its server and sync client
+        // Without ads: the keyring's SecretStoreError status when the key couldn't be read from it.
+        std::optional<std::int32_t> adsKeyringFailure = std::nullopt;
     };
 
     // Clients built when a tool first asks for one: building them reads the member's secrets and
@@ -72,6 +75,8 @@ public:
         virtual AppStoreConnect* asc() = 0;
         virtual PublicStore* publicStore() = 0;
         virtual AppleAds* ads() = 0;
+        // Why ads() gives none when the keyring couldn't be read: its SecretStoreError status.
+        virtual std::optional<std::int32_t> adsKeyringFailure() { return std::nullopt; }
         virtual Tracker* tracker() = 0;
         virtual WorldBankAccess worldBank() { return {}; }
         virtual const VantorAccount* vantor() = 0;
@@ -172,6 +177,7 @@ public:
     AppStoreConnect* asc() const { return clients_->asc(); }
     PublicStore* publicStore() const { return clients_->publicStore(); }
     AppleAds* ads() const { return clients_->ads(); }
+    std::optional<std::int32_t> adsKeyringFailure() const { return clients_->adsKeyringFailure(); }
     Tracker* tracker() const { return clients_->tracker(); }
     WorldBankAccess worldBank() const { return clients_->worldBank(); }
     const VantorAccount* vantor() const { return clients_->vantor(); }

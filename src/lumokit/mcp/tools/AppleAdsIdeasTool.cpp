@@ -87,7 +87,7 @@ std::string ideaList(const std::vector<AdsIdeaGroup>& groups, const std::set<std
 
 std::string appleAdsIdeasTool(MCPServer& server, const nlohmann::json& arguments) {
     AppleAds* ads = server.ads();
-    if (ads == nullptr) return appleAdsNotConnected;
+    if (ads == nullptr) return appleAdsMissing(server.adsKeyringFailure());
     const auto appID = args::requiredString("app_id", arguments);
     const auto app = server.store().app(appID);
     if (!app) throw LumoError::notFound(unknownTrackedApp);

@@ -86,7 +86,7 @@ std::string popularityAnswer(const std::vector<AdsPopularity>& rows,
 
 std::string appleAdsPopularityTool(MCPServer& server, const nlohmann::json& arguments) {
     AppleAds* ads = server.ads();
-    if (ads == nullptr) return appleAdsNotConnected;
+    if (ads == nullptr) return appleAdsMissing(server.adsKeyringFailure());
     const auto appID = args::requiredString("app_id", arguments);
     if (!server.store().app(appID)) throw LumoError::notFound(unknownTrackedApp);
     auto country = args::optionalString("country", arguments);
