@@ -30,7 +30,8 @@ ChartColor moveColor(PriceMoves::Move move) {
         // The quiet grey of a price that stays, raised where the border colour would vanish.
         return {ColorToken::border, 1.0, 3};
     case PriceMoves::Move::yours:
-        return {ColorToken::faintText, 1.0};
+        // A step stronger than a kept price, so the two greys still read apart once both are seen.
+        return {ColorToken::faintText, 1.0, 4.5};
     }
     return {};
 }

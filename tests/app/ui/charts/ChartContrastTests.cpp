@@ -20,13 +20,17 @@
 namespace lumo::testing {
 namespace {
 
+// The colour painted at `at` when the widget is drawn on its card.
+QColor paintedColor(QWidget& widget, QPoint at) {
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Theme::color(ColorToken::surface));
+    widget.render(&image, {}, {}, QWidget::DrawChildren);
+    return image.pixelColor(at);
+}
+
 // How far the pixel painted at `at` stands from the card it is painted on.
 double paintedContrast(QWidget& widget, QPoint at) {
-    const QColor card = Theme::color(ColorToken::surface);
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(card);
-    widget.render(&image, {}, {}, QWidget::DrawChildren);
-    return Theme::contrast(image.pixelColor(at), card);
+    return Theme::contrast(paintedColor(widget, at), Theme::color(ColorToken::surface));
 }
 
 // Where a chart's mark is drawn, in the chart's own coordinates.
@@ -103,7 +107,8 @@ TEST_P(ChartContrast, TheVisibilityChartsBeforeBarsBothPartsAndItsLegend) {
     EXPECT_GE(paintedContrast(*swatch, swatch->rect().center()), 3.0);
 }
 
-TEST_P(ChartContrast, ThePriceOverviewsKeptSwatch) {
+// Kept and hand-set prices are both grey: each is seen on the card, and the two are told apart.
+TEST_P(ChartContrast, ThePriceOverviewsGreySwatchesAreSeenAndToldApart) {
     const auto row = [](const char* territory, double level, double suggested) {
         PriceSuggestion suggestion;
         suggestion.territory = territory;
@@ -118,9 +123,15 @@ TEST_P(ChartContrast, ThePriceOverviewsKeptSwatch) {
     overview.resize(600, 400);
     overview.show();
     QCoreApplication::processEvents();
-    QWidget* swatch = swatchBefore(overview, QStringLiteral("Keep"));
-    ASSERT_NE(swatch, nullptr);
-    EXPECT_GE(paintedContrast(*swatch, swatch->rect().center()), 3.0);
+    QWidget* kept = swatchBefore(overview, QStringLiteral("Keep"));
+    QWidget* yours = swatchBefore(overview, QStringLiteral("Set by you"));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(yours, nullptr);
+    EXPECT_GE(paintedContrast(*kept, kept->rect().center()), 3.0);
+    EXPECT_GE(paintedContrast(*yours, yours->rect().center()), 3.0);
+    EXPECT_GE(Theme::contrast(paintedColor(*kept, kept->rect().center()),
+                              paintedColor(*yours, yours->rect().center())),
+              1.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, ChartContrast, ::testing::Bool(),
