@@ -1,5 +1,6 @@
 // The grey bars and swatches of the window's charts as painted: each stands at least 3:1 apart from
 // the card it lies on, in either appearance, as the desktop's guidelines ask of marks that must be seen.
+#include "SearchAndOtherDays.h"
 #include "app/model/overview/ImpactLists.h"
 #include "app/ui/charts/ChartLegendEntry.h"
 #include "app/ui/charts/ChartView.h"
@@ -81,17 +82,8 @@ TEST_P(ChartContrast, TheDownloadsChartsBeforeBarsAndSwatch) {
 }
 
 TEST_P(ChartContrast, TheVisibilityChartsBeforeBarsBothPartsAndItsLegend) {
-    VisibilityImpact analysis;
-    analysis.version = "2.1";
+    VisibilityImpact analysis = searchAndOtherDays();
     analysis.days = 1;
-    analysis.liveDate = "2025-03-03";
-    analysis.beforeDays = {"2025-03-01", "2025-03-02"};
-    analysis.afterDays = {"2025-03-04"};
-    using Kind = VisibilityImpact::DayTotals::Kind;
-    analysis.daily = {{"2025-03-01", 100, 30, 0, 0, 0, Kind::before},
-                      {"2025-03-02", 120, 40, 0, 0, 0, Kind::before},
-                      {"2025-03-03", 90, 20, 0, 0, 0, Kind::live},
-                      {"2025-03-04", 150, 60, 0, 0, 0, Kind::after}};
     VisibilityChart chart;
     chart.resize(700, 300);
     chart.show(analysis);

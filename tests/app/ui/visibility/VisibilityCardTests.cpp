@@ -1,6 +1,7 @@
 // The visibility card: the placeholder's parts by report state and the switch to the analysis and
 // back, updated in place as the model changes.
 #include "ModelFixture.h"
+#include "SearchAndOtherDays.h"
 #include "app/model/AppModel.h"
 #include "app/model/ImpactModel.h"
 #include "app/model/PortfolioModel.h"
@@ -105,16 +106,7 @@ TEST(FunnelStrip, ALinkIsOneElementMadeOfItsParts) {
 }
 
 TEST(VisibilityChart, EachMarkIsReadWithTheNamesOfItsValues) {
-    VisibilityImpact analysis;
-    analysis.version = "2.4";
-    analysis.liveDate = "2025-03-03";
-    analysis.beforeDays = {"2025-03-01", "2025-03-02"};
-    analysis.afterDays = {"2025-03-04"};
-    using Kind = VisibilityImpact::DayTotals::Kind;
-    analysis.daily = {{"2025-03-01", 100, 30, 0, 0, 0, Kind::before},
-                      {"2025-03-02", 120, 40, 0, 0, 0, Kind::before},
-                      {"2025-03-03", 90, 20, 0, 0, 0, Kind::live},
-                      {"2025-03-04", 150, 60, 0, 0, 0, Kind::after}};
+    const VisibilityImpact analysis = searchAndOtherDays();
     VisibilityChart chart;
     chart.resize(700, 300);
     chart.show(analysis);
